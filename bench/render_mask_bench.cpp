@@ -1,0 +1,95 @@
+// The cost of bringing a large texture's GPU copy up to date after a small change: a
+// changed-rectangle upload (as a mask that is uncovered a little each frame does) against
+// a whole-texture upload per draw. Prints how many times slower the whole upload is.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/render/sdl_backend.h"
+
+namespace {
+
+using peekshot::platform::createSoftwareBackend;
+using peekshot::platform::QuadDraw;
+using peekshot::platform::RenderBackend;
+using peekshot::platform::Texture;
+
+constexpr int kTextureSize = 512;
+constexpr int kBlock = 32;
+
+void drawWithUpload(benchmark::State& state, bool wholeTexture) {
+  std::unique_ptr<RenderBackend> backend = createSoftwareBackend(640, 960);
+  if (!backend) {
+    state.SkipWithError("no software backend");
+    return;
+  }
+  Texture tex(kTextureSize, kTextureSize);
+  tex.fill({0, 0, 0, 1});
+  tex.apply();
+  const float x = (640 - kTextureSize) / 2.f, y = (960 - kTextureSize) / 2.f;
+  QuadDraw quad{&tex,
+                {0, 0, kTextureSize, kTextureSize},
+                {x, y},
+                {x + kTextureSize, y},
+                {x, y + kTextureSize}};
+  backend->beginFrame({0, 0, 0, 1});
+  backend->draw(quad);  // first upload is whole either way
+
+  std::vector<uint32_t> block(kBlock * kBlock);
+  uint64_t before = tex.uploadedPixels;
+  int step = 0;
+  for (auto _ : state) {
+    // Walk the block over the texture so every iteration writes fresh pixels.
+    int bx = (step * kBlock) % kTextureSize,
+        by = (step * kBlock / kTextureSize * kBlock) % kTextureSize;
+    std::fill(block.begin(), block.end(),
+              0xff000000u | static_cast<uint32_t>(step * 2654435761u >> 8));
+    tex.setPixels32(bx, by, kBlock, kBlock, block.data());
+    if (wholeTexture) tex.touchRaw({0, 0, kTextureSize, kTextureSize});
+    tex.apply();
+    backend->draw(quad);
+    backend->present();
+    ++step;
+  }
+  state.counters["uploaded_px_per_draw"] =
+      static_cast<double>(tex.uploadedPixels - before) / std::max<int64_t>(1, state.iterations());
+}
+
+void BM_ChangedBlockUpload(benchmark::State& state) {
+  drawWithUpload(state, false);
+}
+void BM_WholeTextureUpload(benchmark::State& state) {
+  drawWithUpload(state, true);
+}
+BENCHMARK(BM_ChangedBlockUpload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeTextureUpload)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per iteration for the ratio line.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto a = reporter.times.find("BM_ChangedBlockUpload");
+  auto b = reporter.times.find("BM_WholeTextureUpload");
+  if (a != reporter.times.end() && b != reporter.times.end() && a->second > 0)
+    std::printf("whole / changed-block upload time: %.2fx\n", b->second / a->second);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,55 @@
+#include "audio/music_player_script.h"
+
+#include "platform/core/object.h"
+#include "shell/stored_preferences.h"
+#include "platform/core/engine.h"
+
+namespace peekshot::game {
+
+using platform::AudioSource;
+
+void MusicPlayerScript::describe(platform::Describe<MusicPlayerScript>& d) {
+  d.field("audioMUSIC_TITLE", &MusicPlayerScript::audioMUSIC_TITLE);
+  d.field("audioMUSIC_PLAY", &MusicPlayerScript::audioMUSIC_PLAY);
+  d.field("audioMUSIC_OVER", &MusicPlayerScript::audioMUSIC_OVER);
+  d.field("intCurrentMusic", &MusicPlayerScript::intCurrentMusic);
+  d.method("PlayMusicTitle", &MusicPlayerScript::PlayMusicTitle);
+  d.method("PlayMusicPlay", &MusicPlayerScript::PlayMusicPlay);
+  d.method("PlayMusicOver", &MusicPlayerScript::PlayMusicOver);
+  d.method("StopMusic", &MusicPlayerScript::StopMusic);
+  d.method("PlayCurrentMusic", &MusicPlayerScript::PlayCurrentMusic);
+}
+
+void MusicPlayerScript::start() {
+  m_audioMusicTitle = &object().add<AudioSource>();
+  m_audioMusicPlay = &object().add<AudioSource>();
+  m_audioMusicOver = &object().add<AudioSource>();
+  intCurrentMusic = 0;
+}
+
+void MusicPlayerScript::playTrack(int track) {
+  if (!StoredPreferences::soundOn(engine().store())) return;
+  AudioSource* players[] = {m_audioMusicTitle, m_audioMusicPlay, m_audioMusicOver};
+  const platform::AudioClipRef* clips[] = {&audioMUSIC_TITLE, &audioMUSIC_PLAY, &audioMUSIC_OVER};
+  AudioSource* player = players[track];
+  // A call before start has made the players has nothing to play on.
+  if (!player) return;
+  if (player->isPlaying()) player->stop();
+  player->clip = *clips[track];
+  player->loop = true;
+  player->volume = kVolume;
+  player->play();
+  intCurrentMusic = track;
+}
+
+void MusicPlayerScript::StopMusic() {
+  for (AudioSource* p : {m_audioMusicTitle, m_audioMusicPlay, m_audioMusicOver})
+    if (p && p->isPlaying()) p->stop();
+}
+
+void MusicPlayerScript::PlayCurrentMusic() {
+  if (!StoredPreferences::soundOn(engine().store())) return;
+  if (intCurrentMusic >= 0 && intCurrentMusic <= 2) playTrack(intCurrentMusic);
+}
+
+}  // namespace peekshot::game

@@ -1,0 +1,52 @@
+#include "audio/sound_player_script.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "shell/stored_preferences.h"
+
+namespace peekshot::game {
+
+using platform::AudioSource;
+
+void SoundPlayerScript::describe(platform::Describe<SoundPlayerScript>& d) {
+  d.field("audioSOUND_ATTACK", &SoundPlayerScript::audioSOUND_ATTACK);
+  d.field("audioSOUND_DEAD", &SoundPlayerScript::audioSOUND_DEAD);
+  d.field("audioSOUND_HIT", &SoundPlayerScript::audioSOUND_HIT);
+  d.field("audioSOUND_ORB", &SoundPlayerScript::audioSOUND_ORB);
+  d.field("audioSOUND_BUTTON", &SoundPlayerScript::audioSOUND_BUTTON);
+  d.method("PlaySoundAttack", &SoundPlayerScript::PlaySoundAttack);
+  d.method("PlaySoundHit", &SoundPlayerScript::PlaySoundHit);
+  d.method("PlaySoundDead", &SoundPlayerScript::PlaySoundDead);
+  d.method("PlaySoundOrb", &SoundPlayerScript::PlaySoundOrb);
+  d.method("PlaySoundButton", &SoundPlayerScript::PlaySoundButton);
+}
+
+void SoundPlayerScript::start() {
+  for (size_t i = 0; i < kPoolSize; ++i) {
+    m_audioSoundAttacks[i] = &object().add<AudioSource>();
+    m_audioSoundDeads[i] = &object().add<AudioSource>();
+    m_audioSoundHits[i] = &object().add<AudioSource>();
+  }
+  m_audioSoundOrb = &object().add<AudioSource>();
+  m_audioSoundButton = &object().add<AudioSource>();
+}
+
+void SoundPlayerScript::playPooled(Pool& pool, const platform::AudioClipRef& clip, float volume) {
+  if (!StoredPreferences::soundOn(engine().store())) return;
+  for (AudioSource* player : pool) {
+    if (!player || player->isPlaying()) continue;
+    player->clip = clip;
+    if (volume >= 0) player->volume = volume;
+    player->play();
+    return;
+  }
+}
+
+void SoundPlayerScript::playSingle(AudioSource* player, const platform::AudioClipRef& clip) {
+  if (!StoredPreferences::soundOn(engine().store())) return;
+  if (!player || player->isPlaying()) return;
+  player->clip = clip;
+  player->play();
+}
+
+}  // namespace peekshot::game

@@ -1,0 +1,26 @@
+#include "game/game_components.h"
+
+#include "audio/music_player_script.h"
+#include "audio/sound_player_script.h"
+#include "platform/core/component_registry.h"
+#include "player/touch_canvas_script.h"
+#include "player/zuv_boy_script.h"
+#include "shell/main_game_script.h"
+#include "stage/stage_components.h"
+
+namespace peekshot::game {
+
+void registerGameComponents(platform::ComponentRegistry& registry) {
+  // Game shell.
+  registry.add<MainGameScript>("MainGameScript");
+  // Audio.
+  registry.add<MusicPlayerScript>("MusicPlayerScript");
+  registry.add<SoundPlayerScript>("SoundPlayerScript");
+  // Player.
+  registry.add<ZUVBoyScript>("ZUVBoyScript");
+  registry.add<TouchCanvasScript>("TouchCanvasScript");
+  // Stage spawner and actors.
+  registerStageComponents(registry);
+}
+
+}  // namespace peekshot::game

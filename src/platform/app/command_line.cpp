@@ -1,0 +1,386 @@
+#include "platform/app/command_line.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+namespace peekshot::platform {
+
+namespace {
+
+// Screens larger than this on a side could not be read back or encoded as one image.
+constexpr int kMaxScreenSide = 8192;
+
+template <class T>
+bool parseInteger(std::string_view text, T& out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseSize(std::string_view text, ScreenSize& out) {
+  size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  int w = 0, h = 0;
+  if (!parseInteger(text.substr(0, x), w) || !parseInteger(text.substr(x + 1), h)) return false;
+  if (w < 1 || h < 1 || w > kMaxScreenSide || h > kMaxScreenSide) return false;
+  out = {w, h};
+  return true;
+}
+
+std::vector<std::string> splitNames(std::string_view text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) comma = text.size();
+    std::string_view name = text.substr(start, comma - start);
+    if (!name.empty()) out.emplace_back(name);
+    start = comma + 1;
+  }
+  return out;
+}
+
+// Walks the arguments: flags come as "--name VALUE" or "--name=VALUE".
+class ArgReader {
+ public:
+  explicit ArgReader(const std::vector<std::string>& args) : m_args(args) {}
+
+  bool done() const { return m_index >= m_args.size(); }
+  // The next argument; for "--name=VALUE" the name part, the value is kept for value().
+  std::string next() {
+    std::string arg = m_args[m_index++];
+    m_inline.reset();
+    if (arg.rfind("--", 0) == 0) {
+      size_t eq = arg.find('=');
+      if (eq != std::string::npos) {
+        m_inline = arg.substr(eq + 1);
+        arg.resize(eq);
+      }
+    }
+    return arg;
+  }
+  bool hasInlineValue() const { return m_inline.has_value(); }
+  // The value of the flag just read. A following flag is not taken as a value: a missing
+  // value is far likelier than a file whose name starts with "--".
+  bool value(std::string& out) {
+    if (m_inline) {
+      out = *m_inline;
+      m_inline.reset();
+      return true;
+    }
+    if (done() || m_args[m_index].rfind("--", 0) == 0) return false;
+    out = m_args[m_index++];
+    return true;
+  }
+
+ private:
+  const std::vector<std::string>& m_args;
+  size_t m_index = 0;
+  std::optional<std::string> m_inline;
+};
+
+ParseResult fail(std::string message) {
+  ParseResult r;
+  r.error = std::move(message);
+  return r;
+}
+
+ParseResult parsePrefs(const std::vector<std::string>& args, const CommandLineEnvironment& env) {
+  ParseResult result;
+  CommandLine& cl = result.commandLine;
+  cl.mode = CommandLine::Mode::Prefs;
+  PrefsOptions& p = cl.prefs;
+  std::vector<std::string> words;
+  ArgReader reader(args);
+  while (!reader.done()) {
+    std::string arg = reader.next();
+    if (arg == "--help" || arg == "-h") {
+      cl.mode = CommandLine::Mode::Help;
+      return result;
+    }
+    if (arg == "--data-dir") {
+      if (!reader.value(p.dataDir) || p.dataDir.empty()) return fail("--data-dir needs a folder");
+      continue;
+    }
+    if (arg.rfind("--", 0) == 0) return fail("unknown option '" + arg + "' for prefs");
+    words.push_back(arg);
+  }
+  if (p.dataDir.empty()) p.dataDir = defaultDataDir(env);
+  if (words.empty()) return fail("prefs needs one of: dump, get KEY, set KEY VALUE, reset");
+  const std::string& verb = words[0];
+  size_t expected = 0;
+  if (verb == "dump") {
+    p.action = PrefsAction::Dump;
+    expected = 1;
+  } else if (verb == "get") {
+    p.action = PrefsAction::Get;
+    expected = 2;
+  } else if (verb == "set") {
+    p.action = PrefsAction::Set;
+    expected = 3;
+  } else if (verb == "reset") {
+    p.action = PrefsAction::Reset;
+    expected = 1;
+  } else {
+    return fail("unknown prefs command '" + verb + "' (use dump, get KEY, set KEY VALUE or reset)");
+  }
+  if (words.size() < expected) {
+    return fail(std::string("prefs ") + verb +
+                (expected == 2 ? " needs a KEY" : " needs a KEY and a VALUE"));
+  }
+  if (words.size() > expected)
+    return fail("unexpected argument '" + words[expected] + "' for prefs " + verb);
+  if (expected >= 2) {
+    p.key = words[1];
+    if (p.key.empty()) return fail("prefs " + verb + ": the KEY is empty");
+  }
+  if (expected == 3) p.value = words[2];
+  return result;
+}
+
+}  // namespace
+
+CommandLineEnvironment CommandLineEnvironment::current() {
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  CommandLineEnvironment e;
+  e.xdgDataHome = env("XDG_DATA_HOME");
+  e.home = env("HOME");
+  e.assetsEnv = env("PEEKSHOT_ASSETS");
+  std::error_code ec;
+#ifdef PEEKSHOT_SOURCE_ASSETS
+  if (std::filesystem::is_directory(PEEKSHOT_SOURCE_ASSETS, ec))
+    e.sourceAssets = PEEKSHOT_SOURCE_ASSETS;
+#endif
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) e.exeDir = exe.parent_path().string();
+  return e;
+}
+
+std::string defaultDataDir(const CommandLineEnvironment& env) {
+  namespace fs = std::filesystem;
+  // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+  if (!env.xdgDataHome.empty() && fs::path(env.xdgDataHome).is_absolute())
+    return (fs::path(env.xdgDataHome) / "peekshot").string();
+  std::string home = env.home.empty() ? "." : env.home;
+  return (fs::path(home) / ".local" / "share" / "peekshot").string();
+}
+
+std::string defaultAssetsDir(const CommandLineEnvironment& env) {
+  if (!env.assetsEnv.empty()) return env.assetsEnv;
+  if (!env.sourceAssets.empty()) return env.sourceAssets;
+  std::filesystem::path exeDir = env.exeDir.empty() ? "." : env.exeDir;
+  return (exeDir / ".." / "share" / "peekshot" / "assets").lexically_normal().string();
+}
+
+std::string preferenceStorePath(const std::string& dataDir) {
+  return (std::filesystem::path(dataDir) / "prefs.sqlite3").string();
+}
+
+std::string usageText() {
+  return R"(peekshot: a camera, a photo library and a 2D shooter whose stages reveal your photos.
+
+usage:
+  peekshot [options]                      play in a window
+  peekshot --headless [options]           no window, no audio device, software rendering
+  peekshot prefs dump|get KEY|set KEY VALUE|reset [--data-dir DIR]
+  peekshot --help | --version
+
+options:
+  --headless              run without a window (default 300 frames of exactly 1/30 s)
+  --frames N              stop after N frames (in a window too)
+  --scene NAME            first scene (default "Intro")
+  --size WxH              the screen in pixels (headless, default 640x960) or the first
+                          window size
+  --seed N                seed of the random source (headless default 1; a window picks one)
+  --data-dir DIR          where the preference store lives (default
+                          $XDG_DATA_HOME/peekshot, else ~/.local/share/peekshot)
+  --assets DIR            the assets folder (default $PEEKSHOT_ASSETS, else the one the
+                          binary was built from, else <exe dir>/../share/peekshot/assets)
+  --input FILE            scripted input, JSON lines (docs/input-script-format.md)
+  --trace FILE            write one JSON line per frame (docs/trace-format.md)
+  --trace-objects A,B     trace only the objects with these names
+  --trace-every K         trace every K-th frame, plus the first and the last
+  --screenshot F:FILE     write the finished frame F as PNG (repeatable)
+  --no-render             logic only, nothing drawn (implies --headless; for benchmarks)
+  --permissions grant|deny  how the desktop answers permission requests (default grant)
+  --fullscreen            start in desktop fullscreen
+  --windowed              start in a window (the default)
+  --keep-running          keep running while the window is unfocused or minimised
+  --demo                  demo mode
+  --help                  this text
+  --version               the version
+
+in a window: F11 or Alt+Enter toggles fullscreen, Esc is the back key.
+exit codes: 0 done, 1 failed while running (no display, a file not written), 2 bad command line
+or input file.
+)";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args,
+                             const CommandLineEnvironment& env) {
+  // "prefs" may follow a --data-dir: `peekshot --data-dir D prefs dump`.
+  {
+    size_t i = 0;
+    while (i < args.size() && (args[i] == "--data-dir" || args[i].rfind("--data-dir=", 0) == 0))
+      i += args[i] == "--data-dir" ? 2 : 1;
+    if (i < args.size() && args[i] == "prefs") {
+      std::vector<std::string> rest(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(i));
+      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      return parsePrefs(rest, env);
+    }
+  }
+
+  ParseResult result;
+  CommandLine& cl = result.commandLine;
+  RunOptions& o = cl.run;
+  bool windowed = false;
+  bool keepRunning = false;
+  std::string permissions;
+  ArgReader reader(args);
+  while (!reader.done()) {
+    std::string arg = reader.next();
+    std::string v;
+    auto needValue = [&](const char* what) -> bool {
+      if (reader.value(v) && !v.empty()) return true;
+      result.error = arg + " needs " + what;
+      return false;
+    };
+    auto noValue = [&]() -> bool {
+      if (!reader.hasInlineValue()) return true;
+      result.error = arg + " takes no value";
+      return false;
+    };
+
+    if (arg == "--help" || arg == "-h") {
+      cl.mode = CommandLine::Mode::Help;
+      return result;
+    } else if (arg == "--version") {
+      cl.mode = CommandLine::Mode::Version;
+      return result;
+    } else if (arg == "--headless") {
+      if (!noValue()) return result;
+      o.headless = true;
+    } else if (arg == "--no-render") {
+      if (!noValue()) return result;
+      o.render = false;
+    } else if (arg == "--fullscreen") {
+      if (!noValue()) return result;
+      o.fullscreen = true;
+    } else if (arg == "--windowed") {
+      if (!noValue()) return result;
+      o.fullscreen = false;
+      windowed = true;
+    } else if (arg == "--keep-running") {
+      if (!noValue()) return result;
+      keepRunning = true;
+    } else if (arg == "--demo") {
+      if (!noValue()) return result;
+      o.demo = true;
+    } else if (arg == "--frames") {
+      if (!needValue("a number of frames")) return result;
+      int64_t n = 0;
+      if (!parseInteger(v, n) || n < 1)
+        return fail("--frames needs a positive whole number, got '" + v + "'");
+      o.frames = n;
+    } else if (arg == "--scene") {
+      if (!needValue("a scene name")) return result;
+      o.scene = v;
+    } else if (arg == "--size") {
+      if (!needValue("a size like 640x960")) return result;
+      ScreenSize s;
+      if (!parseSize(v, s))
+        return fail("--size needs WxH with each side 1 to " + std::to_string(kMaxScreenSide) +
+                    ", got '" + v + "'");
+      o.size = s;
+    } else if (arg == "--seed") {
+      if (!needValue("a number")) return result;
+      uint64_t seed = 0;
+      if (!parseInteger(v, seed))
+        return fail("--seed needs a whole number 0 or more, got '" + v + "'");
+      o.seed = seed;
+    } else if (arg == "--data-dir") {
+      if (!needValue("a folder")) return result;
+      o.dataDir = v;
+    } else if (arg == "--assets") {
+      if (!needValue("a folder")) return result;
+      o.assetsDir = v;
+    } else if (arg == "--input") {
+      if (!needValue("a file")) return result;
+      o.inputFile = v;
+    } else if (arg == "--trace") {
+      if (!needValue("a file")) return result;
+      o.traceFile = v;
+    } else if (arg == "--trace-objects") {
+      if (!needValue("object names like A,B")) return result;
+      o.traceObjects = splitNames(v);
+      if (o.traceObjects.empty())
+        return fail("--trace-objects needs object names like A,B, got '" + v + "'");
+    } else if (arg == "--trace-every") {
+      if (!needValue("a number of frames")) return result;
+      int k = 0;
+      if (!parseInteger(v, k) || k < 1)
+        return fail("--trace-every needs a positive whole number, got '" + v + "'");
+      o.traceEvery = k;
+    } else if (arg == "--screenshot") {
+      if (!needValue("FRAME:FILE")) return result;
+      size_t colon = v.find(':');
+      ScreenshotRequest shot;
+      if (colon == std::string::npos ||
+          !parseInteger(std::string_view(v).substr(0, colon), shot.frame) || shot.frame < 1 ||
+          colon + 1 == v.size())
+        return fail(
+            "--screenshot needs FRAME:FILE with a frame from 1 on, like 299:frame.png, got '" + v +
+            "'");
+      shot.file = v.substr(colon + 1);
+      o.screenshots.push_back(std::move(shot));
+    } else if (arg == "--permissions") {
+      if (!needValue("grant or deny")) return result;
+      if (v != "grant" && v != "deny")
+        return fail("--permissions needs grant or deny, got '" + v + "'");
+      permissions = v;
+    } else if (arg.rfind("-", 0) == 0) {
+      return fail("unknown option '" + arg + "'");
+    } else {
+      return fail("unexpected argument '" + arg + "'");
+    }
+  }
+
+  if (!o.render) o.headless = true;
+  if (o.headless) {
+    const char* windowOnly = o.fullscreen  ? "--fullscreen"
+                             : windowed    ? "--windowed"
+                             : keepRunning ? "--keep-running"
+                                           : nullptr;
+    if (windowOnly)
+      return fail(std::string(windowOnly) +
+                  " needs a window; it cannot go with --headless or --no-render");
+    if (!o.frames) o.frames = RunOptions::kHeadlessDefaultFrames;
+    if (!o.size) o.size = RunOptions::kHeadlessDefaultSize;
+    // A fixed seed keeps a headless run repeatable without being told.
+    if (!o.seed) o.seed = 1;
+  }
+  o.keepRunning = keepRunning;
+  o.denyPermissions = permissions == "deny";
+  if (o.traceFile.empty() && !o.traceObjects.empty())
+    return fail("--trace-objects needs --trace FILE");
+  if (o.traceFile.empty() && o.traceEvery != 1) return fail("--trace-every needs --trace FILE");
+  for (const ScreenshotRequest& shot : o.screenshots) {
+    if (!o.render) return fail("--screenshot needs rendering; it cannot go with --no-render");
+    if (o.frames && shot.frame > *o.frames)
+      return fail("--screenshot frame " + std::to_string(shot.frame) +
+                  " comes after the last frame (" + std::to_string(*o.frames) + ")");
+  }
+  if (o.scene.empty()) return fail("--scene needs a scene name");
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir(env);
+  if (o.assetsDir.empty()) o.assetsDir = defaultAssetsDir(env);
+  return result;
+}
+
+}  // namespace peekshot::platform

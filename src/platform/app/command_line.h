@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace peekshot::platform {
+
+// Process exit codes of the runner.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // something at run time: no display, a file not written
+inline constexpr int kExitUsage = 2;    // the command line or a file it names is wrong
+
+struct ScreenshotRequest {
+  int64_t frame = 0;
+  std::string file;
+};
+
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+
+// Everything a game run is told by the command line, with defaults already resolved.
+struct RunOptions {
+  static constexpr int64_t kHeadlessDefaultFrames = 300;
+  static constexpr ScreenSize kHeadlessDefaultSize{640, 960};
+
+  bool headless = false;
+  bool render = true;             // --no-render: logic only (it implies --headless)
+  std::optional<int64_t> frames;  // headless: always set; in a window: until it is closed
+  std::string scene = "Intro";
+  std::optional<ScreenSize> size;  // headless: always set; in a window: the first window size
+  std::optional<uint64_t> seed;    // headless: always set (1); in a window: random if unset
+  std::string dataDir;
+  std::string assetsDir;
+  std::string inputFile;
+  std::string traceFile;
+  std::vector<std::string> traceObjects;  // empty: every object
+  int traceEvery = 1;
+  std::vector<ScreenshotRequest> screenshots;
+  bool fullscreen = false;
+  bool keepRunning = false;
+  bool denyPermissions = false;
+  bool demo = false;
+};
+
+enum class PrefsAction { Dump, Get, Set, Reset };
+
+struct PrefsOptions {
+  PrefsAction action = PrefsAction::Dump;
+  std::string key;
+  std::string value;
+  std::string dataDir;
+};
+
+struct CommandLine {
+  enum class Mode { Run, Prefs, Help, Version };
+  Mode mode = Mode::Run;
+  RunOptions run;
+  PrefsOptions prefs;
+};
+
+// What the defaults depend on outside the arguments; tests pass their own.
+struct CommandLineEnvironment {
+  std::string xdgDataHome;   // $XDG_DATA_HOME
+  std::string home;          // $HOME
+  std::string assetsEnv;     // $PEEKSHOT_ASSETS
+  std::string sourceAssets;  // the source tree's assets folder compiled in, if it exists
+  std::string exeDir;        // the folder of the running binary
+
+  // The environment of this process.
+  static CommandLineEnvironment current();
+};
+
+struct ParseResult {
+  CommandLine commandLine;
+  std::string error;  // one line, empty on success
+  bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Does not touch the file system: files and
+// folders that the options name are checked when the run starts.
+ParseResult parseCommandLine(const std::vector<std::string>& args,
+                             const CommandLineEnvironment& env);
+
+// The text of --help.
+std::string usageText();
+
+// DATA_DIR when none is given: $XDG_DATA_HOME/peekshot, else ~/.local/share/peekshot.
+std::string defaultDataDir(const CommandLineEnvironment& env);
+// The assets folder when none is given: $PEEKSHOT_ASSETS, else the source tree's, else
+// <exe dir>/../share/peekshot/assets.
+std::string defaultAssetsDir(const CommandLineEnvironment& env);
+
+// The preference store's file inside a data folder.
+std::string preferenceStorePath(const std::string& dataDir);
+
+}  // namespace peekshot::platform

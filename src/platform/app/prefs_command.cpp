@@ -1,0 +1,63 @@
+#include "platform/app/prefs_command.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/store/sqlite_preference_store.h"
+
+namespace peekshot::platform {
+
+std::optional<int> parseStoredInteger(std::string_view text) {
+  std::string_view digits = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
+  if (digits.empty()) return std::nullopt;
+  for (char c : digits)
+    if (c < '0' || c > '9') return std::nullopt;
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+int runPrefsCommand(const PrefsOptions& options, std::ostream& out, std::ostream& err) {
+  Log log;  // the store's own complaints (a moved-aside file, a failed save) reach stderr
+  std::string path = preferenceStorePath(options.dataDir);
+  std::unique_ptr<SqlitePreferenceStore> store = SqlitePreferenceStore::open(path, log);
+
+  auto saveOrFail = [&]() {
+    store->save();
+    if (!store->hasStagedChanges()) return kExitOk;
+    err << "peekshot: could not save the preference store " << path << '\n';
+    return kExitFailure;
+  };
+
+  switch (options.action) {
+    case PrefsAction::Dump: {
+      nlohmann::json all = nlohmann::json::object();
+      for (const PreferenceStore::Entry& e : store->entries())
+        std::visit([&](const auto& v) { all[e.key] = v; }, e.value);
+      out << all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+      return kExitOk;
+    }
+    case PrefsAction::Get:
+      for (const PreferenceStore::Entry& e : store->entries()) {
+        if (e.key != options.key) continue;
+        std::visit([&](const auto& v) { out << v << '\n'; }, e.value);
+        return kExitOk;
+      }
+      err << "peekshot: no key '" << options.key << "' in " << path << '\n';
+      return kExitFailure;
+    case PrefsAction::Set:
+      if (std::optional<int> n = parseStoredInteger(options.value))
+        store->setInt(options.key, *n);
+      else
+        store->setString(options.key, options.value);
+      return saveOrFail();
+    case PrefsAction::Reset:
+      store->deleteAll();
+      return saveOrFail();
+  }
+  return kExitFailure;
+}
+
+}  // namespace peekshot::platform

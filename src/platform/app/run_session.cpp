@@ -1,0 +1,180 @@
+#include "platform/app/run_session.h"
+
+#include <filesystem>
+#include <iostream>
+#include <random>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/data/asset_store.h"
+#include "platform/data/scene_loader.h"
+#include "platform/input/input.h"
+#include "platform/render/image_codec.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/renderer.h"
+#include "platform/store/sqlite_preference_store.h"
+
+namespace peekshot::platform {
+
+namespace {
+
+int fail(int code, const std::string& message) {
+  std::cerr << "peekshot: " << message << '\n';
+  return code;
+}
+
+std::string listScenes(const std::string& assetsDir) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(assetsDir) / "scenes", ec), end; !ec && it != end;
+       it.increment(ec))
+    if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out.empty() ? "none" : out;
+}
+
+}  // namespace
+
+RunSession::RunSession(const RunOptions& options, RegisterComponents registerComponents)
+    : m_options(options), m_register(std::move(registerComponents)) {}
+
+RunSession::~RunSession() {
+  shutdown();
+  m_store.reset();
+}
+
+void RunSession::shutdown() {
+  // Components may save preferences as they are destroyed; a failure must still be heard.
+  m_storeLog.setEcho(true);
+  m_engine.reset();
+  m_scenes.reset();
+  m_assets.reset();  // textures and clips before the renderer and the mixer they came from
+  m_renderer.reset();
+  m_audio.reset();
+}
+
+int RunSession::prepare() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(m_options.assetsDir, ec))
+    return fail(kExitUsage,
+                "no assets folder at '" + m_options.assetsDir + "' (give one with --assets DIR)");
+  if (!AssetStore(m_options.assetsDir, nullptr).hasScene(m_options.scene))
+    return fail(kExitUsage, "unknown scene '" + m_options.scene + "' (scenes in " +
+                                m_options.assetsDir +
+                                "/scenes: " + listScenes(m_options.assetsDir) + ")");
+
+  if (!m_options.inputFile.empty()) {
+    std::string error;
+    m_script = InputScript::load(m_options.inputFile, &error);
+    if (!m_script) return fail(kExitUsage, error);
+  }
+  if (!m_options.traceFile.empty()) {
+    m_traceFile.open(m_options.traceFile, std::ios::binary | std::ios::trunc);
+    if (!m_traceFile)
+      return fail(kExitUsage, "cannot write the trace file '" + m_options.traceFile + "'");
+    m_trace = std::make_unique<TraceWriter>(
+        m_traceFile, TraceFilter{m_options.traceObjects, m_options.traceEvery});
+  }
+
+  // Until the engine exists the store's lines wait in its log; runFrame hands them on.
+  m_storeLog.setEcho(false);
+  m_store = SqlitePreferenceStore::open(preferenceStorePath(m_options.dataDir), m_storeLog);
+  return kExitOk;
+}
+
+int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& audioProblem,
+                      std::unique_ptr<RenderBackend> renderer, Engine::Screen screen) {
+  m_audio = std::move(audio);
+  m_renderer = std::move(renderer);
+  m_permissions.denyAll(m_options.denyPermissions);
+  m_assets = std::make_unique<AssetStore>(m_options.assetsDir, m_audio.get());
+  m_scenes = std::make_unique<SceneLoader>(*m_assets);
+
+  EngineServices services;
+  services.store = m_store.get();
+  services.audio = m_audio.get();
+  services.permissions = &m_permissions;
+  services.assets = m_assets.get();
+  services.renderer = m_renderer.get();
+  services.app = this;
+  uint64_t seed = m_options.seed ? *m_options.seed : std::random_device{}();
+  m_engine = std::make_unique<Engine>(services, seed);
+  Engine& engine = *m_engine;
+  engine.setScreen(screen);
+  if (!audioProblem.empty()) engine.log().line(audioProblem);
+
+  engine.addFrameHook([this] {
+    for (std::string& line : m_storeLog.takeFrameLines()) m_engine->log().line(std::move(line));
+    m_permissions.deliver();
+    // The mixer's clock follows game time, so a simulated one is as repeatable as the run.
+    double now = m_engine->time().time;
+    m_audio->advance(now - m_audioClock);
+    m_audioClock = now;
+  });
+  engine.addEndOfFrameHook([this] { endOfFrame(); });
+
+  if (m_register) m_register(engine.registry());
+  engine.scenes().setSource(m_scenes.get());
+  // A broken first scene is a startup error, like an unknown one; later loads only log.
+  std::string error = SceneLoader::check(engine, *m_assets, m_options.scene);
+  if (!error.empty()) return fail(kExitUsage, error);
+  engine.scenes().load(m_options.scene, LoadMode::Single);
+  engine.scenes().process();
+  return kExitOk;
+}
+
+void RunSession::beginFrame() {
+  m_engine->input().beginFrame();
+}
+
+void RunSession::runFrame() {
+  if (m_script) m_script->apply(m_engine->time().frame + 1, *m_engine, &m_permissions);
+  m_engine->step();
+}
+
+bool RunSession::isLastFrame() const {
+  return m_quit || m_engine->quitRequested() ||
+         (m_options.frames && m_engine->time().frame >= *m_options.frames);
+}
+
+bool RunSession::finished() const {
+  return m_engine && isLastFrame();
+}
+
+void RunSession::endOfFrame() {
+  int64_t frame = m_engine->time().frame;
+  for (const ScreenshotRequest& shot : m_options.screenshots)
+    if (shot.frame == frame) writeScreenshot(shot);
+  for (std::string& line : m_storeLog.takeFrameLines()) m_engine->log().line(std::move(line));
+  if (m_trace) m_trace->endOfFrame(*m_engine, isLastFrame());
+}
+
+void RunSession::writeScreenshot(const ScreenshotRequest& shot) {
+  Renderer* renderer = m_engine->renderer();
+  Engine::Screen screen = m_engine->screen();
+  Bitmap image;
+  image.width = screen.width;
+  image.height = screen.height;
+  std::string problem;
+  if (!renderer || !renderer->readPixels({0, 0, screen.width, screen.height}, image.rgba)) {
+    problem = "the frame could not be read back";
+  } else {
+    std::vector<uint8_t> png = ImageCodec::encodePng(image);
+    std::ofstream out(shot.file, std::ios::binary | std::ios::trunc);
+    if (png.empty())
+      problem = "PNG encoding failed";
+    else if (!out ||
+             !out.write(reinterpret_cast<const char*>(png.data()),
+                        static_cast<std::streamsize>(png.size())) ||
+             !out.flush())
+      problem = "cannot write the file";
+  }
+  if (problem.empty()) return;
+  m_failed = true;
+  fail(kExitFailure,
+       "screenshot of frame " + std::to_string(shot.frame) + " to '" + shot.file + "': " + problem);
+}
+
+}  // namespace peekshot::platform

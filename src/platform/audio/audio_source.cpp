@@ -1,0 +1,40 @@
+#include "platform/audio/audio_source.h"
+
+#include "platform/core/engine.h"
+
+namespace peekshot::platform {
+
+namespace {
+
+// An engine without an audio service (some tests) plays nothing rather than crashing.
+AudioBackend* backendOf(const Component& c) {
+  return c.engine().services().audio;
+}
+
+}  // namespace
+
+// m_voice is only ever set through play(), which needs the engine, so a source that never
+// played does not reach for it here (nor when its object is half torn down).
+AudioSource::~AudioSource() {
+  stop();
+}
+
+void AudioSource::play() {
+  stop();
+  if (!clip) return;
+  if (AudioBackend* audio = backendOf(*this)) m_voice = audio->play(*clip, volume, loop);
+}
+
+void AudioSource::stop() {
+  if (m_voice == 0) return;
+  if (AudioBackend* audio = backendOf(*this)) audio->stop(m_voice);
+  m_voice = 0;
+}
+
+bool AudioSource::isPlaying() const {
+  if (m_voice == 0) return false;
+  AudioBackend* audio = backendOf(*this);
+  return audio && audio->isPlaying(m_voice);
+}
+
+}  // namespace peekshot::platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/field_traits.h"
+
+namespace peekshot::platform {
+
+struct TemplateData;
+
+// A template object tree, as a field value: "template:NAME" in scene data.
+struct TemplateRef {
+  std::string name;
+  std::shared_ptr<const TemplateData> data;
+  explicit operator bool() const { return data != nullptr; }
+};
+
+template <>
+struct FieldTraits<TemplateRef> {
+  static void read(TemplateRef& out, const Json& j, LoadContext& ctx);
+  static Json write(const TemplateRef& t) {
+    if (!t) return nullptr;
+    return "template:" + t.name;
+  }
+};
+
+}  // namespace peekshot::platform
+
+namespace peekshot::platform {
+
+class Engine;
+class Object;
+class Scene;
+
+// Builds a new object tree from a template with the template's field values, in `scene`,
+// under `parent` if given, and runs its creation hooks.
+Object& instantiateTemplate(Engine& engine, const TemplateData& data, Scene* scene, Object* parent);
+
+}  // namespace peekshot::platform

@@ -1,0 +1,94 @@
+#include "platform/render/drawable.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_mask.h"
+#include "platform/ui/canvas.h"
+
+namespace peekshot::platform {
+
+namespace {
+
+void walk(Object& o, int canvasOrder, bool underCanvas, std::vector<DrawItem>& out) {
+  if (!o.activeSelf() || o.pendingDestroy()) return;
+  if (Canvas* canvas = o.get<Canvas>(); canvas && canvas->enabled()) {
+    canvas->fitToScreen();
+    canvasOrder = canvas->sortingOrder;
+    underCanvas = true;
+  }
+  for (auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (auto* d = dynamic_cast<Drawable*>(c.get()))
+      out.push_back({c.get(), d, underCanvas ? canvasOrder : d->sortingOrder(), underCanvas});
+  }
+  for (Object* child : o.children()) walk(*child, canvasOrder, underCanvas, out);
+}
+
+}  // namespace
+
+std::vector<DrawItem> collectDrawables(Engine& engine) {
+  std::vector<Scene*> scenes = engine.scenes().loaded();
+  scenes.push_back(&engine.scenes().persistent());
+  std::vector<DrawItem> out;
+  for (Scene* scene : scenes)
+    for (auto& o : engine.objects())
+      if (!o->parent() && o->scene() == scene) walk(*o, 0, false, out);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
+  return out;
+}
+
+RenderContext::RenderContext(Engine& engine, RenderBackend& backend, Texture& white)
+    : m_engine(engine), m_backend(backend), m_white(white), m_ppu(engine.pixelsPerUnit()) {
+  Engine::Screen s = engine.screen();
+  // Whole pixels, as Renderer::readPixels counts them.
+  float ox = static_cast<float>((backend.width() - s.width) / 2);
+  float oy = static_cast<float>((backend.height() - s.height) / 2);
+  // y flips: the backend counts rows from the top.
+  m_worldToPixels = {m_ppu, 0, 0, -m_ppu, s.width * 0.5f + ox, s.height * 0.5f + oy};
+}
+
+void RenderContext::drawRegion(Texture& texture, IntRect region, Rect local, const Affine2& world,
+                               Color tint) const {
+  if (region.empty() || tint.a <= 0 || local.w == 0 || local.h == 0) return;
+  Affine2 m = m_worldToPixels * world;
+  QuadDraw q;
+  q.texture = &texture;
+  q.src = {region.x, texture.height() - region.y - region.h, region.w, region.h};
+  float x0 = local.x, x1 = local.x + local.w, y0 = local.y, y1 = local.y + local.h;
+  q.topLeft = m.apply({x0, y1});
+  q.topRight = m.apply({x1, y1});
+  q.bottomLeft = m.apply({x0, y0});
+  q.tint = tint;
+  m_backend.draw(q);
+}
+
+Rect spriteLocalRect(const Sprite& sprite) {
+  Vec2 size = sprite.size();
+  return {-sprite.pivot.x * size.x, -sprite.pivot.y * size.y, size.x, size.y};
+}
+
+void RenderContext::drawSprite(const Sprite& sprite, const Affine2& world, Color tint) const {
+  drawSpriteInRect(sprite, spriteLocalRect(sprite), world, tint);
+}
+
+void RenderContext::drawSpriteInRect(const Sprite& sprite, Rect local, const Affine2& world,
+                                     Color tint) const {
+  if (!sprite.texture || sprite.pixelsPerUnit <= 0) return;
+  drawRegion(*sprite.texture, sprite.region, local, world, tint);
+}
+
+void RenderContext::fillRect(Rect local, const Affine2& world, Color color) const {
+  drawRegion(m_white, {0, 0, 1, 1}, local, world, color);
+}
+
+const SpriteMask* RenderContext::maskFor(const Scene* scene) const {
+  for (const SpriteMask* m : m_masks)
+    if (m->object().scene() == scene && m->sprite && m->sprite->texture) return m;
+  return nullptr;
+}
+
+}  // namespace peekshot::platform

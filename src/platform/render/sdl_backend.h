@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/render/render_backend.h"
+
+namespace peekshot::platform {
+
+// The backend of a real window. The picture fills a viewport inside the window (the
+// portrait frame, letterboxed); width(), height(), draws and reads are all relative to it.
+// beginFrame paints the bars outside the viewport black and the viewport the clear colour.
+class WindowRenderBackend : public RenderBackend {
+ public:
+  // Called by the app at start and whenever the window's drawable size changes, with the
+  // viewport in window pixels. Takes effect at once.
+  virtual void setViewport(int x, int y, int w, int h) = 0;
+};
+
+// Draws into an off-screen surface of this size. Needs no window and no video subsystem,
+// so headless runs and tests use it. Null (with a reason) for a non-positive size.
+std::unique_ptr<RenderBackend> createSoftwareBackend(int width, int height,
+                                                     std::string* error = nullptr);
+
+// Draws into `sdlWindow` (an SDL_Window*), with a hardware renderer without vsync unless
+// `software` is set or none can be had, then with the software renderer. The viewport
+// starts as the whole window. The backend must be destroyed before the window.
+std::unique_ptr<WindowRenderBackend> createWindowBackend(void* sdlWindow, bool software,
+                                                         std::string* error = nullptr);
+
+}  // namespace peekshot::platform

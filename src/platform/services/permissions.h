@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace peekshot::platform {
+
+// Runtime permissions by name ("android.permission.CAMERA" …). On the desktop the answer
+// is yes unless a test or the command line says otherwise; a permission counts as granted
+// until a request for it is refused.
+class Permissions {
+ public:
+  using Answer = std::function<void(bool granted)>;
+  virtual ~Permissions() = default;
+  virtual bool isGranted(const std::string& permission) const = 0;
+  // Asks the user; the answer (if wanted) arrives later on the main thread.
+  virtual void request(const std::string& permission, Answer answer = {}) = 0;
+};
+
+// The desktop service: grants everything unless denied; a refused request is remembered
+// as refused. Scripted input can answer a pending request either way.
+class DesktopPermissions : public Permissions {
+ public:
+  bool isGranted(const std::string& permission) const override;
+  void request(const std::string& permission, Answer answer = {}) override;
+
+  void denyAll(bool deny) { m_denyAll = deny; }
+  // Sets the answer for a permission: answers a pending request, and every later one.
+  void setAnswer(const std::string& permission, bool granted);
+  // Delivers the answers of requests made so far (the engine calls it once per frame).
+  void deliver();
+  const std::vector<std::string>& requested() const { return m_requested; }
+
+ private:
+  bool answerFor(const std::string& permission) const;
+  bool m_denyAll = false;
+  std::map<std::string, bool> m_answers;
+  std::map<std::string, bool> m_granted;
+  std::vector<std::pair<std::string, Answer>> m_pending;
+  std::vector<std::string> m_requested;
+};
+
+}  // namespace peekshot::platform

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/store/preference_store.h"
+
+namespace peekshot::platform {
+
+class Log;
+
+// The device's preference store: one SQLite file whose values all live in memory between
+// saves. Reads never touch the file. Writes are staged, and `save` commits only the keys
+// staged since the last successful save, in one transaction, so saving a score next to twelve
+// large photo slots writes a few pages rather than the whole store.
+//
+// Failures never throw and never lose data silently:
+// - A file that cannot be read as our store (not a database, damaged, foreign or newer schema)
+//   is renamed to "<path>.corrupt-<UTC yyyymmdd-hhmmss>" with its -wal and -shm files, one
+//   log line says so, and the store starts empty in a fresh file.
+// - A file that is only busy (locked by another process) is left alone; the store starts
+//   empty in memory and joins the file at the next save, the file's keys filling in below
+//   whatever was written meanwhile.
+// - A failed save (disk full, read-only folder, I/O error) writes one log line and keeps
+//   every staged value for the next save to retry.
+class SqlitePreferenceStore : public PreferenceStore {
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
+ public:
+  // Never null: when the file cannot be reached the store still works in memory and every
+  // save tries the file again. Creates missing parent folders. `log` must outlive the store.
+  static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, Log& log);
+
+  SqlitePreferenceStore(Passkey, std::string path, Log& log);
+  // Closing drops staged writes (with a log line saying how many): only `save` persists.
+  ~SqlitePreferenceStore() override;
+  SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+  SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+  bool hasKey(const std::string& key) const override;
+  int getInt(const std::string& key, int defaultValue = 0) const override;
+  void setInt(const std::string& key, int value) override;
+  std::string getString(const std::string& key,
+                        const std::string& defaultValue = "") const override;
+  void setString(const std::string& key, const std::string& value) override;
+  void save() override;
+  std::vector<Entry> entries() const override;
+  void deleteAll() override;
+
+  const std::string& path() const { return m_path; }
+  // True while some write or a deleteAll waits for a successful save.
+  bool hasStagedChanges() const { return m_stageDeleteAll || !m_staged.empty(); }
+
+ private:
+  struct Database;
+
+  bool attach(std::string& problem);
+  bool moveAside(const std::string& why, std::string& problem);
+  bool commitStaged(std::string& problem);
+  void stage(const std::string& key, Value value);
+  size_t stagedCount() const;
+
+  std::string m_path;
+  Log& m_log;
+  // Null while the file is out of reach; the next save tries to open it again.
+  std::unique_ptr<Database> m_db;
+  std::map<std::string, Value> m_values;
+  // Keys whose value in m_values differs from the file (absent from m_values: delete it).
+  std::set<std::string> m_staged;
+  // Set by deleteAll: the next commit clears the table before writing m_staged.
+  bool m_stageDeleteAll = false;
+};
+
+}  // namespace peekshot::platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/core/component_type.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/graphic.h"
+
+namespace peekshot::platform {
+
+// The image codec's decoded pixels are also called platform::Image. The inline namespace
+// gives this class its own linker identity, so the two never share a destructor; code
+// still names it platform::Image (or platform::ui::Image where both are in view).
+inline namespace ui {
+
+// A sprite stretched over the object's rectangle (or fitted into it, keeping the
+// sprite's shape, with `preserveAspect`). Without a sprite it draws nothing, unless
+// `drawWhenEmpty` asks for a plain rectangle of `color`; it takes raycasts either way.
+// A Button on the same object tints it when the button is not interactable.
+class Image : public Graphic {
+ public:
+  SpriteRef sprite;
+  Color color = Color::white();
+  bool preserveAspect = false;
+  bool drawWhenEmpty = false;
+
+  static void describe(Describe<Image>& d);
+  void draw(RenderContext& ctx) override;
+  // The colour drawn with: `color`, tinted by a button that is not interactable.
+  Color drawColor() const;
+};
+
+}  // namespace ui
+}  // namespace peekshot::platform

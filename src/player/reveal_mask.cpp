@@ -1,0 +1,117 @@
+// The photo-reveal mask: a closed mask over the stage's hidden picture that the player
+// opens brush by brush, and the picture load.
+#include "platform/core/base64.h"
+#include "platform/core/engine.h"
+#include "platform/render/image_codec.h"
+#include "platform/render/render_target.h"
+#include "platform/render/sprite_mask.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/text.h"
+#include "player/zuv_boy_script.h"
+#include "shell/main_game_script.h"
+#include "shell/preference_keys.h"
+
+namespace peekshot::game {
+
+using platform::Color;
+
+namespace {
+constexpr int kBrush = 32;
+constexpr int kPicture = 512;
+const Color kClosed{0, 0, 0, 0};
+}  // namespace
+
+void ZUVBoyScript::setUpMask() {
+  const int w = BG_PIXELS_W, h = BG_PIXELS_H;
+  intTarget = 0;
+  intMaxTarget = static_cast<int>(static_cast<long long>(w) * h * 90 / 100);
+  COLOR_BG_PIXELs.assign(static_cast<size_t>(std::max(0, w)) * std::max(0, h), kClosed);
+  COLOR_BG_POINTs.assign(kBrush * kBrush, kClosed);
+  if (TEXTURE_BG_POINT)
+    for (int y = 0; y < kBrush; ++y)
+      for (int x = 0; x < kBrush; ++x) COLOR_BG_POINTs[y * kBrush + x] = TEXTURE_BG_POINT->getPixel(x, y);
+
+  textureBGPixels = std::make_shared<platform::Texture>(w, h);
+  textureBGPixels->setWrap(platform::WrapMode::Clamp);
+  textureBGPixels->setFilter(platform::FilterMode::Point);
+  textureBGPixels->setPixels(0, 0, w, h, COLOR_BG_PIXELs.data());
+  textureBGPixels->apply();
+  if (BG_MASK) {
+    BG_MASK->sprite = platform::Sprite::create(textureBGPixels, {0, 0, w, h}, {0.5f, 0.5f}, 1);
+    float s = w > 0 ? static_cast<float>(BG_SPRITE_W) / w : 1;
+    BG_MASK->object().setLocalScale({s, s, 1});
+  }
+}
+
+void ZUVBoyScript::PointMask(platform::Vec2 local) {
+  if (!textureBGPixels) return;
+  const int w = BG_PIXELS_W, h = BG_PIXELS_H;
+  float s = static_cast<float>(BG_PIXELS_W) / static_cast<float>(BG_SPRITE_W);
+  int py = static_cast<int>(s * (local.y + BG_SPRITE_H * 0.5f));
+  int px = static_cast<int>(s * (local.x + BG_SPRITE_W * 0.5f));
+  for (int y = py; y < py + kBrush; ++y)
+    for (int x = px; x < px + kBrush; ++x) {
+      if (x < 0 || x >= w || y < 0 || y >= h) continue;
+      const Color& b = COLOR_BG_POINTs[(y - py) * kBrush + (x - px)];
+      Color& pixel = COLOR_BG_PIXELs[static_cast<size_t>(y) * w + x];
+      if (b != kClosed && pixel == kClosed) {
+        pixel = b;
+        textureBGPixels->setPixel(x, y, b);
+        ++intTarget;
+      }
+    }
+  // Marks only the changed rectangle; the renderer uploads it once, before the next draw.
+  textureBGPixels->apply();
+
+  MainGameScript* game = SCRIPT_MAIN_GAME.get();
+  if (intTarget >= intMaxTarget) {
+    intTarget = intMaxTarget;
+    static const char* const names[] = {"STAGE1", "STAGE2", "STAGE3", "STAGE4"};
+    int stage = 1;
+    for (int n = 0; n < 4; ++n)
+      if (NEXT_SCENE == names[n]) stage = n + 1;
+    if (UI_STATUS) UI_STATUS->text = "STAGE " + std::to_string(stage);
+    if (game) {
+      switch (stage) {
+        case 2: game->Stage2(); break;
+        case 3: game->Stage3(); break;
+        case 4: game->Stage4(); break;
+        default: game->Stage1(); break;
+      }
+    }
+  }
+  if (game) game->updateStageProgress(intTarget, intMaxTarget);
+}
+
+namespace {
+// The picture of a photo slot, stretched to an opaque 512 x 512 sprite; null when the
+// slot is empty or its text is not a picture we can read.
+platform::SpriteRef decodeSlot(const std::string& text) {
+  if (text.empty()) return nullptr;
+  auto bytes = platform::base64Decode(text);
+  if (!bytes) return nullptr;
+  auto image = platform::ImageCodec::decode(*bytes);
+  if (!image) return nullptr;
+  platform::RenderTarget target(kPicture, kPicture);
+  target.clear({0, 0, 0, 1});
+  target.drawStretched(*image, {0, 0, kPicture, kPicture});
+  auto texture = std::make_shared<platform::Texture>(kPicture, kPicture, platform::TextureFormat::RGB24);
+  texture->setWrap(platform::WrapMode::Clamp);
+  target.readInto(*texture, 0, 0);
+  return platform::Sprite::create(texture, {0, 0, kPicture, kPicture}, {0.5f, 0.5f}, 1);
+}
+}  // namespace
+
+platform::Routine ZUVBoyScript::LoadPhoto() {
+  // By now the controller's start has drawn this start's stage pictures.
+  co_await platform::seconds(0.1);
+  auto& store = engine().store();
+  int slot = store.getInt(keys::content(CONTENT_ID), 0);
+  platform::SpriteRef picture = decodeSlot(store.getString(keys::cameraImage(slot), ""));
+  if (!picture) picture = engine().assets().builtinSprite("content_default");
+  if (BG_CONTENT)
+    if (auto* display = BG_CONTENT->get<platform::SpriteRenderer>()) display->sprite = picture;
+}
+
+}  // namespace peekshot::game

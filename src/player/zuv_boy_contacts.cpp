@@ -1,0 +1,91 @@
+// The player's contacts with the other actors, and the damage they do.
+#include "audio/sound_player_script.h"
+#include "platform/core/engine.h"
+#include "platform/physics/box_collider_2d.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/text.h"
+#include "player/zuv_boy_script.h"
+#include "shell/main_game_script.h"
+#include "shell/preference_keys.h"
+#include "stage/enemy1_script.h"
+#include "stage/enemy2_script.h"
+#include "stage/enemy_block_script.h"
+#include "stage/item_script.h"
+
+namespace peekshot::game {
+
+namespace {
+constexpr int kInvulnerableFrames = 60;
+
+void switchOffBox(platform::Object& o) {
+  if (auto* box = o.get<platform::BoxCollider2D>()) box->setEnabled(false);
+}
+}  // namespace
+
+void ZUVBoyScript::onTriggerEnter2D(platform::Object& other) {
+  MainGameScript* game = SCRIPT_MAIN_GAME.get();
+  if (!game || game->STOP || game->PAUSE || boolIsInitail) return;
+  SoundPlayerScript* sound = game->SOUND_PLAYER.get();
+
+  if (other.compareTag("Point")) {
+    switchOffBox(other);
+    other.destroy();
+    game->addScore(100);
+    if (sound) sound->PlaySoundOrb();
+  } else if (other.compareTag("Item")) {
+    if (auto* item = other.get<ItemScript>()) item->itemDead();
+    switchOffBox(other);
+    other.destroy();
+    game->addScore(100);
+    if (sound) sound->PlaySoundOrb();
+    floatHP = std::min(floatHP + 1, floatMaxHP);
+  } else if (other.compareTag("Obstacle")) {
+    switchOffBox(other);
+    damage(*game);
+  } else if (other.compareTag("Enemy")) {
+    if (auto* e = other.get<Enemy1Script>()) e->enemyDead();
+    if (auto* e = other.get<Enemy2Script>()) e->enemyDead();
+    damage(*game);
+  } else if (other.compareTag("Bullet_Enemy")) {
+    switchOffBox(other);
+    other.destroy();
+    damage(*game);
+  } else if (other.compareTag("Enemy_Block")) {
+    if (auto* block = other.get<EnemyBlockScript>()) block->enemyDead();
+    damage(*game);
+  }
+}
+
+void ZUVBoyScript::damage(MainGameScript& game) {
+  SoundPlayerScript* sound = game.SOUND_PLAYER.get();
+  auto hit = [sound] {
+    if (sound) sound->PlaySoundHit();
+  };
+  if (intDamageTime > 0) {
+    hit();
+    return;
+  }
+  floatHP -= 1;
+  if (floatHP > 0) {
+    hit();
+    intDamageTime = kInvulnerableFrames;
+    return;
+  }
+  floatHP = 0;
+  auto& store = engine().store();
+  int lives = store.getInt(keys::kCoin1Up, 0);
+  if (lives <= 0) {
+    if (UI_STATUS) UI_STATUS->text = "OH! NO";
+    if (sound) sound->PlaySoundDead();
+    game.GameOver();
+    return;
+  }
+  floatHP = floatMaxHP;
+  store.setInt(keys::kCoin1Up, lives - 1);
+  store.save();
+  hit();
+  intDamageTime = kInvulnerableFrames;
+  intCoin1UPTime = kInvulnerableFrames;
+}
+
+}  // namespace peekshot::game

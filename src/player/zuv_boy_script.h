@@ -1,0 +1,123 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component_type.h"
+#include "platform/core/ref.h"
+#include "platform/data/asset_store.h"
+#include "platform/data/template.h"
+
+namespace peekshot::platform {
+class Text;
+class RectTransform;
+class SpriteRenderer;
+class SpriteMask;
+}  // namespace peekshot::platform
+
+namespace peekshot::game {
+
+class MainGameScript;
+class ObstacleLoopScript;
+class PlayerControls;
+
+// The player of a play scene: flies in, then follows the drag and the gamepad stick inside
+// its bounds, fires, takes hits and heals, spends extra lives, and uncovers the stage's
+// hidden picture as it moves (the reveal mask lives here too).
+class ZUVBoyScript : public platform::Component {
+ public:
+  ZUVBoyScript();
+  ~ZUVBoyScript() override;
+
+  float INITIAL_SPEED = 4;
+  float SPEED_X = 5;
+  float SPEED_Y = 5;
+  int SCREEN_W = 0;
+  int SCREEN_H = 0;
+  float START_X = 0;
+  float START_Y = 0;
+  float TARGET_X = 0;
+  float TARGET_Y = 0;
+  float MIN_X = 0;
+  float MIN_Y = 0;
+  float MAX_X = 0;
+  float MAX_Y = 0;
+  platform::Ref<platform::Text> UI_SCORE;
+  platform::Ref<platform::Text> UI_STATUS;
+  platform::Ref<ObstacleLoopScript> SCRIPT_OBSTACLE_LOOP;
+  platform::Ref<MainGameScript> SCRIPT_MAIN_GAME;
+  platform::Ref<platform::RectTransform> TRANSFROM_CANVAS;
+  platform::Ref<platform::RectTransform> TRANSFROM_TOUCH_AREA;
+  bool SIDE_MOVE = true;
+  std::vector<platform::SpriteRef> ANIMATIONS_ZUV_BOY;
+  platform::Ref<platform::SpriteRenderer> RENDERER_UI_DAMGE;
+  platform::Ref<platform::SpriteRenderer> RENDERER_UI_COIN1UP;
+  int FRAME_DELAY = 10;
+  bool SHOW_FRAME_RATE = false;
+  platform::TemplateRef PREFAB_BULLET_PLAYER;
+  float BULLET_TIME = 0;
+  std::string NEXT_SCENE;
+  std::string CURRENT_SCENE;
+  platform::Ref<platform::Text> TEXT_COIN1UP;
+  platform::SpriteRef SPRITE_BUTTON_JOYSTICK_ON;
+  platform::SpriteRef SPRITE_BUTTON_JOYSTICK_OFF;
+  float floatX = 0;
+  float floatY = 0;
+  float floatHP = 0;
+  float floatMaxHP = 0;
+  float floatTimeOfBullet = 0;
+  bool boolIsInitail = false;
+  int intLevel = 0;
+  int intTarget = 0;
+  int intMaxTarget = 0;
+  int intFrame = 0;
+  int intFrameDelay = 0;
+  int intDamageTime = 0;
+  int intCoin1UPTime = 0;
+  platform::SpriteRenderer* renderAnimation = nullptr;
+  platform::Vec3 vec3LastPosition;
+  platform::Vec3 vec3DeltaPosition;
+  // The reveal mask.
+  platform::Ref<platform::SpriteMask> BG_MASK;
+  platform::Ref<platform::Object> BG_CONTENT;
+  int CONTENT_ID = 0;
+  platform::TextureRef TEXTURE_BG_POINT;
+  std::vector<platform::Color> COLOR_BG_PIXELs;
+  std::vector<platform::Color> COLOR_BG_POINTs;
+  platform::TextureRef textureBGPixels;
+  int BG_SPRITE_W = 640;
+  int BG_SPRITE_H = 640;
+  int BG_PIXELS_W = 512;
+  int BG_PIXELS_H = 512;
+  std::unique_ptr<PlayerControls> playerControls;
+  platform::Vec2 LEFT_STICK;
+  bool BUTTON_WEST = false;
+
+  static void describe(platform::Describe<ZUVBoyScript>& d);
+  void awake() override;
+  void onEnable() override;
+  void onDisable() override;
+  void start() override;
+  void update() override;
+  void onTriggerEnter2D(platform::Object& other) override;
+
+  float getX() const { return floatX; }
+  float getY() const { return floatY; }
+  bool isMaxHP() const { return floatHP >= floatMaxHP; }
+  // Opens the mask under the brush at a local point of the touch area.
+  void PointMask(platform::Vec2 vec2LocalCursor);
+  void OnButtonJoystickPressed();
+  platform::Routine LoadPhoto();
+
+ private:
+  void setUpMask();
+  void playPhase(MainGameScript& game);
+  void cappedStep(platform::Vec2 delta);
+  void revealAtPosition();
+  void shoot(MainGameScript& game);
+  void afterMove(MainGameScript& game);
+  void damage(MainGameScript& game);
+};
+
+}  // namespace peekshot::game

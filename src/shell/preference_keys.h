@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// The preference store is the game's only persistent state; these are all its keys.
+namespace peekshot::game::keys {
+
+inline constexpr const char* kInitial = "INITIAL";
+inline constexpr const char* kScore = "SCORE";
+inline constexpr const char* kHiScore = "HI_SCORE";
+inline constexpr const char* kLevel = "LEVEL";
+inline constexpr const char* kMode = "MODE";
+inline constexpr const char* kSound = "SOUND";
+inline constexpr const char* kCameraImageCount = "CAMERA_IMAGE_COUNT";
+inline constexpr const char* kCoin1Up = "COIN1UP";
+
+inline std::string unlockStage(int n) { return "UNLOCK_STAGE_" + std::to_string(n); }
+inline std::string content(int n) { return "CONTENT_" + std::to_string(n); }
+inline std::string cameraImage(int slot) { return "CAMERA_IMAGE_" + std::to_string(slot); }
+
+inline constexpr int kMaxScore = 99'999'999;
+inline constexpr int kSlotCount = 12;
+inline constexpr int kStageCount = 4;
+
+}  // namespace peekshot::game::keys

@@ -1,0 +1,61 @@
+#include "shell/stored_preferences.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/core/random.h"
+#include "platform/store/preference_store.h"
+#include "shell/preference_keys.h"
+
+namespace peekshot::game {
+
+void StoredPreferences::seed(platform::PreferenceStore& store) {
+  store.setInt(keys::kInitial, 1);
+  store.setInt(keys::kScore, 0);
+  store.setInt(keys::kMode, 0);
+  store.setInt(keys::kLevel, 0);
+  store.setInt(keys::kHiScore, 0);
+  store.setInt(keys::kSound, 1);
+  store.setInt(keys::unlockStage(1), 1);
+  for (int n = 2; n <= keys::kStageCount; ++n) store.setInt(keys::unlockStage(n), 0);
+  for (int n = 1; n <= keys::kStageCount; ++n) store.setInt(keys::content(n), n - 1);
+  store.save();
+}
+
+void StoredPreferences::runStartSequence(platform::PreferenceStore& store, bool resetData, bool clearData) {
+  if (!store.hasKey(keys::kInitial)) seed(store);
+  if (resetData) seed(store);
+  if (clearData) {
+    store.setInt(keys::kScore, 0);
+    store.setInt(keys::kLevel, 0);
+    if (!store.hasKey(keys::kHiScore)) store.setInt(keys::kHiScore, 0);
+    store.save();
+  }
+}
+
+void StoredPreferences::randomContent(platform::PreferenceStore& store, platform::Random& random) {
+  std::array<int, keys::kStageCount> slots{};
+  for (size_t i = 0; i < slots.size(); ++i) {
+    int v;
+    do v = random.range(1, keys::kSlotCount + 1);
+    while (std::find(slots.begin(), slots.begin() + static_cast<long>(i), v) != slots.begin() + static_cast<long>(i));
+    slots[i] = v;
+  }
+  for (int n = 1; n <= keys::kStageCount; ++n) store.setInt(keys::content(n), slots[n - 1]);
+  store.save();
+}
+
+int StoredPreferences::addScore(platform::PreferenceStore& store, int oldScore, int award, int& hiScore) {
+  // Widened so that an award near the cap cannot overflow before it is capped.
+  long long sum = static_cast<long long>(oldScore) + award;
+  int score = static_cast<int>(std::min<long long>(sum, keys::kMaxScore));
+  if (score >= hiScore) hiScore = score;
+  store.setInt(keys::kScore, score);
+  store.setInt(keys::kHiScore, hiScore);
+  store.save();
+  return score;
+}
+
+bool StoredPreferences::soundOn(const platform::PreferenceStore& store) { return store.getInt(keys::kSound, 0) == 1; }
+
+}  // namespace peekshot::game

@@ -1,0 +1,110 @@
+#include "platform/audio/sdl_mixer_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/simulated_audio_backend.h"
+#include "platform/audio/wav_writer.h"
+
+namespace peekshot::platform {
+namespace {
+
+// The test runner selects SDL's dummy audio driver: a real mixer with no sound card.
+class SdlMixerBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    audio = SdlMixerBackend::create(&error);
+    if (!audio) GTEST_SKIP() << "no audio device here: " << error;
+  }
+  AudioClipRef load(const std::string& name, double seconds) {
+    std::string error;
+    auto clip = audio->loadClip(
+        audio_test::writeWav(name, {.rate = 22050, .frames = static_cast<int>(seconds * 22050)}),
+        &error);
+    EXPECT_TRUE(clip) << error;
+    return clip;
+  }
+  SdlMixerBackend& mixer() { return static_cast<SdlMixerBackend&>(*audio); }
+
+  std::unique_ptr<AudioBackend> audio;
+};
+
+TEST_F(SdlMixerBackendTest, OnlyOneDeviceAtATime) {
+  std::string error;
+  EXPECT_EQ(SdlMixerBackend::create(&error), nullptr);
+  EXPECT_NE(error.find("already open"), std::string::npos) << error;
+  audio.reset();
+  EXPECT_NE(SdlMixerBackend::create(&error), nullptr) << error;
+}
+
+TEST_F(SdlMixerBackendTest, LoadsWavAndOggWithTheSameLengthsAsTheProbe) {
+  AudioClipRef wav = load("mixer.wav", 0.2);
+  ASSERT_TRUE(wav);
+  EXPECT_NEAR(wav->duration(), 0.2, 1e-3);
+
+  SimulatedAudioBackend simulated;
+  AudioClipRef probed = simulated.loadClip(audio_test::oggFixture());
+  std::string error;
+  AudioClipRef ogg = audio->loadClip(audio_test::oggFixture(), &error);
+  ASSERT_TRUE(ogg && probed) << error;
+  EXPECT_NEAR(ogg->duration(), probed->duration(), 1e-3);
+
+  EXPECT_EQ(audio->loadClip("/no/such/sound.ogg", &error), nullptr);
+  EXPECT_NE(error.find("/no/such/sound.ogg"), std::string::npos) << error;
+}
+
+TEST_F(SdlMixerBackendTest, ReusedChannelDoesNotReviveAnOldVoice) {
+  AudioClipRef clip = load("reuse.wav", 1.0);
+  auto first = audio->play(*clip, 0.5f, true);
+  ASSERT_NE(first, 0);
+  EXPECT_TRUE(audio->isPlaying(first));
+  audio->stop(first);
+  EXPECT_FALSE(audio->isPlaying(first));
+  auto second = audio->play(*clip, 0.5f, true);  // lands on the freed channel
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(audio->isPlaying(second));
+  EXPECT_FALSE(audio->isPlaying(first));
+  audio->stop(first);  // must not cut the new voice
+  EXPECT_TRUE(audio->isPlaying(second));
+  EXPECT_FALSE(audio->isPlaying(0));
+}
+
+TEST_F(SdlMixerBackendTest, ChannelsGrowWhenAllAreBusy) {
+  AudioClipRef clip = load("crowd.wav", 1.0);
+  std::vector<AudioBackend::Voice> voices;
+  for (int i = 0; i < 100; ++i) voices.push_back(audio->play(*clip, 0.1f, true));
+  EXPECT_GE(mixer().channelCount(), 100);
+  for (auto v : voices) EXPECT_TRUE(audio->isPlaying(v));
+  audio->setPaused(true);
+  for (auto v : voices) EXPECT_TRUE(audio->isPlaying(v));  // paused, not over
+  audio->setPaused(false);
+}
+
+TEST_F(SdlMixerBackendTest, ClipMayOutliveTheDevice) {
+  AudioClipRef clip = load("late.wav", 0.5);
+  audio->play(*clip, 1, true);
+  audio.reset();  // the asset cache can let go of its clips after the mixer is gone
+  clip.reset();
+  std::string error;
+  audio = SdlMixerBackend::create(&error);
+  ASSERT_TRUE(audio) << error;
+  EXPECT_TRUE(load("again.wav", 0.1));
+}
+
+TEST_F(SdlMixerBackendTest, ShortClipEndsByItself) {
+  AudioClipRef clip = load("blip.wav", 0.05);
+  auto voice = audio->play(*clip, 1, false);
+  ASSERT_TRUE(audio->isPlaying(voice));
+  // The dummy device consumes samples in real time; allow it plenty.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (audio->isPlaying(voice) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(audio->isPlaying(voice));
+}
+
+}  // namespace
+}  // namespace peekshot::platform

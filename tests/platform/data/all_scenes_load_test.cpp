@@ -1,0 +1,62 @@
+// Every scene and template of the game builds against the real component registry: an
+// unknown type, field or reference in the game's data fails here, not in a play session.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/game_components.h"
+#include "platform/audio/simulated_audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/data/asset_store.h"
+#include "platform/data/scene_loader.h"
+#include "platform/data/template_data.h"
+#include "platform/store/preference_store.h"
+
+#if __has_include("platform/ui/platform_components.h")
+#include "platform/ui/platform_components.h"
+#define PEEKSHOT_HAVE_PLATFORM_COMPONENTS 1
+#endif
+
+namespace peekshot::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(fs::path(PEEKSHOT_SOURCE_ASSETS) / folder, ec))
+    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  return names;
+}
+
+TEST(AllScenesLoadTest, EverySceneAndTemplateBuilds) {
+#ifndef PEEKSHOT_HAVE_PLATFORM_COMPONENTS
+  GTEST_SKIP() << "platform/ui/platform_components.h is not there yet";
+#else
+  std::vector<std::string> scenes = namesIn("scenes");
+  std::vector<std::string> templates = namesIn("templates");
+  if (scenes.empty() && templates.empty()) GTEST_SKIP() << "no scenes or templates yet";
+
+  SimulatedAudioBackend audio;
+  AssetStore assets(PEEKSHOT_SOURCE_ASSETS, &audio);
+  MemoryPreferenceStore store;
+  Engine engine(EngineServices{.store = &store, .audio = &audio, .assets = &assets});
+  registerPlatformComponents(engine.registry());
+  game::registerGameComponents(engine.registry());
+
+  for (const std::string& name : scenes) EXPECT_EQ(SceneLoader::check(engine, assets, name), "");
+  for (const std::string& name : templates) {
+    std::string error;
+    auto data = assets.templ(name, &error);
+    ASSERT_NE(data, nullptr) << error;
+    EXPECT_EQ(checkTemplate(engine, assets, *data), "");
+  }
+  EXPECT_TRUE(engine.objects().empty());
+#endif
+}
+
+}  // namespace
+}  // namespace peekshot::platform

@@ -1,0 +1,132 @@
+#include "platform/data/asset_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/data/template_data.h"
+
+namespace peekshot::platform {
+namespace {
+
+const std::string kRoot = std::string(PEEKSHOT_FIXTURES) + "/data";
+
+// Names clips by the file it was given, as the real backends do.
+class StubAudio : public AudioBackend {
+ public:
+  class Clip : public AudioClip {
+   public:
+    explicit Clip(std::string file) { m_source = std::move(file); }
+  };
+  AudioClipRef loadClip(const std::string& path, std::string*) override {
+    ++loads;
+    return std::make_shared<Clip>(path);
+  }
+  Voice play(const AudioClip&, float, bool) override { return 0; }
+  void stop(Voice) override {}
+  bool isPlaying(Voice) const override { return false; }
+  void setVolume(Voice, float) override {}
+  void setPaused(bool) override {}
+  int loads = 0;
+};
+
+TEST(AssetStoreTest, ResolveRefusesPathsOutsideTheFolder) {
+  AssetStore store(kRoot, nullptr);
+  for (const char* bad : {"", "/etc/passwd", "\\x.png", "../x.png", "sprites/../../x.png",
+                          "sprites/..", "..\\x.png", "C:x.png"})
+    EXPECT_EQ(store.resolve(bad), "") << bad;
+  EXPECT_EQ(store.resolve("sprites/dot.png"), kRoot + "/sprites/dot.png");
+  EXPECT_EQ(store.resolve("sprites/..dot.png"), kRoot + "/sprites/..dot.png");
+}
+
+TEST(AssetStoreTest, TexturesAreDecodedOnceAndClampedWithBilinearFiltering) {
+  AssetStore store(kRoot, nullptr);
+  TextureRef t = store.texture("sprites/dot.png");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width(), 4);
+  EXPECT_EQ(t->height(), 2);
+  EXPECT_EQ(t->filter(), FilterMode::Bilinear);
+  EXPECT_EQ(t->wrap(), WrapMode::Clamp);
+  EXPECT_EQ(t->source, "sprites/dot.png");
+  // The file's top row is red; y counts from the bottom.
+  EXPECT_EQ(t->getPixel(0, 1).r, 1.f);
+  EXPECT_EQ(t->getPixel(0, 0).r, 0.f);
+  EXPECT_EQ(store.texture("sprites/dot.png"), t);
+  EXPECT_EQ(store.sprite("sprites/dot.png")->texture, t);
+
+  std::string error;
+  EXPECT_EQ(store.texture("sprites/nope.png", &error), nullptr);
+  EXPECT_EQ(error, "sprites/nope.png: no such file");
+  EXPECT_EQ(store.texture("scenes/Fixture.json", &error), nullptr);
+  EXPECT_EQ(error.rfind("scenes/Fixture.json: ", 0), 0u) << error;
+}
+
+TEST(AssetStoreTest, SpriteSpecsCutARegionAndReadBackFromTheirSource) {
+  AssetStore store(kRoot, nullptr);
+  Json spec = {
+      {"texture", "sprites/dot.png"}, {"rect", {1, 0, 2, 1}}, {"pivot", {0, 1}}, {"ppu", 2}};
+  SpriteRef s = store.sprite(spec);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->region, (IntRect{1, 0, 2, 1}));
+  EXPECT_EQ(s->pivot, (Vec2{0, 1}));
+  EXPECT_EQ(s->size(), (Vec2{1, 0.5f}));
+  EXPECT_EQ(FieldTraits<SpriteRef>::write(s), spec);
+  EXPECT_EQ(store.sprite(FieldTraits<SpriteRef>::write(s)), s);
+
+  std::string error;
+  spec["rect"] = {3, 0, 2, 1};
+  EXPECT_EQ(store.sprite(spec, &error), nullptr);
+  EXPECT_NE(error.find("not inside the 4 x 2 texture"), std::string::npos) << error;
+  EXPECT_EQ(store.sprite(Json{{"texture", "sprites/dot.png"}, {"tint", 1}}, &error), nullptr);
+  EXPECT_NE(error.find("unknown sprite key \"tint\""), std::string::npos) << error;
+}
+
+TEST(AssetStoreTest, BuiltinImagesComeFromTheSpritesFolder) {
+  AssetStore store(kRoot, nullptr);
+  TextureRef photo = store.builtinTexture("photo_default");
+  ASSERT_NE(photo, nullptr);
+  EXPECT_EQ(photo->source, "sprites/photo_default.png");
+  EXPECT_EQ(store.builtinSprite("photo_default")->texture, photo);
+  std::string error;
+  EXPECT_EQ(store.builtinTexture("content_default", &error), nullptr);  // not in the fixture
+  EXPECT_EQ(error, "sprites/content_default.png: no such file");
+  EXPECT_EQ(store.builtinTexture("nope", &error), nullptr);
+}
+
+TEST(AssetStoreTest, AudioClipsLoadOnceAndTraceAsTheirAssetPath) {
+  StubAudio audio;
+  AssetStore store(kRoot, &audio);
+  AudioClipRef clip = store.audioClip("sounds/beep.wav");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->source(), kRoot + "/sounds/beep.wav");
+  EXPECT_EQ(FieldTraits<AudioClipRef>::write(clip), "sounds/beep.wav");
+  EXPECT_EQ(store.audioClip("sounds/beep.wav"), clip);
+  EXPECT_EQ(audio.loads, 1);
+
+  AssetStore silent(kRoot, nullptr);
+  std::string error;
+  EXPECT_EQ(silent.audioClip("sounds/beep.wav", &error), nullptr);
+  EXPECT_NE(error.find("no audio backend"), std::string::npos);
+}
+
+TEST(AssetStoreTest, DataFilesParseOnceWithCommentsAndNameTheirErrors) {
+  AssetStore store(kRoot, nullptr);
+  EXPECT_TRUE(store.hasScene("Fixture"));
+  EXPECT_FALSE(store.hasScene("Nope"));
+  EXPECT_FALSE(store.hasScene("../scenes/Fixture"));
+  auto scene = store.sceneData("Fixture");  // the fixture starts with a comment line
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(store.sceneData("Fixture"), scene);
+
+  auto bullet = store.templ("bullet");
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_EQ(bullet->file, "templates/bullet.json");
+  EXPECT_EQ(bullet->json["template"], "bullet");
+  EXPECT_EQ(store.templ("bullet"), bullet);
+  std::string error;
+  EXPECT_EQ(store.templ("nope", &error), nullptr);
+  EXPECT_EQ(error, "templates/nope.json: no such file");
+}
+
+}  // namespace
+}  // namespace peekshot::platform

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/base64.h"
+#include "platform/render/image_codec.h"
+#include "player/player_fixture.h"
+
+namespace peekshot::game {
+namespace {
+
+using platform::Vec2;
+
+TEST_F(PlayerTest, BrushOpensEachPixelOnceAndClipsAtTheEdges) {
+  play();
+  EXPECT_EQ(boy().intMaxTarget, 235929);
+  boy().PointMask({-320, -320});
+  EXPECT_EQ(boy().intTarget, 1024);
+  EXPECT_EQ(boy().textureBGPixels->getPixel(0, 0).a, 1);
+  EXPECT_EQ(boy().textureBGPixels->getPixel(31, 31).a, 1);
+  EXPECT_EQ(boy().textureBGPixels->getPixel(32, 32).a, 0);
+  boy().PointMask({-320, -320});
+  EXPECT_EQ(boy().intTarget, 1024);
+  boy().PointMask({300, 300});  // only 16 x 16 of the brush lies inside
+  EXPECT_EQ(boy().intTarget, 1024 + 256);
+  EXPECT_EQ(boy().textureBGPixels->getPixel(511, 511).a, 1);
+  EXPECT_EQ(boy().textureBGPixels->getPixel(495, 495).a, 0);
+}
+
+TEST_F(PlayerTest, TransparentBrushPixelsOpenNothing) {
+  brush = std::make_shared<platform::Texture>(32, 32);
+  brush->setPixel(5, 6, {1, 0, 0, 1});
+  play();
+  boy().PointMask({0, 0});
+  EXPECT_EQ(boy().intTarget, 1);
+}
+
+TEST_F(PlayerTest, CompletionCapsTheCountAndOpensTheNextStage) {
+  play();
+  for (int y = -320; y < 320; y += 40)
+    for (int x = -320; x < 320; x += 40) boy().PointMask({static_cast<float>(x), static_cast<float>(y)});
+  EXPECT_EQ(boy().intTarget, boy().intMaxTarget);
+  EXPECT_FLOAT_EQ(engine.find("STAGE_PROGRESS")->get<platform::Slider>()->value(), 1.0f);
+  EXPECT_TRUE(game().STOP);
+  EXPECT_TRUE(game().boolIsStage1);  // NEXT_SCENE empty means stage 1
+  EXPECT_EQ(store.getInt(keys::unlockStage(1), 0), 1);
+}
+
+TEST_F(PlayerTest, NextSceneSelectsTheStageToUnlock) {
+  nextScene = "STAGE3";
+  play();
+  boy().intTarget = boy().intMaxTarget - 1;
+  boy().PointMask({0, 0});
+  EXPECT_TRUE(game().boolIsStage3);
+  EXPECT_EQ(engine.find("UI_STATUS")->get<platform::Text>()->text, "STAGE 3");
+  EXPECT_EQ(store.getInt(keys::unlockStage(3), 0), 1);
+}
+
+std::string slotOf(int w, int h) {
+  platform::Bitmap img{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &img.rgba[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = y < h / 2 ? 255 : 0;  // red top half, blue bottom half
+      p[2] = y < h / 2 ? 0 : 255;
+      p[3] = 255;
+    }
+  return platform::base64Encode(platform::ImageCodec::encodePng(img));
+}
+
+platform::SpriteRef pictureAfterLoad(PlayerTest& t, platform::Engine& engine) {
+  (void)t;
+  for (int i = 0; i < 5; ++i) engine.step();
+  return engine.find("BG_CONTENT")->get<platform::SpriteRenderer>()->sprite;
+}
+
+TEST_F(PlayerTest, SlotPictureOfAnyShapeFillsTheWholeOpaquePicture) {
+  for (auto [w, h] : {std::pair{3, 40}, {900, 20}, {256, 256}}) {
+    // The controller's content draw runs at start, so the slot is chosen by the store.
+    store.setString(keys::cameraImage(7), slotOf(w, h));
+    open("Stage1");
+    engine.step();
+    store.setInt(keys::content(1), 7);
+    auto picture = pictureAfterLoad(*this, engine);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->region.w, 512);
+    EXPECT_EQ(picture->region.h, 512);
+    platform::Color top = picture->texture->getPixel(10, 500);
+    platform::Color bottom = picture->texture->getPixel(500, 10);
+    EXPECT_NEAR(top.r, 1, 0.01) << w << "x" << h;
+    EXPECT_NEAR(bottom.b, 1, 0.01) << w << "x" << h;
+    EXPECT_EQ(top.a, 1);
+  }
+}
+
+TEST_F(PlayerTest, EmptyOrBrokenSlotsShowTheBuiltInPicture) {
+  auto builtin = assets.builtinSprite("content_default");
+  ASSERT_TRUE(builtin);
+  for (std::string text : {std::string(), std::string("not base64!"), platform::base64Encode(std::vector<uint8_t>{1, 2, 3})}) {
+    store.setString(keys::cameraImage(5), text);
+    open("Stage1");
+    engine.step();
+    store.setInt(keys::content(1), 5);
+    EXPECT_EQ(pictureAfterLoad(*this, engine), builtin) << text;
+  }
+}
+
+}  // namespace
+}  // namespace peekshot::game

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/music_player_script.h"
+#include "audio/sound_player_script.h"
+#include "platform/audio/simulated_audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/data/asset_store.h"
+#include "platform/data/template.h"
+#include "platform/services/permissions.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/platform_components.h"
+#include "player/zuv_boy_script.h"
+#include "shell/main_game_script.h"
+#include "shell/preference_keys.h"
+#include "stage/stage_components.h"
+
+namespace peekshot::test {
+
+// A clip of a given length that needs no file.
+class StageClip : public platform::AudioClip {
+ public:
+  explicit StageClip(double seconds) { m_duration = seconds; }
+};
+
+// An engine with the engine's and the stage's components, the repo's templates, and a
+// game controller and a player that hold their fields but run no behaviour of their own:
+// the stage's actors only read them.
+class StageFixture : public ::testing::Test {
+ protected:
+  StageFixture() {
+    platform::registerPlatformComponents(engine.registry());
+    game::registerStageComponents(engine.registry());
+    engine.log().setEcho(false);
+
+    platform::Object& g = engine.createObject("MAIN_GAME");
+    controller = &g.add<game::MainGameScript>();
+    controller->setEnabled(false);
+    controller->SCREEN_W = 640;
+    controller->SCREEN_H = 960;
+    engine.initialise(g);
+
+    platform::Object& p = engine.createObject("PLAYER");
+    player = &p.add<game::ZUVBoyScript>();
+    player->setEnabled(false);
+    engine.initialise(p);
+
+    stage = &engine.createObject("STAGE");
+    engine.initialise(*stage);
+  }
+
+  platform::TemplateRef templ(const std::string& name) {
+    std::string error;
+    auto data = assets.templ(name, &error);
+    EXPECT_TRUE(data) << error;
+    return {name, data};
+  }
+
+  // A live object with a component of type T, configured by the caller, under the stage.
+  template <class T>
+  T& make(const std::string& name = "actor") {
+    platform::Object& o = engine.createObject(name);
+    T& c = o.add<T>();
+    o.setParent(stage, false);
+    engine.initialise(o);
+    return c;
+  }
+
+  // Every component of type T whose object is not being removed.
+  template <class T>
+  std::vector<T*> live() const {
+    std::vector<T*> out;
+    for (auto& o : engine.objects())
+      if (!o->pendingDestroy())
+        if (T* c = o->get<T>()) out.push_back(c);
+    return out;
+  }
+
+  // A sound player whose hit sound plays on the simulated mixer.
+  game::SoundPlayerScript& wireSound() {
+    store.setInt(game::keys::kSound, 1);
+    platform::Object& o = engine.createObject("SOUND");
+    auto& sound = o.add<game::SoundPlayerScript>();
+    sound.audioSOUND_HIT = std::make_shared<StageClip>(1.0);
+    engine.initialise(o);
+    controller->SOUND_PLAYER.reset(&sound);
+    return sound;
+  }
+
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) engine.step();
+  }
+
+  platform::MemoryPreferenceStore store;
+  platform::SimulatedAudioBackend audio;
+  platform::DesktopPermissions permissions;
+  platform::AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio};
+  platform::Engine engine{
+      platform::EngineServices{&store, &audio, &permissions, &assets, nullptr, nullptr}};
+  game::MainGameScript* controller = nullptr;
+  game::ZUVBoyScript* player = nullptr;
+  platform::Object* stage = nullptr;
+};
+
+}  // namespace peekshot::test

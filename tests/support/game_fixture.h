@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/game_components.h"
+#include "platform/audio/simulated_audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/data/asset_store.h"
+#include "platform/services/permissions.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/platform_components.h"
+#include "support/func_scene_source.h"
+
+namespace peekshot::test {
+
+// A clip of a given length that needs no file.
+class FakeClip : public platform::AudioClip {
+ public:
+  explicit FakeClip(double seconds, std::string name = "fake") {
+    m_duration = seconds;
+    m_source = std::move(name);
+  }
+};
+
+// An engine with every component registered, an in-memory store, a simulated mixer,
+// desktop permissions and the game's assets; scenes are built by code.
+class GameFixture : public ::testing::Test {
+ protected:
+  GameFixture() {
+    platform::registerPlatformComponents(engine.registry());
+    game::registerGameComponents(engine.registry());
+    engine.scenes().setSource(&scenes);
+    engine.log().setEcho(false);
+  }
+  // Loads a scene as the only one and starts its components.
+  void open(const std::string& name) {
+    engine.scenes().load(name, platform::LoadMode::Single);
+    engine.scenes().process();
+  }
+  std::vector<std::string> loadedNames() {
+    std::vector<std::string> out;
+    for (auto* s : engine.scenes().loaded()) out.push_back(s->name());
+    return out;
+  }
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) engine.step();
+  }
+  static std::shared_ptr<FakeClip> clip(double seconds) { return std::make_shared<FakeClip>(seconds); }
+
+  platform::MemoryPreferenceStore store;
+  platform::SimulatedAudioBackend audio;
+  platform::DesktopPermissions permissions;
+  platform::AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio};
+  platform::Engine engine{platform::EngineServices{&store, &audio, &permissions, &assets, nullptr, nullptr}};
+  FuncSceneSource scenes;
+};
+
+}  // namespace peekshot::test
