@@ -11,6 +11,8 @@ import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes")
 FONT_BIG = 52
 WHITE = [1, 1, 1, 1]
+NAVY = [0.13, 0.16, 0.42, 1]
+HUD = [0.06, 0.05, 0.18, 0.55]
 SOUND_CLICK = "@SOUND.SoundPlayerScript.PlaySoundButton"
 
 
@@ -127,7 +129,7 @@ def intro():
         canvas(),
         obj("LOGO", comp("Image", sprite=sprite("logo"), raycastTarget=False), parent="CANVAS",
             rect=([0, 300], [576, 224])),
-        text("TEXT_HI_SCORE", [0, 150], [400, 80], "HI-SCORE\n0", 26),
+        text("TEXT_HI_SCORE", [0, 150], [400, 80], "HI-SCORE\n0", 28, color=NAVY),
         button("BUTTON_PLAY", [0, -260], [384, 144], "button_play", "OnButtonPlayPressed"),
         button("BUTTON_REWARD", [0, -400], [336, 126], "button_reward", "OnButtonRewardPressed", active=False),
         button("BUTTON_CLOSE", [-258, 418], [88, 88], "button_close", "OnButtonClosePressed"),
@@ -148,7 +150,7 @@ def stage_select():
         text("TITLE", [0, 330], [600, 90], "SELECT STAGE", FONT_BIG),
         *buttons,
         button("BUTTON_PHOTO", [0, -360], [120, 120], "button_photo", "OnButtonTakePhotoPressed"),
-        text("TEXT_PHOTO", [0, -440], [300, 40], "PHOTOS", 22),
+        text("TEXT_PHOTO", [0, -440], [300, 40], "PHOTOS", 24, color=NAVY),
         button("BUTTON_HOME", [-258, 418], [88, 88], "button_close", "OnButtonRestartPressed"),
         sound_button(),
     ])
@@ -264,6 +266,11 @@ def play(s):
         overlay("PLAYER_COIN1UP", "player_coin1up", 22),
         canvas(comp("TouchCanvasScript")),
         obj("TOUCH_AREA", comp("Image", color=[0, 0, 0, 0]), parent="CANVAS", rect=([0, 0], [640, 640])),
+        # Dark bands behind the score and status lines keep them readable on every backdrop.
+        obj("HUD_TOP", comp("Image", color=HUD, drawWhenEmpty=True, raycastTarget=False), parent="CANVAS",
+            rect=([0, 400], [640, 160])),
+        obj("HUD_BOTTOM", comp("Image", color=HUD, drawWhenEmpty=True, raycastTarget=False), parent="CANVAS",
+            rect=([0, -400], [640, 160])),
         text("UI_SCORE", [-20, 425], [560, 80], "PLEASE WAIT", 24, "UpperLeft"),
         obj("STAGE_PROGRESS", comp("Slider", value=0, backgroundSprite=sprite("progress_bg"),
                                    fillSprite=sprite("progress_fill")),

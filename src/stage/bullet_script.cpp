@@ -38,8 +38,8 @@ void BulletScript::describe(platform::Describe<BulletScript>& d) {
 }
 
 void BulletScript::spawnBullet(float floatX1, float floatY1, float floatW, float floatH,
-                               float floatSpeedX, float floatSpeedY, int intScreenW,
-                               int intScreenH, MainGameScript* scriptMainGame) {
+                               float floatSpeedX, float floatSpeedY, int intScreenW, int intScreenH,
+                               MainGameScript* scriptMainGame) {
   SCREEN_W = intScreenW;
   SCREEN_H = intScreenH;
   W = floatW;
@@ -53,7 +53,9 @@ void BulletScript::spawnBullet(float floatX1, float floatY1, float floatW, float
   place();
 }
 
-void BulletScript::start() { place(); }
+void BulletScript::start() {
+  place();
+}
 
 void BulletScript::update() {
   const MainGameScript* game = SCRIPT_MAIN_GAME.get();
@@ -70,6 +72,8 @@ void BulletScript::onTriggerEnter2D(platform::Object& other) {
   if (other.compareTag("Obstacle") || other.compareTag("Enemy_Block")) object().destroy();
 }
 
-void BulletScript::place() { object().setLocalPosition({floatX, floatY, -1}); }
+void BulletScript::place() {
+  object().setLocalPosition({floatX, floatY, -1});
+}
 
 }  // namespace peekshot::game

@@ -29,8 +29,7 @@ void CharacterScript::describe(platform::Describe<CharacterScript>& d) {
       .field("renderAnimation", &S::renderAnimation);
 }
 
-void CharacterScript::spawnCharacter(float floatX1, float floatX2, float floatY1,
-                                     float floatY2) {
+void CharacterScript::spawnCharacter(float floatX1, float floatX2, float floatY1, float floatY2) {
   START_X = floatX1;
   START_Y = floatY1;
   TARGET_X = floatX2;

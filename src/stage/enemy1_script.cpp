@@ -6,6 +6,8 @@
 
 namespace peekshot::game {
 
-void Enemy1Script::describe(platform::Describe<Enemy1Script>& d) { describeEnemy(d); }
+void Enemy1Script::describe(platform::Describe<Enemy1Script>& d) {
+  describeEnemy(d);
+}
 
 }  // namespace peekshot::game

@@ -21,7 +21,9 @@ std::string decimal(float value) {
 
 }  // namespace
 
-void Enemy2Script::describe(platform::Describe<Enemy2Script>& d) { describeEnemy(d); }
+void Enemy2Script::describe(platform::Describe<Enemy2Script>& d) {
+  describeEnemy(d);
+}
 
 void Enemy2Script::diagnose(const MainGameScript& game) {
   if (V_MOVE) return;

@@ -19,7 +19,9 @@ double violation(double value, double previous) {
   return 0;
 }
 
-bool admissible(int value, float previous) { return violation(value, previous) == 0; }
+bool admissible(int value, float previous) {
+  return violation(value, previous) == 0;
+}
 
 // The integers of [lo, hi] within the band on one side of `previous`, as an interval
 // [first, last]; empty when first > last.

@@ -127,12 +127,16 @@ void ObstacleLoopScript::update() {
   boolIsSpawnObstacle = false;
   intSpawnCount -= 1;
   if (intSpawnCount < 0) {
-    if (intSpawnMode == kObstacleMode) enterEnemyPhase();
-    else enterObstaclePhase();
+    if (intSpawnMode == kObstacleMode)
+      enterEnemyPhase();
+    else
+      enterObstaclePhase();
     return;
   }
-  if (intSpawnMode == kEnemyMode) spawnEnemyWave();
-  else spawnObstacleWithPoint();
+  if (intSpawnMode == kEnemyMode)
+    spawnEnemyWave();
+  else
+    spawnObstacleWithPoint();
 }
 
 void ObstacleLoopScript::enterEnemyPhase() {
@@ -175,9 +179,12 @@ void ObstacleLoopScript::spawnEnemyWave() {
   for (int i = 0; i < kWaveDraws; ++i) r = engine().random().range(0, 4);
 
   auto pattern = [&](int which, int n) {
-    if (which == 1) randomEnemyPattern1WithNumber(n, kEnemyHP, factor);
-    else if (which == 2) randomEnemyPattern2WithNumber(n, kEnemyHP, factor);
-    else randomEnemyPattern3WithNumber(n, kEnemyHP, factor);
+    if (which == 1)
+      randomEnemyPattern1WithNumber(n, kEnemyHP, factor);
+    else if (which == 2)
+      randomEnemyPattern2WithNumber(n, kEnemyHP, factor);
+    else
+      randomEnemyPattern3WithNumber(n, kEnemyHP, factor);
   };
 
   switch (r) {

@@ -55,7 +55,9 @@ void ObstacleScript::setSpawnXY(float floatSpawnX, float floatSpawnY) {
   SPAWN_Y = floatSpawnY;
 }
 
-void ObstacleScript::start() { object().setLocalPosition({floatX, floatY, -1}); }
+void ObstacleScript::start() {
+  object().setLocalPosition({floatX, floatY, -1});
+}
 
 void ObstacleScript::update() {
   ObstacleLoopScript* loop = SCRIPT_OBSTACLE_LOOP.get();
@@ -80,8 +82,10 @@ void ObstacleScript::update() {
 }
 
 void ObstacleScript::place() {
-  if (boolIsMoveHorizontal) object().setLocalPosition({floatX, floatY + floatRepeat, -1});
-  else object().setLocalPosition({floatX + floatRepeat, floatY, -1});
+  if (boolIsMoveHorizontal)
+    object().setLocalPosition({floatX, floatY + floatRepeat, -1});
+  else
+    object().setLocalPosition({floatX + floatRepeat, floatY, -1});
 }
 
 void ObstacleScript::release() {

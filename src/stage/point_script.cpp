@@ -45,7 +45,9 @@ void PointScript::spawnPoint(float floatX1, float floatX2, float floatY1, float 
   object().setLocalPosition({floatX1, floatY1, -1});
 }
 
-void PointScript::start() { object().setLocalPosition({floatX, floatY, -1}); }
+void PointScript::start() {
+  object().setLocalPosition({floatX, floatY, -1});
+}
 
 void PointScript::update() {
   ObstacleLoopScript* loop = SCRIPT_OBSTACLE_LOOP.get();
@@ -59,8 +61,10 @@ void PointScript::update() {
 }
 
 void PointScript::place() {
-  if (boolIsMoveHorizontal) object().setLocalPosition({floatX, floatY + floatRepeat, -1});
-  else object().setLocalPosition({floatX + floatRepeat, floatY, -1});
+  if (boolIsMoveHorizontal)
+    object().setLocalPosition({floatX, floatY + floatRepeat, -1});
+  else
+    object().setLocalPosition({floatX + floatRepeat, floatY, -1});
 }
 
 }  // namespace peekshot::game

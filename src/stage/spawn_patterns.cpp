@@ -92,8 +92,10 @@ void ObstacleLoopScript::randomEnemyPattern2WithNumber(int intEnemyNumber, float
   float y = 0, xs = 0, xe = 0;
   if (const ZUVBoyScript* player = SCRIPT_ZUV_BOY.get()) {
     y = player->floatY;
-    if (y < MIN_RANDOM_E_Y) y = static_cast<float>(MIN_RANDOM_E_Y);
-    else if (y > MAX_RANDOM_E_Y) y = static_cast<float>(MAX_RANDOM_E_Y);
+    if (y < MIN_RANDOM_E_Y)
+      y = static_cast<float>(MIN_RANDOM_E_Y);
+    else if (y > MAX_RANDOM_E_Y)
+      y = static_cast<float>(MAX_RANDOM_E_Y);
     const int h = SCREEN_W / 2;
     xs = h + E_W;
     xe = -h - E_W;

@@ -36,7 +36,9 @@ void StageActor::startDying() {
   if (auto* box = object().get<platform::BoxCollider2D>()) box->setEnabled(false);
 }
 
-void StageActor::place() { object().setLocalPosition({floatX, floatY, -1}); }
+void StageActor::place() {
+  object().setLocalPosition({floatX, floatY, -1});
+}
 
 void StageActor::update() {
   MainGameScript* game = SCRIPT_MAIN_GAME.get();

@@ -51,8 +51,7 @@ TEST_F(PlayerTest, FlyInWaitsWhileObstaclesExist) {
   steps(5);
   EXPECT_EQ(boy().floatY, -400);
   EXPECT_TRUE(boy().boolIsInitail);
-  rock.destroy();
-  steps(1);
+  rock.destroy();  // an object on its way out no longer holds the fly-in
   engine.step();
   EXPECT_FLOAT_EQ(boy().floatY, -380);  // 5 x 4 per frame
   EXPECT_EQ(boy().intFrameDelay, 1);

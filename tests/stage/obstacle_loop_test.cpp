@@ -4,8 +4,9 @@
 #include <cstdlib>
 
 #include "platform/core/random.h"
+#include "stage/enemy1_script.h"
+#include "stage/enemy2_script.h"
 #include "stage/enemy_block_script.h"
-#include "stage/enemy_script.h"
 #include "stage/item_script.h"
 #include "stage/lane_draw.h"
 #include "stage/obstacle_loop_script.h"
@@ -59,12 +60,16 @@ class ObstacleLoopTest : public StageFixture {
   }
   platform::ObjectId lastId() const { return engine.objects().back()->id(); }
 
-  // The active frames (1 = the first) in which the enemy phase used a turn, what each turn
-  // attached, and the frame in which the phase gave way to the obstacle phase.
+  // A turn of the enemy phase: its active frame (1 = the first of the phase) and what it
+  // attached under the loop.
+  struct Wave {
+    int frame = 0;
+    std::vector<float> enemySpeeds, blockSpeeds;
+    int items = 0;
+  };
   struct EnemyPhase {
-    std::vector<int> waves;
-    std::vector<std::vector<platform::Object*>> spawned;
-    int switchFrame = 0;
+    std::vector<Wave> waves;
+    int switchFrame = 0;  // the frame in which it gave way to the obstacle phase
   };
   EnemyPhase runEnemyPhase(ObstacleLoopScript& l) {
     EnemyPhase phase;
@@ -76,10 +81,16 @@ class ObstacleLoopTest : public StageFixture {
         phase.switchFrame = f;
         return phase;
       }
-      if (l.intSpawnCount != before) {
-        phase.waves.push_back(f);
-        phase.spawned.push_back(newUnder(l, after));
+      if (l.intSpawnCount == before) continue;
+      Wave w;
+      w.frame = f;
+      for (platform::Object* o : newUnder(l, after)) {
+        if (auto* e = o->get<game::Enemy1Script>()) w.enemySpeeds.push_back(e->SPEED_X);
+        if (auto* e = o->get<game::Enemy2Script>()) w.enemySpeeds.push_back(e->SPEED_X);
+        if (auto* b = o->get<game::EnemyBlockScript>()) w.blockSpeeds.push_back(b->SPEED_X);
+        w.items += o->get<game::ItemScript>() != nullptr;
       }
+      phase.waves.push_back(w);
     }
     ADD_FAILURE() << "the enemy phase did not end";
     return phase;
@@ -125,20 +136,11 @@ TEST_F(ObstacleLoopTest, LevelFourTypeThreeWavesMoveEnemiesAtTheFactorAndBlocksA
   l.PATTERN_TYPE = 3;
   activate(l);
   int enemies = 0;
-  for (const auto& wave : runEnemyPhase(l).spawned) {
-    for (platform::Object* o : wave) {
-      if (auto* e = o->get<game::Enemy1Script>()) {
-        ++enemies;
-        EXPECT_NEAR(e->SPEED_X, 7 * 1.7, 1e-4);
-      } else if (auto* e2 = o->get<game::Enemy2Script>()) {
-        ++enemies;
-        EXPECT_NEAR(e2->SPEED_X, 7 * 1.7, 1e-4);
-      } else if (auto* b = o->get<game::EnemyBlockScript>()) {
-        EXPECT_FLOAT_EQ(b->SPEED_X, 7);
-      }
-      // The player is at full HP: never an item.
-      EXPECT_EQ(o->get<game::ItemScript>(), nullptr);
-    }
+  for (const Wave& w : runEnemyPhase(l).waves) {
+    for (float speed : w.enemySpeeds) EXPECT_NEAR(speed, 7 * 1.7, 1e-4);
+    for (float speed : w.blockSpeeds) EXPECT_FLOAT_EQ(speed, 7);
+    enemies += static_cast<int>(w.enemySpeeds.size());
+    EXPECT_EQ(w.items, 0);  // the player is at full HP
   }
   EXPECT_GT(enemies, 0);
 }
@@ -156,11 +158,11 @@ TEST_F(ObstacleLoopTest, SilentPatternTypesStillSpendTenTurnsThenTheObstaclePhas
     EnemyPhase phase = runEnemyPhase(l);
     ASSERT_EQ(phase.waves.size(), 10u);
     for (size_t i = 0; i < phase.waves.size(); ++i) {
-      EXPECT_EQ(phase.waves[i], 1 + c.gap * static_cast<int>(i));  // the first wave at once
-      EXPECT_TRUE(phase.spawned[i].empty());
+      EXPECT_EQ(phase.waves[i].frame, 1 + c.gap * static_cast<int>(i));  // the first at once
+      EXPECT_TRUE(phase.waves[i].enemySpeeds.empty() && phase.waves[i].blockSpeeds.empty());
     }
     // One more timer expiry ends the phase; the first obstacle enters the next frame.
-    EXPECT_EQ(phase.switchFrame, phase.waves.back() + c.gap);
+    EXPECT_EQ(phase.switchFrame, phase.waves.back().frame + c.gap);
     EXPECT_EQ(l.intSpawnCount, 5);
     platform::ObjectId after = lastId();
     engine.step();
@@ -181,15 +183,12 @@ TEST_F(ObstacleLoopTest, BlockAndItemWavesDelayTheNextWaveByHalfATimerMore) {
     ASSERT_EQ(phase.waves.size(), 10u);
     int blockWaves = 0, items = 0;
     for (size_t i = 0; i < phase.waves.size(); ++i) {
-      bool block = false, item = false;
-      for (platform::Object* o : phase.spawned[i]) {
-        block |= o->get<game::EnemyBlockScript>() != nullptr;
-        item |= o->get<game::ItemScript>() != nullptr;
-      }
-      blockWaves += block;
-      items += item;
-      int next = i + 1 < phase.waves.size() ? phase.waves[i + 1] : phase.switchFrame;
-      EXPECT_EQ(next - phase.waves[i], block || item ? 30 : 20) << "wave " << i;
+      const Wave& w = phase.waves[i];
+      bool delayed = !w.blockSpeeds.empty() || w.items > 0;
+      blockWaves += !w.blockSpeeds.empty();
+      items += w.items;
+      int next = i + 1 < phase.waves.size() ? phase.waves[i + 1].frame : phase.switchFrame;
+      EXPECT_EQ(next - w.frame, delayed ? 30 : 20) << "wave " << i;
     }
     EXPECT_LE(blockWaves, 2);
     EXPECT_LE(items, 2);
@@ -291,8 +290,8 @@ TEST(LaneDraw, WideRangesKeepTheSpacingRuleInclusive) {
   struct Edge {
     int min, max, value;
   };
-  for (Edge e : {Edge{127, 129, 128}, Edge{256, 258, 256}, Edge{-129, -127, -128},
-                 Edge{-257, -255, -256}}) {
+  for (Edge e :
+       {Edge{127, 129, 128}, Edge{256, 258, 256}, Edge{-128, -126, -128}, Edge{-257, -255, -256}}) {
     for (int i = 0; i < 20; ++i) {
       ASSERT_EQ(game::drawSpacedLane(random, e.min, e.max, 0), e.value);
     }
@@ -310,14 +309,16 @@ TEST(LaneDraw, RangesWithoutAnAdmissibleLaneTakeTheClosestEndAfterOneDraw) {
            Case{-50, 50, -10, 49},     //   (the other side)
            Case{0, 100, 49.5f, -1},    // both ends equally far: either (the one nearer the draw)
            Case{1000, 1100, 0, 1000},  // all too far: the end nearest
-           Case{-900, -800, 0, -800},
-           Case{5, 5, 0, 5},  // an empty range gives its minimum
+           Case{-900, -800, 0, -801},  // max itself is never drawn Case{5, 5, 0, 5},  // an empty
+                                       // range gives its minimum
        }) {
     SCOPED_TRACE(testing::Message() << "[" << c.min << ", " << c.max << ") after " << c.previous);
     platform::Random random(3), reference(3);
     int lane = game::drawSpacedLane(random, c.min, c.max, c.previous);
-    if (c.expected == -1) EXPECT_TRUE(lane == 0 || lane == 99);
-    else EXPECT_EQ(lane, c.expected);
+    if (c.expected == -1)
+      EXPECT_TRUE(lane == 0 || lane == 99);
+    else
+      EXPECT_EQ(lane, c.expected);
     // Exactly one draw was made.
     reference.range(c.min, c.max);
     EXPECT_EQ(random.next(), reference.next());

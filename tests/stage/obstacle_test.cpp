@@ -29,18 +29,21 @@ TEST_F(ObstacleTest, BaseObstacleReleasesTheNextOnceAtItsLineAndIsRemovedOnArriv
     auto& o = make<ObstacleScript>();
     o.spawnObstacle(370, -370, 100, 100, 5, 5, 0, 0, true, base, loop);
     o.setSpawnXY(0, 0);
+    platform::Ref<ObstacleScript> alive(&o);
     int releasedAt = 0;
-    for (int f = 1; f <= 148; ++f) {
+    for (int f = 1; f < 148; ++f) {
       engine.step();
+      ASSERT_TRUE(alive) << "frame " << f;
       if (loop->boolIsSpawnObstacle && !releasedAt) {
         releasedAt = f;
         loop->boolIsSpawnObstacle = false;  // the loop has taken it
       }
-      EXPECT_EQ(o.object().pendingDestroy(), f == 148) << "frame " << f;
     }
-    EXPECT_EQ(o.floatX, -370);
+    EXPECT_EQ(o.floatX, -365);
     EXPECT_EQ(releasedAt, base ? 74 : 0);
     EXPECT_FALSE(o.boolIsBaseObstacle);
+    engine.step();  // arrives at -370 exactly
+    EXPECT_FALSE(alive);
   }
 }
 
@@ -77,13 +80,13 @@ TEST_F(ObstacleTest, VerticalScrollingSweepsAcrossAndReleasesOnY) {
 TEST_F(ObstacleTest, PointLandsExactlyWhenTheStepOvershootsAndIsRemovedThatFrame) {
   auto& p = make<PointScript>();
   p.spawnPoint(10, -10, 0, 0, 15, 15, 0, 0, true, loop);
+  platform::Ref<PointScript> alive(&p);
   engine.step();
   EXPECT_EQ(p.floatX, -5);
-  EXPECT_FALSE(p.object().pendingDestroy());
-  engine.step();
-  EXPECT_EQ(p.floatX, -10);
-  EXPECT_TRUE(p.object().pendingDestroy());
   EXPECT_EQ(p.floatRepeat, 0);
+  ASSERT_TRUE(alive);
+  engine.step();  // lands on -10 and is removed
+  EXPECT_FALSE(alive);
 }
 
 TEST_F(ObstacleTest, PauseFreezesTravelSweepAndRelease) {

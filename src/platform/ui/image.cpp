@@ -4,7 +4,7 @@
 #include "platform/data/asset_store.h"
 #include "platform/ui/button.h"
 
-namespace peekshot::platform::ui {
+namespace peekshot::platform {
 
 void Image::describe(Describe<Image>& d) {
   d.field("sprite", &Image::sprite);
@@ -43,4 +43,4 @@ void Image::draw(RenderContext& ctx) {
   ctx.drawSpriteInRect(*sprite, r, object().worldMatrix(), c);
 }
 
-}  // namespace peekshot::platform::ui
+}  // namespace peekshot::platform

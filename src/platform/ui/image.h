@@ -6,11 +6,6 @@
 
 namespace peekshot::platform {
 
-// The image codec's decoded pixels are also called platform::Image. The inline namespace
-// gives this class its own linker identity, so the two never share a destructor; code
-// still names it platform::Image (or platform::ui::Image where both are in view).
-inline namespace ui {
-
 // A sprite stretched over the object's rectangle (or fitted into it, keeping the
 // sprite's shape, with `preserveAspect`). Without a sprite it draws nothing, unless
 // `drawWhenEmpty` asks for a plain rectangle of `color`; it takes raycasts either way.
@@ -28,5 +23,4 @@ class Image : public Graphic {
   Color drawColor() const;
 };
 
-}  // namespace ui
 }  // namespace peekshot::platform

@@ -31,9 +31,19 @@ Json FieldTraits<TextAnchor>::write(TextAnchor a) {
   return kAnchorNames[static_cast<int>(a)];
 }
 
-std::shared_ptr<Texture> TextCache::get(const std::string& fontPath, int pixelSize,
+std::shared_ptr<Texture> TextCache::get(Engine& engine, const FontRef& font, int pixelSize,
                                         const std::string& text, HorizontalAlign align,
                                         int wrapWidth, std::string* error) {
+  if (!m_fontResolved || font.path != m_fontRef) {
+    m_fontRef = font.path;
+    m_fontError.clear();
+    m_fontFile =
+        engine.services().assets ? engine.assets().font(font.path, &m_fontError) : std::string();
+    if (m_fontFile.empty() && m_fontError.empty())
+      m_fontError = "no asset store to load fonts from";
+    m_fontResolved = true;
+  }
+  const std::string& fontPath = m_fontFile;
   if (m_valid && fontPath == m_font && pixelSize == m_size && text == m_text && align == m_align &&
       wrapWidth == m_wrap)
     return m_texture;
@@ -47,7 +57,7 @@ std::shared_ptr<Texture> TextCache::get(const std::string& fontPath, int pixelSi
   // A font that failed once is not tried (nor reported) again.
   if (m_failed && fontPath == m_failedFont) return nullptr;
   if (fontPath.empty()) {
-    if (error) *error = "the font is missing";
+    if (error) *error = m_fontError;
   } else {
     m_texture = TextRasterizer::render(fontPath, pixelSize, text, align, wrapWidth, error);
   }
@@ -92,11 +102,10 @@ bool Text::drawText(RenderContext& ctx, const Object& owner, TextCache& cache, c
   float ppu = ctx.pixelsPerUnit();
   int pixelSize = static_cast<int>(std::lround(fontSize * ppu));
   if (pixelSize < 1) return false;
-  std::string path = engine.services().assets ? engine.assets().font(font.path) : std::string();
   int wrap = std::max(1, static_cast<int>(std::lround(rect.w * ppu)));
   std::string error;
   std::shared_ptr<Texture> tex =
-      cache.get(path, pixelSize, content, horizontalOf(alignment), wrap, &error);
+      cache.get(engine, font, pixelSize, content, horizontalOf(alignment), wrap, &error);
   if (!tex) {
     if (!error.empty())
       engine.log().line("Text " + owner.name() + " (font \"" + font.path + "\"): " + error);

@@ -35,10 +35,15 @@ class TextCache {
  public:
   // The texture for this text, or null when the font cannot be used (`error` says why,
   // the first time only).
-  std::shared_ptr<Texture> get(const std::string& fontPath, int pixelSize, const std::string& text,
-                               HorizontalAlign align, int wrapWidth, std::string* error);
+  std::shared_ptr<Texture> get(Engine& engine, const FontRef& font, int pixelSize,
+                               const std::string& text, HorizontalAlign align, int wrapWidth,
+                               std::string* error);
 
  private:
+  std::string m_fontRef;  // the asset path last resolved, and what it resolved to
+  std::string m_fontFile;
+  std::string m_fontError;
+  bool m_fontResolved = false;
   std::shared_ptr<Texture> m_texture;
   std::string m_font;
   std::string m_text;

@@ -162,17 +162,23 @@ TEST_F(RunnerEndToEnd, UnwritableScreenshotFailsTheRun) {
   EXPECT_NE(r.err.find("screenshot of frame 1"), std::string::npos) << r.err;
 }
 
-TEST_F(RunnerEndToEnd, WindowLoopRunsOnTheDummyVideoDriver) {
-  fs::path png = dir / "window.png";
+TEST_F(RunnerEndToEnd, WindowLoopLetterboxesAndTogglesFullscreen) {
+  fs::path script = write("f11.jsonl", "{\"frame\": 2, \"key\": \"f11\"}\n");
+  fs::path before = dir / "before.png", after = dir / "after.png";
   Result r = run({"--assets", assets, "--data-dir", (dir / "data").string(), "--size", "300x300",
-                  "--frames", "3", "--screenshot", "3:" + png.string()},
+                  "--frames", "4", "--input", script.string(), "--screenshot",
+                  "1:" + before.string(), "--screenshot", "4:" + after.string()},
                  "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::optional<Bitmap> image = ImageCodec::decodeFile(png.string());
-  ASSERT_TRUE(image);
-  // The 300 x 300 window letterboxes to a 2:3 screen.
-  EXPECT_EQ(image->width, 200);
-  EXPECT_EQ(image->height, 300);
+  std::optional<Bitmap> small = ImageCodec::decodeFile(before.string());
+  std::optional<Bitmap> large = ImageCodec::decodeFile(after.string());
+  ASSERT_TRUE(small && large);
+  // The 300 x 300 window shows a 2:3 screen between bars.
+  EXPECT_EQ(small->width, 200);
+  EXPECT_EQ(small->height, 300);
+  // Fullscreen on the whole (landscape) display: still 2:3, and bigger.
+  EXPECT_GT(large->height, 300);
+  EXPECT_EQ(large->width, large->height * 2 / 3);
 }
 
 TEST_F(RunnerEndToEnd, StartupErrorsExitTwoWithOneLine) {

@@ -1,6 +1,7 @@
 #include "platform/data/scene_loader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>

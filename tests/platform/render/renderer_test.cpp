@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +207,41 @@ TEST_F(MaskedSpriteTest, WithoutAMaskOfItsSceneNothingIsShown) {
   contentRenderer->maskInteraction = SpriteMaskInteraction::None;
   engine->step();
   EXPECT_FLOAT_EQ(at(centreOfMaskPixel(3, 3)).r, 1);
+}
+
+TEST(MaskedSpriteCacheTest, StrokeByStrokeCompositionMatchesAFreshOne) {
+  // Turned, scaled and offset against each other, so the changed rectangles map onto
+  // slanted blocks of content pixels.
+  auto content = std::make_shared<Texture>(100, 80);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) content->setPixel(x, y, {x / 100.f, y / 80.f, 0.5f, 1});
+  content->apply();
+  SpriteRef picture = Sprite::create(content, {0, 0, 100, 80}, {0.3f, 0.6f}, 1);
+  auto maskTexture = std::make_shared<Texture>(64, 64);
+  Engine engine(EngineServices{});
+  Object& m = engine.createObject("BG_MASK");
+  SpriteMask& mask = m.add<SpriteMask>();
+  mask.sprite = Sprite::create(maskTexture, {0, 0, 64, 64}, {0.5f, 0.5f}, 0.5f);
+  engine.initialise(m);
+  Affine2 contentWorld = Affine2::trs({5, -3}, 30, {1.3f, 1.1f});
+  Affine2 maskWorld = Affine2::trs({-4, 2}, -10, {1.05f, 0.95f});
+
+  MaskedSpriteCache incremental;
+  incremental.compose(picture, contentWorld, mask, maskWorld, true);
+  for (int stroke = 0; stroke < 12; ++stroke) {
+    int px = (stroke * 23) % 60, py = (stroke * 41) % 60;
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) maskTexture->setPixel(px + x, py + y, Color::white());
+    maskTexture->apply();
+    if (stroke % 3 == 0) continue;  // some strokes pile up before the next compose
+    Texture* got = incremental.compose(picture, contentWorld, mask, maskWorld, true);
+    MaskedSpriteCache fresh;
+    Texture* want = fresh.compose(picture, contentWorld, mask, maskWorld, true);
+    ASSERT_TRUE(got && want);
+    size_t bytes = static_cast<size_t>(want->width()) * want->height() * 4;
+    ASSERT_EQ(std::memcmp(got->data(), want->data(), bytes), 0) << "after stroke " << stroke;
+  }
+  EXPECT_LT(incremental.composedPixels, 100u * 80u * 4);
 }
 
 }  // namespace
