@@ -285,9 +285,28 @@ def play(s):
     ])
 
 
+def showcase():
+    """The engine's own demo: text, images, a button and a sprite shown only inside a mask
+    (the picture appears through the letters of the logo). No game flow leads here; open it
+    with --scene Showcase."""
+    return scene("Showcase", [
+        *audio(),
+        background("bg_menu"),
+        obj("MASKED_PICTURE", comp("SpriteRenderer", sprite=sprite("content_default"), sortingOrder=1,
+                                   maskInteraction="VisibleInsideMask"), pos=[0, 200, 0], scale=[1.2, 1.2, 1]),
+        obj("MASK", comp("SpriteMask", sprite=sprite("logo")), pos=[0, 200, 0]),
+        canvas(),
+        text("TITLE", [0, 400], [600, 80], "ENGINE SHOWCASE", 44),
+        obj("PHOTO", comp("Image", sprite=sprite("photo_default")), parent="CANVAS", rect=([0, -90], [256, 256])),
+        text("CAPTION", [0, -250], [560, 60], "a picture through a mask, an image,\nthis text and a button", 22),
+        obj("BUTTON", comp("Image", sprite=sprite("button_play")), comp("Button", onClick=[SOUND_CLICK]),
+            parent="CANVAS", rect=([0, -380], [384, 144])),
+    ])
+
+
 def main():
     os.makedirs(ROOT, exist_ok=True)
-    scenes = [intro(), stage_select(), menu(), over(), share()] + [play(s) for s in STAGES]
+    scenes = [intro(), stage_select(), menu(), over(), share(), showcase()] + [play(s) for s in STAGES]
     for s in scenes:
         with open(os.path.join(ROOT, s["scene"] + ".json"), "w") as f:
             json.dump(s, f, indent=1)

@@ -1,8 +1,8 @@
 #include "audio/music_player_script.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "shell/stored_preferences.h"
-#include "platform/core/engine.h"
 
 namespace peekshot::game {
 

@@ -49,9 +49,12 @@ void DemoPilot::drive() {
     m_holding = false;
   }
   if (frame - m_lastTap < kTapEvery) return;
-  if (scene == "Intro") tap("BUTTON_PLAY");
-  else if (scene == "Over") tap("BUTTON_RESTART");
-  else if (scene == "Share") tap("BUTTON_RESTART");
+  if (scene == "Intro")
+    tap("BUTTON_PLAY");
+  else if (scene == "Over")
+    tap("BUTTON_RESTART");
+  else if (scene == "Share")
+    tap("BUTTON_RESTART");
   else if (scene == "Stage") {
     auto& store = m_engine.store();
     int best = 1;
@@ -100,7 +103,8 @@ void DemoPilot::play() {
   }
   // The drag's delta is applied 1:1 up to the hero's step, so move the pointer by at most
   // that step per frame.
-  Vec2 step{std::clamp(d.x, -boy->SPEED_X, boy->SPEED_X), std::clamp(d.y, -boy->SPEED_Y, boy->SPEED_Y)};
+  Vec2 step{std::clamp(d.x, -boy->SPEED_X, boy->SPEED_X),
+            std::clamp(d.y, -boy->SPEED_Y, boy->SPEED_Y)};
   // Only deltas count, so the pointer may wander off the screen's edge without harm.
   m_pointer = m_pointer + step;
   input.mouseMove(m_pointer);

@@ -17,7 +17,8 @@ PlayerControls::PlayerControls(platform::InputActions& system)
   if (!m_GamePlay) throw std::runtime_error("PlayerControls: no map GamePlay");
   m_GamePlay_Move = m_GamePlay->findAction("Move");
   m_GamePlay_Attack = m_GamePlay->findAction("Attack");
-  if (!m_GamePlay_Move || !m_GamePlay_Attack) throw std::runtime_error("PlayerControls: GamePlay lacks Move or Attack");
+  if (!m_GamePlay_Move || !m_GamePlay_Attack)
+    throw std::runtime_error("PlayerControls: GamePlay lacks Move or Attack");
 }
 
 PlayerControls::~PlayerControls() = default;
@@ -35,7 +36,8 @@ void PlayerControls::GamePlayActions::SetCallbacks(IGamePlayActions* instance) c
     };
   };
   for (auto* action : {m_Wrapper->m_GamePlay_Move, m_Wrapper->m_GamePlay_Attack}) {
-    auto fn = action == m_Wrapper->m_GamePlay_Move ? &IGamePlayActions::OnMove : &IGamePlayActions::OnAttack;
+    auto fn = action == m_Wrapper->m_GamePlay_Move ? &IGamePlayActions::OnMove
+                                                   : &IGamePlayActions::OnAttack;
     action->onPerformed(forward(fn));
     action->onCancelled(forward(fn));
   }

@@ -30,7 +30,8 @@ void ZUVBoyScript::setUpMask() {
   COLOR_BG_POINTs.assign(kBrush * kBrush, kClosed);
   if (TEXTURE_BG_POINT)
     for (int y = 0; y < kBrush; ++y)
-      for (int x = 0; x < kBrush; ++x) COLOR_BG_POINTs[y * kBrush + x] = TEXTURE_BG_POINT->getPixel(x, y);
+      for (int x = 0; x < kBrush; ++x)
+        COLOR_BG_POINTs[y * kBrush + x] = TEXTURE_BG_POINT->getPixel(x, y);
 
   textureBGPixels = std::make_shared<platform::Texture>(w, h);
   textureBGPixels->setWrap(platform::WrapMode::Clamp);
@@ -74,10 +75,18 @@ void ZUVBoyScript::PointMask(platform::Vec2 local) {
     if (UI_STATUS) UI_STATUS->text = "STAGE " + std::to_string(stage);
     if (game) {
       switch (stage) {
-        case 2: game->Stage2(); break;
-        case 3: game->Stage3(); break;
-        case 4: game->Stage4(); break;
-        default: game->Stage1(); break;
+        case 2:
+          game->Stage2();
+          break;
+        case 3:
+          game->Stage3();
+          break;
+        case 4:
+          game->Stage4();
+          break;
+        default:
+          game->Stage1();
+          break;
       }
     }
   }
@@ -96,7 +105,8 @@ platform::SpriteRef decodeSlot(const std::string& text) {
   platform::RenderTarget target(kPicture, kPicture);
   target.clear({0, 0, 0, 1});
   target.drawStretched(*image, {0, 0, kPicture, kPicture});
-  auto texture = std::make_shared<platform::Texture>(kPicture, kPicture, platform::TextureFormat::RGB24);
+  auto texture =
+      std::make_shared<platform::Texture>(kPicture, kPicture, platform::TextureFormat::RGB24);
   texture->setWrap(platform::WrapMode::Clamp);
   target.readInto(*texture, 0, 0);
   return platform::Sprite::create(texture, {0, 0, kPicture, kPicture}, {0.5f, 0.5f}, 1);

@@ -43,7 +43,8 @@ platform::Vec2 TouchCanvasScript::TouchAreaXYPressed() {
 platform::Vec2 TouchCanvasScript::UpdateTouchAreaPressed() {
   platform::Vec2 p, local;
   platform::Object* hit = nullptr;
-  if (findPointer(p, hit) && engine().ui().screenPointToLocalPointInRectangle(*hit, p, local)) return local;
+  if (findPointer(p, hit) && engine().ui().screenPointToLocalPointInRectangle(*hit, p, local))
+    return local;
   return {kNone, kNone};
 }
 

@@ -111,14 +111,16 @@ void ZUVBoyScript::onDisable() {
 
 void ZUVBoyScript::OnButtonJoystickPressed() {
   auto gamePlay = playerControls->GamePlay();
-  if (gamePlay.enabled()) gamePlay.Disable();
-  else gamePlay.Enable();
+  if (gamePlay.enabled())
+    gamePlay.Disable();
+  else
+    gamePlay.Enable();
 }
 
 namespace {
 std::string statusLine(float hp, float maxHp, int level) {
-  return "HP " + std::to_string(static_cast<int>(hp)) + "/" + std::to_string(static_cast<int>(maxHp)) + "\nLV " +
-         std::to_string(level);
+  return "HP " + std::to_string(static_cast<int>(hp)) + "/" +
+         std::to_string(static_cast<int>(maxHp)) + "\nLV " + std::to_string(level);
 }
 
 // One axis of the fly-in: towards the target by `step`, landing exactly on it.
@@ -202,8 +204,10 @@ void ZUVBoyScript::cappedStep(Vec2 d) {
   auto axis = [](float& value, float delta, float cap, float lo, float hi) {
     float step = std::min(cap, std::fabs(delta));
     value += delta > 0 ? step : -step;
-    if (value < lo) value = lo;
-    else if (value > hi) value = hi;
+    if (value < lo)
+      value = lo;
+    else if (value > hi)
+      value = hi;
   };
   axis(floatX, d.x, SPEED_X, MIN_X, MAX_X);
   axis(floatY, d.y, SPEED_Y, MIN_Y, MAX_Y);
@@ -214,9 +218,12 @@ void ZUVBoyScript::revealAtPosition() {
   Vec2 canvas = TRANSFROM_CANVAS->size;
   if (canvas.x == 0 || canvas.y == 0) return;
   auto screen = engine().screen();
-  Vec2 pixel{screen.width / canvas.x * (floatX + canvas.x / 2), screen.height / canvas.y * (floatY + canvas.y / 2)};
+  Vec2 pixel{screen.width / canvas.x * (floatX + canvas.x / 2),
+             screen.height / canvas.y * (floatY + canvas.y / 2)};
   Vec2 local;
-  if (engine().ui().screenPointToLocalPointInRectangle(TRANSFROM_TOUCH_AREA->object(), pixel, local)) PointMask(local);
+  if (engine().ui().screenPointToLocalPointInRectangle(TRANSFROM_TOUCH_AREA->object(), pixel,
+                                                       local))
+    PointMask(local);
 }
 
 void ZUVBoyScript::shoot(MainGameScript& game) {
@@ -224,8 +231,10 @@ void ZUVBoyScript::shoot(MainGameScript& game) {
   BulletScript* bullet = copy.get<BulletScript>();
   if (!bullet) return;
   Vec3 placed = object().localPosition();
-  if (SIDE_MOVE) bullet->spawnBullet(placed.x, placed.y + 64, 32, 32, 0, -20, SCREEN_W, SCREEN_H, &game);
-  else bullet->spawnBullet(placed.x + 64, placed.y, 32, 32, -20, 0, SCREEN_W, SCREEN_H, &game);
+  if (SIDE_MOVE)
+    bullet->spawnBullet(placed.x, placed.y + 64, 32, 32, 0, -20, SCREEN_W, SCREEN_H, &game);
+  else
+    bullet->spawnBullet(placed.x + 64, placed.y, 32, 32, -20, 0, SCREEN_W, SCREEN_H, &game);
   copy.setParent(object().parent(), true);
   copy.setLocalScale({1, 1, 1});
   auto* mine = object().get<platform::BoxCollider2D>();
@@ -242,7 +251,8 @@ void ZUVBoyScript::afterMove(MainGameScript& game) {
   if (UI_SCORE) {
     std::string line = CURRENT_SCENE + "\n SCORE : " + std::to_string(game.intScore) +
                        " - HI : " + std::to_string(game.intHiScore);
-    if (SHOW_FRAME_RATE) line += " " + std::to_string(static_cast<int>(1.f / engine().time().deltaTime));
+    if (SHOW_FRAME_RATE)
+      line += " " + std::to_string(static_cast<int>(1.f / engine().time().deltaTime));
     UI_SCORE->text = line;
   }
   if (++intFrameDelay >= FRAME_DELAY) {
@@ -262,7 +272,8 @@ void ZUVBoyScript::afterMove(MainGameScript& game) {
 
   game.PLAYER_X = floatX;
   game.PLAYER_Y = floatY;
-  if (TEXT_COIN1UP) TEXT_COIN1UP->text = "x" + std::to_string(engine().store().getInt(keys::kCoin1Up, 0));
+  if (TEXT_COIN1UP)
+    TEXT_COIN1UP->text = "x" + std::to_string(engine().store().getInt(keys::kCoin1Up, 0));
 
   if (RENDERER_UI_COIN1UP) RENDERER_UI_COIN1UP->setEnabled(false);
   intCoin1UPTime -= 1;
@@ -270,7 +281,8 @@ void ZUVBoyScript::afterMove(MainGameScript& game) {
 
   if (platform::Object* button = engine().find("BUTTON_JOYSTICK"))
     if (auto* image = button->get<platform::Image>())
-      image->sprite = playerControls->GamePlay().enabled() ? SPRITE_BUTTON_JOYSTICK_ON : SPRITE_BUTTON_JOYSTICK_OFF;
+      image->sprite = playerControls->GamePlay().enabled() ? SPRITE_BUTTON_JOYSTICK_ON
+                                                           : SPRITE_BUTTON_JOYSTICK_OFF;
 }
 
 }  // namespace peekshot::game

@@ -92,9 +92,11 @@ void MainGameScript::start() {
   updateUnlockStage();
   if (UI_INFO) {
     auto screen = engine().screen();
-    UI_INFO->text = UI_INFO->text + std::to_string(screen.width) + " " + std::to_string(screen.height) + "\n";
+    UI_INFO->text =
+        UI_INFO->text + std::to_string(screen.width) + " " + std::to_string(screen.height) + "\n";
   }
-  if (UI_SHARE_HI_SCORE) UI_SHARE_HI_SCORE->text = "HI-SCORE\n" + std::to_string(store.getInt(keys::kHiScore, 0));
+  if (UI_SHARE_HI_SCORE)
+    UI_SHARE_HI_SCORE->text = "HI-SCORE\n" + std::to_string(store.getInt(keys::kHiScore, 0));
 
   floatTimeDelay = 0;
   STOP = PAUSE = boolIsOver = false;
@@ -123,7 +125,8 @@ void MainGameScript::update() {
   const std::string active = activeSceneName();
 
   // 1. The reward button follows the rewarded ad, on the title only.
-  if (active == "Intro" && SCRIPT_ADMOB && BUTTON_REWARD) BUTTON_REWARD->setActive(SCRIPT_ADMOB->HasReward());
+  if (active == "Intro" && SCRIPT_ADMOB && BUTTON_REWARD)
+    BUTTON_REWARD->setActive(SCRIPT_ADMOB->HasReward());
 
   // 2. One interstitial per controller, on the title only; the frame that shows it does
   // nothing else.
@@ -149,8 +152,10 @@ void MainGameScript::update() {
 
   // 4. The back key: quit on the title, otherwise back to the title as the only scene.
   if (engine().input().keyWentDown(platform::Key::Back)) {
-    if (active == "Intro") engine().requestQuit();
-    else engine().scenes().load("Intro", LoadMode::Single);
+    if (active == "Intro")
+      engine().requestQuit();
+    else
+      engine().scenes().load("Intro", LoadMode::Single);
     return;
   }
 
@@ -168,7 +173,9 @@ void MainGameScript::update() {
   }
 }
 
-void MainGameScript::onDestroy() { engine().log().line("Destroy"); }
+void MainGameScript::onDestroy() {
+  engine().log().line("Destroy");
+}
 
 void MainGameScript::swapTo(const std::string& name) {
   engine().scenes().load(name, LoadMode::Additive);
@@ -184,12 +191,15 @@ void MainGameScript::RemoveScene(Scene& loaded, LoadMode) {
     }
 }
 
-void MainGameScript::OnButtonClosePressed() { engine().requestQuit(); }
+void MainGameScript::OnButtonClosePressed() {
+  engine().requestQuit();
+}
 
 void MainGameScript::showSoundSprite(bool on) {
   platform::Object* button = engine().find("BUTTON_SOUND");
   if (!button) return;
-  if (auto* image = button->get<platform::Image>()) image->sprite = on ? SPRITE_BUTTON_SOUND_ON : SPRITE_BUTTON_SOUND_OFF;
+  if (auto* image = button->get<platform::Image>())
+    image->sprite = on ? SPRITE_BUTTON_SOUND_ON : SPRITE_BUTTON_SOUND_OFF;
 }
 
 void MainGameScript::OnButtonSoundPressed() {
@@ -234,7 +244,8 @@ void MainGameScript::PointMask(platform::Vec2 p) {
   auto screen = engine().screen();
   platform::Vec2 pixel{(p.x + 320) * screen.width / 640.f, (p.y + 480) * screen.height / 960.f};
   platform::Vec2 local;
-  if (engine().ui().screenPointToLocalPointInRectangle(TRANSFROM_TOUCH_AREA->object(), pixel, local))
+  if (engine().ui().screenPointToLocalPointInRectangle(TRANSFROM_TOUCH_AREA->object(), pixel,
+                                                       local))
     SCRIPT_ZUV_BOY->PointMask(local);
 }
 

@@ -14,9 +14,15 @@ inline constexpr const char* kSound = "SOUND";
 inline constexpr const char* kCameraImageCount = "CAMERA_IMAGE_COUNT";
 inline constexpr const char* kCoin1Up = "COIN1UP";
 
-inline std::string unlockStage(int n) { return "UNLOCK_STAGE_" + std::to_string(n); }
-inline std::string content(int n) { return "CONTENT_" + std::to_string(n); }
-inline std::string cameraImage(int slot) { return "CAMERA_IMAGE_" + std::to_string(slot); }
+inline std::string unlockStage(int n) {
+  return "UNLOCK_STAGE_" + std::to_string(n);
+}
+inline std::string content(int n) {
+  return "CONTENT_" + std::to_string(n);
+}
+inline std::string cameraImage(int slot) {
+  return "CAMERA_IMAGE_" + std::to_string(slot);
+}
 
 inline constexpr int kMaxScore = 99'999'999;
 inline constexpr int kSlotCount = 12;

@@ -17,15 +17,19 @@ void MainGameScript::updateUnlockStage() {
     buttons[n - 1] = engine().find("BUTTON_STAGE_" + std::to_string(n));
     if (!buttons[n - 1]) return;  // not the stage select
   }
-  auto sprite = [this](size_t i) { return i < SPRITE_BUTTON_STAGES.size() ? SPRITE_BUTTON_STAGES[i] : nullptr; };
+  auto sprite = [this](size_t i) {
+    return i < SPRITE_BUTTON_STAGES.size() ? SPRITE_BUTTON_STAGES[i] : nullptr;
+  };
   auto show = [](platform::Object* o, const platform::SpriteRef& s, bool usable) {
     if (auto* image = o->get<platform::Image>()) image->sprite = s;
     if (auto* button = o->get<platform::Button>()) button->interactable = usable;
   };
-  for (int n = 1; n <= keys::kStageCount; ++n) show(buttons[n - 1], sprite(static_cast<size_t>(n)), true);
+  for (int n = 1; n <= keys::kStageCount; ++n)
+    show(buttons[n - 1], sprite(static_cast<size_t>(n)), true);
   auto& store = engine().store();
   for (int n = 1; n <= keys::kStageCount; ++n)
-    if (store.getInt(keys::unlockStage(n), n == 1 ? 1 : 0) == 0) show(buttons[n - 1], sprite(0), false);
+    if (store.getInt(keys::unlockStage(n), n == 1 ? 1 : 0) == 0)
+      show(buttons[n - 1], sprite(0), false);
 }
 
 void MainGameScript::OnButtonStagePressed(int intIndex) {

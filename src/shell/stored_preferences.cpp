@@ -22,7 +22,8 @@ void StoredPreferences::seed(platform::PreferenceStore& store) {
   store.save();
 }
 
-void StoredPreferences::runStartSequence(platform::PreferenceStore& store, bool resetData, bool clearData) {
+void StoredPreferences::runStartSequence(platform::PreferenceStore& store, bool resetData,
+                                         bool clearData) {
   if (!store.hasKey(keys::kInitial)) seed(store);
   if (resetData) seed(store);
   if (clearData) {
@@ -38,14 +39,16 @@ void StoredPreferences::randomContent(platform::PreferenceStore& store, platform
   for (size_t i = 0; i < slots.size(); ++i) {
     int v;
     do v = random.range(1, keys::kSlotCount + 1);
-    while (std::find(slots.begin(), slots.begin() + static_cast<long>(i), v) != slots.begin() + static_cast<long>(i));
+    while (std::find(slots.begin(), slots.begin() + static_cast<long>(i), v) !=
+           slots.begin() + static_cast<long>(i));
     slots[i] = v;
   }
   for (int n = 1; n <= keys::kStageCount; ++n) store.setInt(keys::content(n), slots[n - 1]);
   store.save();
 }
 
-int StoredPreferences::addScore(platform::PreferenceStore& store, int oldScore, int award, int& hiScore) {
+int StoredPreferences::addScore(platform::PreferenceStore& store, int oldScore, int award,
+                                int& hiScore) {
   // Widened so that an award near the cap cannot overflow before it is capped.
   long long sum = static_cast<long long>(oldScore) + award;
   int score = static_cast<int>(std::min<long long>(sum, keys::kMaxScore));
@@ -56,6 +59,8 @@ int StoredPreferences::addScore(platform::PreferenceStore& store, int oldScore, 
   return score;
 }
 
-bool StoredPreferences::soundOn(const platform::PreferenceStore& store) { return store.getInt(keys::kSound, 0) == 1; }
+bool StoredPreferences::soundOn(const platform::PreferenceStore& store) {
+  return store.getInt(keys::kSound, 0) == 1;
+}
 
 }  // namespace peekshot::game

@@ -1,4 +1,6 @@
 // The formation builders of the enemy phase, part of ObstacleLoopScript.
+#include "stage/obstacle_loop_script.h"
+
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -11,7 +13,6 @@
 #include "stage/enemy2_script.h"
 #include "stage/enemy_block_script.h"
 #include "stage/item_script.h"
-#include "stage/obstacle_loop_script.h"
 
 namespace peekshot::game {
 

@@ -90,8 +90,10 @@ class PlayerTest : public test::GameFixture {
     auto& in = engine.input();
     in.beginFrame();
     if (pointer) {
-      if (down) in.mouseButton(true, *pointer);
-      else in.mouseMove(*pointer);
+      if (down)
+        in.mouseButton(true, *pointer);
+      else
+        in.mouseMove(*pointer);
     } else if (in.mouseHeld()) {
       in.mouseButton(false, in.mousePosition());
     }

@@ -36,7 +36,8 @@ TEST_F(PlayerTest, TransparentBrushPixelsOpenNothing) {
 TEST_F(PlayerTest, CompletionCapsTheCountAndOpensTheNextStage) {
   play();
   for (int y = -320; y < 320; y += 40)
-    for (int x = -320; x < 320; x += 40) boy().PointMask({static_cast<float>(x), static_cast<float>(y)});
+    for (int x = -320; x < 320; x += 40)
+      boy().PointMask({static_cast<float>(x), static_cast<float>(y)});
   EXPECT_EQ(boy().intTarget, boy().intMaxTarget);
   EXPECT_FLOAT_EQ(engine.find("STAGE_PROGRESS")->get<platform::Slider>()->value(), 1.0f);
   EXPECT_TRUE(game().STOP);
@@ -94,7 +95,8 @@ TEST_F(PlayerTest, SlotPictureOfAnyShapeFillsTheWholeOpaquePicture) {
 TEST_F(PlayerTest, EmptyOrBrokenSlotsShowTheBuiltInPicture) {
   auto builtin = assets.builtinSprite("content_default");
   ASSERT_TRUE(builtin);
-  for (std::string text : {std::string(), std::string("not base64!"), platform::base64Encode(std::vector<uint8_t>{1, 2, 3})}) {
+  for (std::string text : {std::string(), std::string("not base64!"),
+                           platform::base64Encode(std::vector<uint8_t>{1, 2, 3})}) {
     store.setString(keys::cameraImage(5), text);
     open("Stage1");
     engine.step();

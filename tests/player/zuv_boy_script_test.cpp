@@ -129,7 +129,8 @@ TEST_F(PlayerTest, StickMovesByFrameTimeAndKeepsTheFirstDirection) {
   engine.step();
   float x = boy().floatX;
   EXPECT_GT(x, 0);
-  engine.input().setGamepad({{0.2f, 0.9f}, false, false, false, false, true});  // turned, not released
+  engine.input().setGamepad(
+      {{0.2f, 0.9f}, false, false, false, false, true});  // turned, not released
   engine.step();
   EXPECT_FLOAT_EQ(boy().floatX, x * 2);
   EXPECT_EQ(boy().floatY, 0);

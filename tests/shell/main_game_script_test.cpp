@@ -46,7 +46,9 @@ class MainGameTest : public test::GameFixture {
     for (Object* o : {&music, &sound, &button, &main}) e.initialise(*o);
   }
   MainGameScript& game() { return *engine.findComponent<MainGameScript>(); }
-  platform::SpriteRef soundSprite() { return engine.find("BUTTON_SOUND")->get<platform::Image>()->sprite; }
+  platform::SpriteRef soundSprite() {
+    return engine.find("BUTTON_SOUND")->get<platform::Image>()->sprite;
+  }
   int destroyLines() {
     int n = 0;
     for (auto& l : engine.log().all()) n += l == "Destroy";

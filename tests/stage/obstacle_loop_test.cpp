@@ -298,6 +298,16 @@ TEST(LaneDraw, WideRangesKeepTheSpacingRuleInclusive) {
   }
 }
 
+TEST(LaneDraw, DrawsThatRunOutStillEndOnAnAdmissibleLane) {
+  // About 258 lanes of two thousand million qualify: the draws run out first.
+  platform::Random random(11), reference(11);
+  int lane = game::drawSpacedLane(random, -1'000'000'000, 1'000'000'000, 0.5f);
+  EXPECT_GE(std::abs(lane - 0.5f), 128);
+  EXPECT_LE(std::abs(lane - 0.5f), 256);
+  for (int i = 0; i < game::kMaxLaneDraws; ++i) reference.range(-1'000'000'000, 1'000'000'000);
+  EXPECT_EQ(random.next(), reference.next());
+}
+
 TEST(LaneDraw, RangesWithoutAnAdmissibleLaneTakeTheClosestEndAfterOneDraw) {
   struct Case {
     int min, max;

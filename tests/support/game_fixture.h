@@ -48,13 +48,16 @@ class GameFixture : public ::testing::Test {
   void steps(int n) {
     for (int i = 0; i < n; ++i) engine.step();
   }
-  static std::shared_ptr<FakeClip> clip(double seconds) { return std::make_shared<FakeClip>(seconds); }
+  static std::shared_ptr<FakeClip> clip(double seconds) {
+    return std::make_shared<FakeClip>(seconds);
+  }
 
   platform::MemoryPreferenceStore store;
   platform::SimulatedAudioBackend audio;
   platform::DesktopPermissions permissions;
   platform::AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio};
-  platform::Engine engine{platform::EngineServices{&store, &audio, &permissions, &assets, nullptr, nullptr}};
+  platform::Engine engine{
+      platform::EngineServices{&store, &audio, &permissions, &assets, nullptr, nullptr}};
   FuncSceneSource scenes;
 };
 

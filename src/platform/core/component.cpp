@@ -5,14 +5,19 @@
 
 namespace peekshot::platform {
 
-Engine& Component::engine() const { return m_object->engine(); }
+Engine& Component::engine() const {
+  return m_object->engine();
+}
 
-bool Component::isActiveAndEnabled() const { return m_enabled && m_object->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  return m_enabled && m_object->activeInHierarchy();
+}
 
 void Component::setEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
-  if (m_object->m_initialised) m_object->refreshLive(m_object->parent() ? m_object->parent()->activeInHierarchy() : true);
+  if (m_object->m_initialised)
+    m_object->refreshLive(m_object->parent() ? m_object->parent()->activeInHierarchy() : true);
 }
 
 void Component::startRoutine(Routine routine) {

@@ -25,7 +25,7 @@ class ComponentRegistry {
       setType(*c, raw);
       return c;
     };
-    if constexpr (requires(Describe<T>& d) { T::describe(d); }) {
+    if constexpr (requires(Describe<T> & d) { T::describe(d); }) {
       Describe<T> d(*type);
       T::describe(d);
     }

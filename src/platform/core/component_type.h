@@ -53,7 +53,8 @@ struct ComponentType {
 };
 
 // The table a component class fills in once, in its static `describe`:
-//   static void describe(Describe<ObstacleScript>& d) { d.field("SPEED_X", &ObstacleScript::SPEED_X); }
+//   static void describe(Describe<ObstacleScript>& d) { d.field("SPEED_X",
+//   &ObstacleScript::SPEED_X); }
 template <class T>
 class Describe {
  public:
@@ -61,38 +62,39 @@ class Describe {
 
   // `member` may belong to a base class of T (a graphic's raycast flag, say).
   template <class F, class B>
-    requires std::is_base_of_v<B, T>
-  Describe& field(std::string name, F B::*member) {
-    m_type.fields.push_back(
-        {std::move(name),
-         [member](Component& c, const Json& j, LoadContext& ctx) {
-           FieldTraits<F>::read(static_cast<T&>(c).*member, j, ctx);
-         },
-         [member](const Component& c) {
-           return FieldTraits<F>::write(static_cast<const T&>(c).*member);
-         }});
+  requires std::is_base_of_v<B, T> Describe& field(std::string name, F B::*member) {
+    m_type.fields.push_back({std::move(name),
+                             [member](Component& c, const Json& j, LoadContext& ctx) {
+                               FieldTraits<F>::read(static_cast<T&>(c).*member, j, ctx);
+                             },
+                             [member](const Component& c) {
+                               return FieldTraits<F>::write(static_cast<const T&>(c).*member);
+                             }});
     return *this;
   }
   // A field read and written through accessors, for engine components that keep state
   // private (a text's content, a collider's size).
   template <class F, class Get, class Set>
   Describe& property(std::string name, Get get, Set set) {
-    m_type.fields.push_back(
-        {std::move(name),
-         [get, set](Component& c, const Json& j, LoadContext& ctx) {
-           F v = (static_cast<T&>(c).*get)();
-           FieldTraits<F>::read(v, j, ctx);
-           (static_cast<T&>(c).*set)(v);
-         },
-         [get](const Component& c) { return FieldTraits<F>::write((static_cast<const T&>(c).*get)()); }});
+    m_type.fields.push_back({std::move(name),
+                             [get, set](Component& c, const Json& j, LoadContext& ctx) {
+                               F v = (static_cast<T&>(c).*get)();
+                               FieldTraits<F>::read(v, j, ctx);
+                               (static_cast<T&>(c).*set)(v);
+                             },
+                             [get](const Component& c) {
+                               return FieldTraits<F>::write((static_cast<const T&>(c).*get)());
+                             }});
     return *this;
   }
   Describe& method(std::string name, void (T::*m)()) {
-    m_type.methods.push_back({std::move(name), false, [m](Component& c, int) { (static_cast<T&>(c).*m)(); }});
+    m_type.methods.push_back(
+        {std::move(name), false, [m](Component& c, int) { (static_cast<T&>(c).*m)(); }});
     return *this;
   }
   Describe& method(std::string name, void (T::*m)(int)) {
-    m_type.methods.push_back({std::move(name), true, [m](Component& c, int a) { (static_cast<T&>(c).*m)(a); }});
+    m_type.methods.push_back(
+        {std::move(name), true, [m](Component& c, int a) { (static_cast<T&>(c).*m)(a); }});
     return *this;
   }
 

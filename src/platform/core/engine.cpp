@@ -27,10 +27,18 @@ Engine::~Engine() {
   removePending();
 }
 
-PreferenceStore& Engine::store() { return *m_services.store; }
-AudioBackend& Engine::audio() { return *m_services.audio; }
-Permissions& Engine::permissions() { return *m_services.permissions; }
-AssetStore& Engine::assets() { return *m_services.assets; }
+PreferenceStore& Engine::store() {
+  return *m_services.store;
+}
+AudioBackend& Engine::audio() {
+  return *m_services.audio;
+}
+Permissions& Engine::permissions() {
+  return *m_services.permissions;
+}
+AssetStore& Engine::assets() {
+  return *m_services.assets;
+}
 
 void Engine::step() {
   if (m_time.frame > 0) m_time.time += m_time.deltaTime;
@@ -111,10 +119,17 @@ void Engine::runRoutines(bool endOfFrame) {
           ready = w.kind == Kind::EndOfFrame;
         } else if (w.sinceFrame < m_time.frame) {
           switch (w.kind) {
-            case Kind::NextFrame: ready = true; break;
-            case Kind::Seconds: ready = m_time.time + 1e-9 >= w.resumeAt; break;
-            case Kind::Until: ready = !w.until || w.until(); break;
-            default: break;
+            case Kind::NextFrame:
+              ready = true;
+              break;
+            case Kind::Seconds:
+              ready = m_time.time + 1e-9 >= w.resumeAt;
+              break;
+            case Kind::Until:
+              ready = !w.until || w.until();
+              break;
+            default:
+              break;
           }
         }
         if (!ready) continue;
@@ -237,7 +252,9 @@ void Engine::removePending() {
       }
       o->m_life.reset();
     }
-    std::erase_if(m_objects, [](const std::unique_ptr<Object>& o) { return o->m_pendingDestroy && !o->m_life; });
+    std::erase_if(m_objects, [](const std::unique_ptr<Object>& o) {
+      return o->m_pendingDestroy && !o->m_life;
+    });
   }
 }
 

@@ -141,7 +141,9 @@ class Engine {
   void addFrameHook(std::function<void()> hook) { m_frameHooks.push_back(std::move(hook)); }
   // Runs after the end-of-frame routines, before present: the runner reads screenshots
   // and writes the trace here.
-  void addEndOfFrameHook(std::function<void()> hook) { m_endOfFrameHooks.push_back(std::move(hook)); }
+  void addEndOfFrameHook(std::function<void()> hook) {
+    m_endOfFrameHooks.push_back(std::move(hook));
+  }
 
  private:
   friend class Object;

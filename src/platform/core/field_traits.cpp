@@ -12,7 +12,8 @@ bool parseObjectRef(const std::string& text, std::string& name, std::string& typ
   // Object names may contain dots; the type is whatever follows the last one, and a
   // type name starts with an upper-case letter.
   auto dot = body.rfind('.');
-  if (dot != std::string::npos && dot + 1 < body.size() && std::isupper(static_cast<unsigned char>(body[dot + 1]))) {
+  if (dot != std::string::npos && dot + 1 < body.size() &&
+      std::isupper(static_cast<unsigned char>(body[dot + 1]))) {
     name = body.substr(0, dot);
     type = body.substr(dot + 1);
   } else {

@@ -22,9 +22,12 @@ struct FieldTraits;
 template <>
 struct FieldTraits<bool> {
   static void read(bool& out, const Json& j, LoadContext& ctx) {
-    if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer()) out = j.get<int64_t>() != 0;
-    else ctx.fail("expected true or false");
+    if (j.is_boolean())
+      out = j.get<bool>();
+    else if (j.is_number_integer())
+      out = j.get<int64_t>() != 0;
+    else
+      ctx.fail("expected true or false");
   }
   static Json write(bool v) { return v; }
 };
@@ -151,15 +154,19 @@ struct FieldTraits<Ref<T>> {
         } else {
           c = dynamic_cast<T*>(detail::findComponentByTypeName(*o, type));
         }
-        if (!c) ctx.fail("object \"" + name + "\" has no component " + (type.empty() ? "of the field's type" : type));
+        if (!c)
+          ctx.fail("object \"" + name + "\" has no component " +
+                   (type.empty() ? "of the field's type" : type));
         out.reset(c);
       }
     });
   }
   static Json write(const Ref<T>& r) {
     if (!r) return nullptr;
-    if constexpr (std::is_same_v<T, Object>) return r->name();
-    else return r->object().name();
+    if constexpr (std::is_same_v<T, Object>)
+      return r->name();
+    else
+      return r->object().name();
   }
 };
 

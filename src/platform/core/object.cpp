@@ -96,7 +96,8 @@ void Object::setParent(Object* parent, bool keepWorldPlacement) {
       Vec2 ps = parent ? parent->worldScale() : Vec2{1, 1};
       float pz = parent ? parent->worldPosition().z : 0;
       m_position = {local.tx, local.ty, worldZ - pz};
-      if (ps.x != 0 && ps.y != 0) m_scale = {worldScaleBefore.x / ps.x, worldScaleBefore.y / ps.y, m_scale.z};
+      if (ps.x != 0 && ps.y != 0)
+        m_scale = {worldScaleBefore.x / ps.x, worldScaleBefore.y / ps.y, m_scale.z};
     }
   }
   if (m_initialised && wasActive != activeInHierarchy())
@@ -112,7 +113,8 @@ Object* Object::findChild(std::string_view name) const {
 Component& Object::addComponent(std::unique_ptr<Component> component) {
   Component& ref = *component;
   component->m_object = this;
-  if (!component->m_type) component->m_type = m_engine->registry().find(std::type_index(typeid(ref)));
+  if (!component->m_type)
+    component->m_type = m_engine->registry().find(std::type_index(typeid(ref)));
   m_components.push_back(std::move(component));
   if (m_initialised) refreshLive(m_parent ? m_parent->activeInHierarchy() : true);
   return ref;

@@ -9,7 +9,9 @@ uint64_t splitmix(uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
   return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::reseed(uint64_t seed) {
@@ -41,6 +43,8 @@ int Random::range(int a, int b) {
   return static_cast<int>(a + static_cast<int64_t>(v % span));
 }
 
-float Random::unit() { return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24); }
+float Random::unit() {
+  return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24);
+}
 
 }  // namespace peekshot::platform

@@ -11,11 +11,11 @@ namespace peekshot::platform {
 struct RoutineWait {
   enum class Kind { None, NextFrame, EndOfFrame, Seconds, Until };
   Kind kind = Kind::None;
-  double seconds = 0;             // for Seconds: the duration asked for
-  std::function<bool()> until;    // for Until: resume once this returns true
-  bool armed = false;             // the scheduler has noted when the wait began
-  int64_t sinceFrame = 0;         // frame in which the wait began
-  double resumeAt = 0;            // for Seconds: game time at which to resume
+  double seconds = 0;           // for Seconds: the duration asked for
+  std::function<bool()> until;  // for Until: resume once this returns true
+  bool armed = false;           // the scheduler has noted when the wait began
+  int64_t sinceFrame = 0;       // frame in which the wait began
+  double resumeAt = 0;          // for Seconds: game time at which to resume
 };
 
 // A frame-stepped routine: a C++20 coroutine that suspends between frames. It starts
@@ -74,7 +74,8 @@ struct WaitAwaitable {
 }  // namespace detail
 
 namespace detail {
-inline WaitAwaitable waitFor(RoutineWait::Kind kind, double secs = 0, std::function<bool()> pred = {}) {
+inline WaitAwaitable waitFor(RoutineWait::Kind kind, double secs = 0,
+                             std::function<bool()> pred = {}) {
   RoutineWait w;
   w.kind = kind;
   w.seconds = secs;
@@ -84,12 +85,18 @@ inline WaitAwaitable waitFor(RoutineWait::Kind kind, double secs = 0, std::funct
 }  // namespace detail
 
 // Resume in the next frame's routine step.
-inline detail::WaitAwaitable nextFrame() { return detail::waitFor(RoutineWait::Kind::NextFrame); }
+inline detail::WaitAwaitable nextFrame() {
+  return detail::waitFor(RoutineWait::Kind::NextFrame);
+}
 // Resume after this frame has been rendered, before it is presented: the finished frame
 // can be read back.
-inline detail::WaitAwaitable endOfFrame() { return detail::waitFor(RoutineWait::Kind::EndOfFrame); }
+inline detail::WaitAwaitable endOfFrame() {
+  return detail::waitFor(RoutineWait::Kind::EndOfFrame);
+}
 // Resume in the first frame whose game time is at least this many seconds later.
-inline detail::WaitAwaitable seconds(double s) { return detail::waitFor(RoutineWait::Kind::Seconds, s); }
+inline detail::WaitAwaitable seconds(double s) {
+  return detail::waitFor(RoutineWait::Kind::Seconds, s);
+}
 // Resume in the first later frame in which the condition holds.
 inline detail::WaitAwaitable until(std::function<bool()> condition) {
   return detail::waitFor(RoutineWait::Kind::Until, 0, std::move(condition));

@@ -58,7 +58,8 @@ void SceneManager::process() {
 
 void SceneManager::loadNow(const std::string& name, LoadMode mode) {
   if (!m_source || !m_source->hasScene(name)) {
-    m_engine.log().line("Scene '" + name + "' couldn't be loaded because it is not in the game's scenes");
+    m_engine.log().line("Scene '" + name +
+                        "' couldn't be loaded because it is not in the game's scenes");
     return;
   }
   if (mode == LoadMode::Single) {

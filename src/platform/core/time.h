@@ -10,8 +10,8 @@ struct Time {
   static constexpr int kTargetFps = 30;
   static constexpr double kFixedStep = 1.0 / kTargetFps;
 
-  int64_t frame = 0;     // frames started so far; the first frame is 1
-  double time = 0;       // seconds of game time at the start of this frame
+  int64_t frame = 0;  // frames started so far; the first frame is 1
+  double time = 0;    // seconds of game time at the start of this frame
   float deltaTime = static_cast<float>(kFixedStep);  // seconds the last frame took
 };
 

@@ -13,8 +13,12 @@ void BoxCollider2D::describe(Describe<BoxCollider2D>& d) {
   d.field("isTrigger", &BoxCollider2D::isTrigger);
 }
 
-void BoxCollider2D::onEnable() { engine().physics().add(*this); }
-void BoxCollider2D::onDisable() { engine().physics().remove(*this); }
+void BoxCollider2D::onEnable() {
+  engine().physics().add(*this);
+}
+void BoxCollider2D::onDisable() {
+  engine().physics().remove(*this);
+}
 
 void BoxCollider2D::worldBox(Vec2& centre, Vec2& half) const {
   Affine2 m = object().worldMatrix();

@@ -30,8 +30,10 @@ void Physics::ignoreCollision(const BoxCollider2D& a, const BoxCollider2D& b, bo
   auto& mb = const_cast<BoxCollider2D&>(b);
   if (ma.m_id == 0) ma.m_id = m_nextId++;
   if (mb.m_id == 0) mb.m_id = m_nextId++;
-  if (ignore) m_ignored.insert(key(a.m_id, b.m_id));
-  else m_ignored.erase(key(a.m_id, b.m_id));
+  if (ignore)
+    m_ignored.insert(key(a.m_id, b.m_id));
+  else
+    m_ignored.erase(key(a.m_id, b.m_id));
 }
 
 bool Physics::isIgnored(const BoxCollider2D& a, const BoxCollider2D& b) const {
@@ -48,10 +50,12 @@ void Physics::step() {
   for (BoxCollider2D* c : m_colliders) {
     Vec2 centre, half;
     c->worldBox(centre, half);
-    boxes.push_back({c, centre.x - half.x, centre.x + half.x, centre.y - half.y, centre.y + half.y});
+    boxes.push_back(
+        {c, centre.x - half.x, centre.x + half.x, centre.y - half.y, centre.y + half.y});
   }
   // Sweep along x: only boxes whose x spans overlap are tested further.
-  std::stable_sort(boxes.begin(), boxes.end(), [](const Entry& a, const Entry& b) { return a.minX < b.minX; });
+  std::stable_sort(boxes.begin(), boxes.end(),
+                   [](const Entry& a, const Entry& b) { return a.minX < b.minX; });
 
   std::unordered_set<uint64_t> touching;
   std::vector<std::pair<BoxCollider2D*, BoxCollider2D*>> entered;
@@ -67,13 +71,16 @@ void Physics::step() {
       touching.insert(k);
       if (!m_touching.count(k)) {
         // Report in a stable order: the box registered first is the first side.
-        if (b.box->m_id < a.box->m_id) entered.emplace_back(b.box, a.box);
-        else entered.emplace_back(a.box, b.box);
+        if (b.box->m_id < a.box->m_id)
+          entered.emplace_back(b.box, a.box);
+        else
+          entered.emplace_back(a.box, b.box);
       }
     }
   }
   std::sort(entered.begin(), entered.end(), [](auto& x, auto& y) {
-    return x.first->m_id != y.first->m_id ? x.first->m_id < y.first->m_id : x.second->m_id < y.second->m_id;
+    return x.first->m_id != y.first->m_id ? x.first->m_id < y.first->m_id
+                                          : x.second->m_id < y.second->m_id;
   });
   m_touching = std::move(touching);
 

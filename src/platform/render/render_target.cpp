@@ -7,7 +7,9 @@
 namespace peekshot::platform {
 
 RenderTarget::RenderTarget(int width, int height)
-    : m_width(std::max(0, width)), m_height(std::max(0, height)), m_pixels(static_cast<size_t>(m_width) * m_height * 4, 0) {}
+    : m_width(std::max(0, width)),
+      m_height(std::max(0, height)),
+      m_pixels(static_cast<size_t>(m_width) * m_height * 4, 0) {}
 
 void RenderTarget::clear(Color c) {
   auto b = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
@@ -39,13 +41,16 @@ void RenderTarget::drawStretched(const Bitmap& picture, IntRect dst) {
         float top = at(x0, y0, ch) * (1 - fx) + at(x0 + 1, y0, ch) * fx;
         float bottom = at(x0, y0 + 1, ch) * (1 - fx) + at(x0 + 1, y0 + 1, ch) * fx;
         float value = top * (1 - fy) + bottom * fy;
-        if (ch == 3) alpha = value / 255.f;
-        else colour[ch] = value;
+        if (ch == 3)
+          alpha = value / 255.f;
+        else
+          colour[ch] = value;
       }
       // Source-over onto what the target holds.
       for (int ch = 0; ch < 3; ++ch)
         out[ch] = static_cast<uint8_t>(std::lround(colour[ch] * alpha + out[ch] * (1 - alpha)));
-      out[3] = static_cast<uint8_t>(std::lround(std::min(255.f, alpha * 255 + out[3] * (1 - alpha))));
+      out[3] =
+          static_cast<uint8_t>(std::lround(std::min(255.f, alpha * 255 + out[3] * (1 - alpha))));
     }
   }
 }
@@ -54,7 +59,8 @@ void RenderTarget::readInto(Texture& texture, int x, int y) const {
   // Target rows run top-down; texture rows bottom-up.
   std::vector<uint32_t> row(static_cast<size_t>(m_width));
   for (int ty = 0; ty < m_height; ++ty) {
-    std::memcpy(row.data(), &m_pixels[static_cast<size_t>(ty) * m_width * 4], static_cast<size_t>(m_width) * 4);
+    std::memcpy(row.data(), &m_pixels[static_cast<size_t>(ty) * m_width * 4],
+                static_cast<size_t>(m_width) * 4);
     texture.setPixels32(x, y + (m_height - 1 - ty), m_width, 1, row.data());
   }
   texture.apply();

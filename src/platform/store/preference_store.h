@@ -22,7 +22,8 @@ class PreferenceStore {
   virtual bool hasKey(const std::string& key) const = 0;
   virtual int getInt(const std::string& key, int defaultValue = 0) const = 0;
   virtual void setInt(const std::string& key, int value) = 0;
-  virtual std::string getString(const std::string& key, const std::string& defaultValue = "") const = 0;
+  virtual std::string getString(const std::string& key,
+                                const std::string& defaultValue = "") const = 0;
   virtual void setString(const std::string& key, const std::string& value) = 0;
   // Commits every staged write in one step; when it returns the data survives the process
   // being killed.
@@ -43,12 +44,16 @@ class MemoryPreferenceStore : public PreferenceStore {
     return std::get<int>(it->second);
   }
   void setInt(const std::string& key, int value) override { m_values[key] = value; }
-  std::string getString(const std::string& key, const std::string& defaultValue = "") const override {
+  std::string getString(const std::string& key,
+                        const std::string& defaultValue = "") const override {
     auto it = m_values.find(key);
-    if (it == m_values.end() || !std::holds_alternative<std::string>(it->second)) return defaultValue;
+    if (it == m_values.end() || !std::holds_alternative<std::string>(it->second))
+      return defaultValue;
     return std::get<std::string>(it->second);
   }
-  void setString(const std::string& key, const std::string& value) override { m_values[key] = value; }
+  void setString(const std::string& key, const std::string& value) override {
+    m_values[key] = value;
+  }
   void save() override { ++m_saves; }
   std::vector<Entry> entries() const override {
     std::vector<Entry> out;

@@ -78,7 +78,8 @@ TEST_F(LifecycleTest, RemovalIsDeferredToTheEndOfTheFrame) {
   Ref<Object> ref(&a);
   engine.step();
   // b still updates in the frame a asked to be removed; a goes at the end of it.
-  EXPECT_EQ(events, (std::vector<std::string>{"a.update", "b.update", "a.onDisable", "a.onDestroy"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"a.update", "b.update", "a.onDisable", "a.onDestroy"}));
   EXPECT_FALSE(ref);
   EXPECT_EQ(engine.find("a"), nullptr);
 }

@@ -76,7 +76,8 @@ TEST_F(TriggerTest, BoxSwitchedOffDuringDispatchTakesPartInNoFurtherPair) {
   enemy1.get<Toucher>()->disableOther = true;
   (void)bullet;
   engine.step();
-  EXPECT_EQ(contacts, (std::vector<std::string>{"enemy1>bullet", "bullet>enemy1", "enemy1>enemy2", "enemy2>enemy1"}));
+  EXPECT_EQ(contacts, (std::vector<std::string>{"enemy1>bullet", "bullet>enemy1", "enemy1>enemy2",
+                                                "enemy2>enemy1"}));
 }
 
 TEST_F(TriggerTest, BoxesFollowParentScaleAndOffset) {

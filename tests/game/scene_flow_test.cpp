@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "platform/data/scene_loader.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "shell/main_game_script.h"
+#include "shell/preference_keys.h"
+#include "support/game_fixture.h"
+
+namespace peekshot::game {
+namespace {
+
+// The real scenes, walked the way a player taps through them.
+class SceneFlowTest : public test::GameFixture {
+ protected:
+  SceneFlowTest() : loader(assets) { engine.scenes().setSource(&loader); }
+
+  void tap(const std::string& name) {
+    platform::Object* o = engine.find(name);
+    ASSERT_NE(o, nullptr) << name << " in " << loadedNames().front();
+    platform::Vec2 p = engine.ui().screenCentreOf(*o);
+    frame([&](platform::Input& in) { in.mouseButton(true, p); });
+    frame([&](platform::Input& in) { in.mouseButton(false, p); });
+    frame([](platform::Input&) {});  // the new scene's components start
+  }
+  void back() {
+    frame([](platform::Input& in) { in.key(platform::Key::Back, true); });
+    frame([](platform::Input& in) { in.key(platform::Key::Back, false); });
+  }
+  template <class Feed>
+  void frame(Feed feed) {
+    engine.input().beginFrame();
+    feed(engine.input());
+    engine.step();
+  }
+  int destroyLines() {
+    int n = 0;
+    for (auto& l : engine.log().all()) n += l == "Destroy";
+    return n;
+  }
+  int controllers() {
+    int n = 0;
+    for (auto& o : engine.objects()) n += o->get<MainGameScript>() != nullptr;
+    return n;
+  }
+  void expectOnly(const std::string& scene) {
+    EXPECT_EQ(loadedNames(), std::vector<std::string>{scene});
+    EXPECT_EQ(controllers(), 1);
+  }
+
+  platform::SceneLoader loader;
+};
+
+TEST_F(SceneFlowTest, WalksTitleSelectStagesMenuAndBack) {
+  open("Intro");
+  steps(3);
+  tap("BUTTON_PLAY");
+  expectOnly("Stage");
+  EXPECT_EQ(destroyLines(), 1);
+  // Fresh data: only stage 1 can be pressed.
+  EXPECT_TRUE(engine.find("BUTTON_STAGE_1")->get<platform::Button>()->interactable);
+  EXPECT_FALSE(engine.find("BUTTON_STAGE_2")->get<platform::Button>()->interactable);
+  tap("BUTTON_STAGE_2");
+  expectOnly("Stage");
+  tap("BUTTON_PHOTO");
+  expectOnly("Menu");
+  tap("BUTTON_CLOSE");
+  expectOnly("Stage");
+  tap("BUTTON_STAGE_1");
+  expectOnly("Stage1");
+  EXPECT_EQ(destroyLines(), 4);
+  steps(10);
+  back();
+  expectOnly("Intro");
+  EXPECT_FALSE(engine.quitRequested());
+  back();
+  EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(SceneFlowTest, UnlockedStagesOpenAndAStageCompletionOpensTheNextOnce) {
+  open("Intro");
+  engine.step();
+  store.setInt(keys::unlockStage(3), 1);
+  tap("BUTTON_PLAY");
+  tap("BUTTON_STAGE_3");
+  expectOnly("Stage3");
+  engine.findComponent<MainGameScript>()->Stage4();
+  steps(49);
+  expectOnly("Stage3");
+  engine.step();
+  expectOnly("Stage4");
+  steps(5);
+  expectOnly("Stage4");
+}
+
+TEST_F(SceneFlowTest, GameOverLeadsToOverThenShareThenTheTitle) {
+  open("Stage1");
+  engine.step();
+  engine.findComponent<MainGameScript>()->GameOver();
+  steps(50);
+  expectOnly("Over");
+  steps(2);
+  tap("BUTTON_SHARE");
+  expectOnly("Share");
+  tap("BUTTON_RESTART");
+  expectOnly("Intro");
+}
+
+}  // namespace
+}  // namespace peekshot::game
