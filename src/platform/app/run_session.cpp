@@ -1,5 +1,6 @@
 #include "platform/app/run_session.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -46,7 +47,9 @@ RunSession::~RunSession() {
 }
 
 void RunSession::shutdown() {
-  // Components may save preferences as they are destroyed; a failure must still be heard.
+  // Lines no frame handed on (a run that stopped before its first frame) and lines of
+  // saves made as components are destroyed must still be heard.
+  for (const std::string& line : m_storeLog.takeFrameLines()) std::cerr << line << '\n';
   m_storeLog.setEcho(true);
   m_engine.reset();
   m_scenes.reset();
@@ -77,15 +80,14 @@ int RunSession::prepare() {
     m_trace = std::make_unique<TraceWriter>(
         m_traceFile, TraceFilter{m_options.traceObjects, m_options.traceEvery});
   }
-
-  // Until the engine exists the store's lines wait in its log; runFrame hands them on.
-  m_storeLog.setEcho(false);
-  m_store = SqlitePreferenceStore::open(preferenceStorePath(m_options.dataDir), m_storeLog);
   return kExitOk;
 }
 
 int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& audioProblem,
                       std::unique_ptr<RenderBackend> renderer, Engine::Screen screen) {
+  // Until the engine exists the store's lines wait in its log; the frame hook hands them on.
+  m_storeLog.setEcho(false);
+  m_store = SqlitePreferenceStore::open(preferenceStorePath(m_options.dataDir), m_storeLog);
   m_audio = std::move(audio);
   m_renderer = std::move(renderer);
   m_permissions.denyAll(m_options.denyPermissions);
@@ -108,14 +110,10 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
   engine.addFrameHook([this] {
     for (std::string& line : m_storeLog.takeFrameLines()) m_engine->log().line(std::move(line));
     m_permissions.deliver();
-    // The mixer's clock follows game time, so a simulated one is as repeatable as the run.
-    double now = m_engine->time().time;
-    m_audio->advance(now - m_audioClock);
-    m_audioClock = now;
   });
   engine.addEndOfFrameHook([this] { endOfFrame(); });
 
-  if (m_register) m_register(engine.registry());
+  if (m_register) m_register(engine, m_options);
   engine.scenes().setSource(m_scenes.get());
   // A broken first scene is a startup error, like an unknown one; later loads only log.
   std::string error = SceneLoader::check(engine, *m_assets, m_options.scene);

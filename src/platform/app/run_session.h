@@ -32,13 +32,13 @@ class RunSession final : public AppControl {
   RunSession(const RunSession&) = delete;
   RunSession& operator=(const RunSession&) = delete;
 
-  // Checks what the command line names before any device is opened (the assets folder,
-  // the first scene, the input script, the trace file) and opens the preference store.
-  // kExitOk, or an exit code after one message on stderr.
+  // Checks what the command line names before any device is opened: the assets folder,
+  // the first scene, the input script, the trace file. kExitOk, or an exit code after one
+  // message on stderr.
   int prepare();
-  // Builds the engine on these devices (the renderer may be null: nothing is drawn),
-  // registers the components and loads the first scene. `audioProblem`, if not empty, is
-  // logged once as the run's first line. Returns like prepare().
+  // Opens the preference store and builds the engine on these devices (the renderer may
+  // be null: nothing is drawn), registers the components and loads the first scene. `audioProblem`,
+  // if not empty, is logged once as the run's first line. Returns like prepare().
   int start(std::unique_ptr<AudioBackend> audio, const std::string& audioProblem,
             std::unique_ptr<RenderBackend> renderer, Engine::Screen screen);
 
@@ -89,7 +89,6 @@ class RunSession final : public AppControl {
   std::unique_ptr<TraceWriter> m_trace;
   std::unique_ptr<Engine> m_engine;  // last: destroyed first, while every service is there
   std::function<void()> m_toggleFullscreen;
-  double m_audioClock = 0;
   bool m_quit = false;
   bool m_failed = false;
 };

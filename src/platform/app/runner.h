@@ -8,12 +8,13 @@
 
 namespace peekshot::platform {
 
-class ComponentRegistry;
+class Engine;
 
-// Registers the components a run can build scenes from. The runner calls it once, before
-// the first scene loads; main() passes the engine's and the game's registrations, so the
-// engine never names game code.
-using RegisterComponents = std::function<void(ComponentRegistry&)>;
+// Sets the game up on a fresh engine: registers the components a run can build scenes
+// from (the engine's and the game's) and whatever else the options ask for, such as the
+// demo autopilot. The runner calls it once, before the first scene loads; main() passes
+// it, so the engine never names game code.
+using RegisterComponents = std::function<void(Engine&, const RunOptions&)>;
 
 // The whole program: parses the arguments (argv[0] is the program), then plays, runs
 // headless, or runs a prefs command. Returns the process exit code.
