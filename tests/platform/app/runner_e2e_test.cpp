@@ -12,70 +12,20 @@
 #include <vector>
 
 #include "platform/render/image_codec.h"
+#include "support/binary_run.h"
 
 namespace peekshot::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using test::BinaryRunTest;
+using test::readFile;
+using test::Result;
 
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class RunnerEndToEnd : public ::testing::Test {
+class RunnerEndToEnd : public BinaryRunTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "peekshot-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
-  Result run(const std::vector<std::string>& args, const std::string& env = "") {
-    std::string cmd = env + " " + quote(PEEKSHOT_BINARY);
-    for (const std::string& a : args) cmd += " " + quote(a);
-    fs::path out = dir / "stdout", err = dir / "stderr";
-    cmd += " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
-    int status = std::system(cmd.c_str());
-    Result r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readFile(out);
-    r.err = readFile(err);
-    return r;
-  }
-  // A headless run on the test scene, with its own data folder.
-  std::vector<std::string> headless(std::vector<std::string> more) {
-    std::vector<std::string> args = {"--headless", "--assets", assets, "--data-dir",
-                                     (dir / "data").string()};
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-  }
-  fs::path write(const std::string& name, const std::string& text) {
-    fs::path p = dir / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p;
-  }
-
-  fs::path dir;
-  std::string assets = std::string(PEEKSHOT_FIXTURES) + "/app/assets";
+  RunnerEndToEnd() { assets = std::string(PEEKSHOT_FIXTURES) + "/app/assets"; }
 };
 
 const char* kScript =
