@@ -2,7 +2,6 @@
 
 #include "platform/core/object.h"
 #include "stage/obstacle_loop_script.h"
-#include "stage/straight_path.h"
 
 namespace peekshot::game {
 
@@ -32,22 +31,9 @@ void ObstacleScript::spawnObstacle(float floatX1, float floatX2, float floatY1, 
                                    float floatRepeatSpeedValue, bool boolMoveHorizontalValue,
                                    bool boolBaseObstacleValue,
                                    ObstacleLoopScript* scriptObstacleLoop) {
-  floatX = floatX1;
-  floatY = floatY1;
-  floatTargetX = floatX2;
-  floatTargetY = floatY2;
-  SPEED_X = floatSpeedX;
-  SPEED_Y = floatSpeedY;
-  boolIsRepeatOpposite = false;
-  floatRepeat = 0;
-  floatRepeatDelay = 0;
-  floatRepeatSpeed = floatRepeatSpeedValue;
-  floatRepeatTarget = floatRepeatValue;
-  boolIsActive = true;
   boolIsBaseObstacle = boolBaseObstacleValue;
-  boolIsMoveHorizontal = boolMoveHorizontalValue;
-  SCRIPT_OBSTACLE_LOOP.reset(scriptObstacleLoop);
-  object().setLocalPosition({floatX1, floatY1, -1});
+  configure(floatX1, floatX2, floatY1, floatY2, floatSpeedX, floatSpeedY, floatRepeatValue,
+            floatRepeatSpeedValue, boolMoveHorizontalValue, scriptObstacleLoop);
 }
 
 void ObstacleScript::setSpawnXY(float floatSpawnX, float floatSpawnY) {
@@ -55,37 +41,10 @@ void ObstacleScript::setSpawnXY(float floatSpawnX, float floatSpawnY) {
   SPAWN_Y = floatSpawnY;
 }
 
-void ObstacleScript::start() {
-  object().setLocalPosition({floatX, floatY, -1});
-}
-
-void ObstacleScript::update() {
-  ObstacleLoopScript* loop = SCRIPT_OBSTACLE_LOOP.get();
-  if (!loop || loop->isPause() || !boolIsActive) return;
-
-  // The line counts as passed on whichever axis the obstacle travels, in the frame it
-  // reaches or crosses it.
-  auto passed = [](int direction, float value, float line) {
-    return (direction > 0 && value >= line) || (direction < 0 && value <= line);
-  };
-  int dx = path::stepAxis(floatX, floatTargetX, SPEED_X);
-  if (boolIsBaseObstacle && passed(dx, floatX, SPAWN_X)) release();
-  int dy = path::stepAxis(floatY, floatTargetY, SPEED_Y);
-  if (boolIsBaseObstacle && passed(dy, floatY, SPAWN_Y)) release();
-
-  // Placed before the sweep steps, so the picture shows last frame's offset.
-  place();
-  path::stepSweep(floatRepeat, floatRepeatDelay, boolIsRepeatOpposite, floatRepeatSpeed,
-                  floatRepeatTarget);
-
-  if (floatX == floatTargetX && floatY == floatTargetY) object().destroy();
-}
-
-void ObstacleScript::place() {
-  if (boolIsMoveHorizontal)
-    object().setLocalPosition({floatX, floatY + floatRepeat, -1});
-  else
-    object().setLocalPosition({floatX + floatRepeat, floatY, -1});
+void ObstacleScript::afterAxisStep(int axis, int direction, float value) {
+  if (!boolIsBaseObstacle) return;
+  float line = axis == 0 ? SPAWN_X : SPAWN_Y;
+  if ((direction > 0 && value >= line) || (direction < 0 && value <= line)) release();
 }
 
 void ObstacleScript::release() {

@@ -2,38 +2,21 @@
 
 #include "platform/core/component_type.h"
 #include "platform/core/ref.h"
+#include "stage/scrolling_actor.h"
 
 namespace peekshot::game {
-
-class ObstacleLoopScript;
 
 // An obstacle of the obstacle phase: crosses the play area on a straight path, optionally
 // sweeping across the scroll direction, and is removed on arrival. A base obstacle tells
 // its stage loop to release the next one once it passes its trigger line, which chains the
 // obstacles of a phase. Touching it is the player's business, not this component's.
-class ObstacleScript : public platform::Component {
+class ObstacleScript : public ScrollingActor {
  public:
-  float SPEED_X = 5;
-  float SPEED_Y = 5;
   float SPAWN_X = 0;
   float SPAWN_Y = 0;
-  platform::Ref<ObstacleLoopScript> SCRIPT_OBSTACLE_LOOP;
-  bool boolIsActive = false;
   bool boolIsBaseObstacle = false;
-  bool boolIsRepeatOpposite = false;
-  bool boolIsMoveHorizontal = false;
-  float floatX = 0;
-  float floatY = 0;
-  float floatTargetX = 0;
-  float floatTargetY = 0;
-  float floatRepeat = 0;
-  float floatRepeatDelay = 0;
-  float floatRepeatSpeed = 0;
-  float floatRepeatTarget = 0;
 
   static void describe(platform::Describe<ObstacleScript>& d);
-  void start() override;
-  void update() override;
 
   // Start x, end x, start y, end y; the trigger line is left as it was (setSpawnXY).
   void spawnObstacle(float floatX1, float floatX2, float floatY1, float floatY2, float floatSpeedX,
@@ -42,8 +25,12 @@ class ObstacleScript : public platform::Component {
                      ObstacleLoopScript* scriptObstacleLoop);
   void setSpawnXY(float floatSpawnX, float floatSpawnY);
 
+ protected:
+  // A base obstacle releases the next one in the frame it reaches or passes its trigger
+  // line, on whichever axis it travels.
+  void afterAxisStep(int axis, int direction, float value) override;
+
  private:
-  void place();
   void release();
 };
 
