@@ -4,6 +4,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
 #include "shell/main_game_script.h"
 #include "shell/preference_keys.h"
 #include "support/game_fixture.h"
@@ -92,6 +93,18 @@ TEST_F(SceneFlowTest, UnlockedStagesOpenAndAStageCompletionOpensTheNextOnce) {
   expectOnly("Stage4");
   steps(5);
   expectOnly("Stage4");
+}
+
+TEST_F(SceneFlowTest, AbsentUnlockKeysLeaveOnlyStageOneUsable) {
+  store.setInt(keys::kInitial, 1);  // not a first run: nothing is seeded
+  open("Stage");
+  engine.step();
+  auto& game = *engine.findComponent<MainGameScript>();
+  for (int n = 1; n <= 4; ++n) {
+    platform::Object* b = engine.find("BUTTON_STAGE_" + std::to_string(n));
+    EXPECT_EQ(b->get<platform::Button>()->interactable, n == 1) << n;
+    EXPECT_EQ(b->get<platform::Image>()->sprite, game.SPRITE_BUTTON_STAGES[n == 1 ? 1 : 0]) << n;
+  }
 }
 
 TEST_F(SceneFlowTest, GameOverLeadsToOverThenShareThenTheTitle) {
