@@ -16,7 +16,9 @@ class AudioSource : public Component {
   float volume = 1.0f;
 
   static void describe(Describe<AudioSource>& d) {
-    d.field("clip", &AudioSource::clip).field("loop", &AudioSource::loop).field("volume", &AudioSource::volume);
+    d.field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("volume", &AudioSource::volume);
   }
 
   // Plays the clip from its start (stopping this player's earlier sound).

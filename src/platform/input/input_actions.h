@@ -19,7 +19,8 @@ class InputActionMap;
 class InputAction {
  public:
   using Callback = std::function<void(InputAction&)>;
-  InputAction(std::string name, std::string binding) : m_name(std::move(name)), m_binding(std::move(binding)) {}
+  InputAction(std::string name, std::string binding)
+      : m_name(std::move(name)), m_binding(std::move(binding)) {}
 
   const std::string& name() const { return m_name; }
   const std::string& binding() const { return m_binding; }

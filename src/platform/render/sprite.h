@@ -18,8 +18,8 @@ struct Sprite {
   float pixelsPerUnit = 1;
   std::string source;  // the asset text it was loaded from, for the trace
 
-  static std::shared_ptr<Sprite> create(TextureRef texture, IntRect region, Vec2 pivot = {0.5f, 0.5f},
-                                        float pixelsPerUnit = 1) {
+  static std::shared_ptr<Sprite> create(TextureRef texture, IntRect region,
+                                        Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 1) {
     auto s = std::make_shared<Sprite>();
     s->texture = std::move(texture);
     s->region = region;
