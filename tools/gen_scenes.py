@@ -19,10 +19,10 @@ SOUND_CLICK = "@SOUND.SoundPlayerScript.PlaySoundButton"
 def sprite(name, ppu=1, pivot=None):
     if ppu == 1 and pivot is None:
         return f"sprites/{name}.png"
-    spec = {"texture": f"sprites/{name}.png", "ppu": ppu}
+    desc = {"texture": f"sprites/{name}.png", "ppu": ppu}
     if pivot:
-        spec["pivot"] = pivot
-    return spec
+        desc["pivot"] = pivot
+    return desc
 
 
 def comp(type_, enabled=True, **fields):

@@ -32,10 +32,10 @@ void FieldTraits<SpriteRef>::read(SpriteRef& out, const Json& j, LoadContext& ct
 
 Json FieldTraits<SpriteRef>::write(const SpriteRef& s) {
   if (!s) return nullptr;
-  // Sprites cut from a texture carry their spec as their source.
+  // Sprites cut from a texture carry their desc as their source.
   if (!s->source.empty() && s->source.front() == '{') {
-    Json spec = Json::parse(s->source, nullptr, false);
-    if (!spec.is_discarded()) return spec;
+    Json desc = Json::parse(s->source, nullptr, false);
+    if (!desc.is_discarded()) return desc;
   }
   return s->source;
 }

@@ -170,21 +170,21 @@ SpriteRef AssetStore::sprite(const std::string& path, float pixelsPerUnit, std::
   return s;
 }
 
-SpriteRef AssetStore::sprite(const Json& spec, std::string* error) {
-  if (spec.is_string()) return sprite(spec.get<std::string>(), 1, error);
-  if (!spec.is_object()) {
+SpriteRef AssetStore::sprite(const Json& desc, std::string* error) {
+  if (desc.is_string()) return sprite(desc.get<std::string>(), 1, error);
+  if (!desc.is_object()) {
     setError(error, "expected a sprite path or {\"texture\": PATH, \"rect\": [x, y, w, h], ...}");
     return nullptr;
   }
-  std::string key = spec.dump();
+  std::string key = desc.dump();
   if (auto it = m_sprites.find(key); it != m_sprites.end()) return it->second;
-  auto tex = spec.find("texture");
-  if (tex == spec.end() || !tex->is_string()) {
+  auto tex = desc.find("texture");
+  if (tex == desc.end() || !tex->is_string()) {
     setError(error, "sprite " + key + ": expected \"texture\": PATH");
     return nullptr;
   }
   const std::string path = tex->get<std::string>();
-  for (auto& item : spec.items())
+  for (auto& item : desc.items())
     if (item.key() != "texture" && item.key() != "rect" && item.key() != "pivot" &&
         item.key() != "ppu") {
       setError(error, path + ": unknown sprite key \"" + item.key() + "\"");
@@ -194,7 +194,7 @@ SpriteRef AssetStore::sprite(const Json& spec, std::string* error) {
   if (!texture) return nullptr;
 
   IntRect region{0, 0, texture->width(), texture->height()};
-  if (auto r = spec.find("rect"); r != spec.end()) {
+  if (auto r = desc.find("rect"); r != desc.end()) {
     int v[4];
     if (!readInts(*r, v, 4)) {
       setError(error, path + ": sprite \"rect\" must be [x, y, w, h] in whole pixels");
@@ -210,7 +210,7 @@ SpriteRef AssetStore::sprite(const Json& spec, std::string* error) {
     }
   }
   Vec2 pivot{0.5f, 0.5f};
-  if (auto p = spec.find("pivot"); p != spec.end()) {
+  if (auto p = desc.find("pivot"); p != desc.end()) {
     if (!p->is_array() || p->size() != 2 || !(*p)[0].is_number() || !(*p)[1].is_number()) {
       setError(error, path + ": sprite \"pivot\" must be [x, y]");
       return nullptr;
@@ -218,7 +218,7 @@ SpriteRef AssetStore::sprite(const Json& spec, std::string* error) {
     pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
   }
   float ppu = 1;
-  if (auto p = spec.find("ppu"); p != spec.end()) {
+  if (auto p = desc.find("ppu"); p != desc.end()) {
     if (!p->is_number() || !(p->get<float>() > 0)) {
       setError(error, path + ": sprite \"ppu\" must be a number above 0");
       return nullptr;

@@ -40,7 +40,7 @@ class AssetStore {
   }
   // A sprite described in scene data: "path.png" or
   // {"texture": "path.png", "rect": [x, y, w, h], "pivot": [0.5, 0.5], "ppu": 2}.
-  SpriteRef sprite(const Json& spec, std::string* error = nullptr);
+  SpriteRef sprite(const Json& desc, std::string* error = nullptr);
   // The built-in image resources ("photo_default", "content_default"): readable textures.
   TextureRef builtinTexture(const std::string& name, std::string* error = nullptr);
   SpriteRef builtinSprite(const std::string& name, std::string* error = nullptr);

@@ -63,19 +63,19 @@ TEST(AssetStoreTest, TexturesAreDecodedOnceAndClampedWithBilinearFiltering) {
 
 TEST(AssetStoreTest, SpriteSpecsCutARegionAndReadBackFromTheirSource) {
   AssetStore store(kRoot, nullptr);
-  Json spec = {
+  Json desc = {
       {"texture", "sprites/dot.png"}, {"rect", {1, 0, 2, 1}}, {"pivot", {0, 1}}, {"ppu", 2}};
-  SpriteRef s = store.sprite(spec);
+  SpriteRef s = store.sprite(desc);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->region, (IntRect{1, 0, 2, 1}));
   EXPECT_EQ(s->pivot, (Vec2{0, 1}));
   EXPECT_EQ(s->size(), (Vec2{1, 0.5f}));
-  EXPECT_EQ(FieldTraits<SpriteRef>::write(s), spec);
+  EXPECT_EQ(FieldTraits<SpriteRef>::write(s), desc);
   EXPECT_EQ(store.sprite(FieldTraits<SpriteRef>::write(s)), s);
 
   std::string error;
-  spec["rect"] = {3, 0, 2, 1};
-  EXPECT_EQ(store.sprite(spec, &error), nullptr);
+  desc["rect"] = {3, 0, 2, 1};
+  EXPECT_EQ(store.sprite(desc, &error), nullptr);
   EXPECT_NE(error.find("not inside the 4 x 2 texture"), std::string::npos) << error;
   EXPECT_EQ(store.sprite(Json{{"texture", "sprites/dot.png"}, {"tint", 1}}, &error), nullptr);
   EXPECT_NE(error.find("unknown sprite key \"tint\""), std::string::npos) << error;
