@@ -16,8 +16,6 @@ namespace peekshot::platform {
 
 namespace {
 
-using Json = nlohmann::json;
-
 const std::map<std::string, Key, std::less<>>& keyNames() {
   static const std::map<std::string, Key, std::less<>> names = {
       {"back", Key::Back},     {"enter", Key::Enter}, {"space", Key::Space},

@@ -12,7 +12,7 @@
 
 namespace peekshot::platform {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 // How a field type is read from scene data and written to the trace. Asset types
 // (sprites, textures, clips, templates) specialise this next to their own definitions.

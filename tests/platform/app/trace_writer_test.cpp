@@ -56,8 +56,8 @@ TEST_F(TraceWriterTest, ObjectLineShowsRegisteredComponentsWithTheirFields) {
             "{\"id\":1,\"name\":\"PLAYER\",\"scene\":\"DontDestroyOnLoad\",\"tag\":\"Player\","
             "\"active\":true,"
             "\"pos\":[0.0,-300.0,0.0],\"components\":{"
-            "\"Probe\":{\"floatHP\":3.0,\"intTarget\":0,\"enabled\":true},"
-            "\"Probe#2\":{\"floatHP\":3.0,\"intTarget\":0,\"enabled\":false}}},"
+            "\"Probe\":{\"intTarget\":0,\"floatHP\":3.0,\"enabled\":true},"
+            "\"Probe#2\":{\"intTarget\":0,\"floatHP\":3.0,\"enabled\":false}}},"
             "{\"id\":2,\"name\":\"HIDDEN\",\"scene\":\"DontDestroyOnLoad\",\"tag\":\"Untagged\","
             "\"active\":false,"
             "\"pos\":[0.0,0.0,0.0],\"components\":{}}]}");
