@@ -213,7 +213,8 @@ options:
   --fullscreen            start in desktop fullscreen
   --windowed              start in a window (the default)
   --keep-running          keep running while the window is unfocused or minimised
-  --demo                  demo mode
+  --demo                  the game plays itself: an autopilot drags and fires
+                          through the stages (for soak runs and benchmarks)
   --help                  this text
   --version               the version
 
