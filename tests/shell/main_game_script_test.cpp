@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "shell/main_game_script.h"
 #include "shell/preference_keys.h"
 #include "support/game_fixture.h"
@@ -76,6 +77,20 @@ TEST_F(MainGameTest, FirstStartSeedsThenDrawsFourDistinctContentSlots) {
   }
   EXPECT_EQ(slots.size(), 4u);
   EXPECT_EQ(soundSprite(), on);
+}
+
+TEST_F(MainGameTest, InfoTextGainsTheScreenSizeAsOneLine) {
+  engine.setScreen({1080, 1920});
+  scenes.add("Info", [this](platform::Engine& e, platform::Scene& s) {
+    build(e, s);
+    Object& info = e.createObject("INFO", &s);
+    info.add<platform::Text>().text = "SCREEN\n";
+    e.find("MAIN_GAME")->get<MainGameScript>()->UI_INFO.reset(info.get<platform::Text>());
+    e.initialise(info);
+  });
+  open("Info");
+  engine.step();
+  EXPECT_EQ(engine.find("INFO")->get<platform::Text>()->text, "SCREEN\n1080 1920\n");
 }
 
 TEST_F(MainGameTest, ScoreIsCappedAndTheHiScoreFollows) {

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "platform/input/input.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "player/touch_canvas_script.h"
+#include "support/game_fixture.h"
+
+namespace peekshot::game {
+namespace {
+
+using platform::Vec2;
+
+// A canvas with TOUCH_AREA on the lower half of the screen and a button image on top of
+// its left part.
+class TouchCanvasTest : public test::GameFixture {
+ protected:
+  TouchCanvasTest() {
+    scenes.add("Stage1", [](platform::Engine& e, platform::Scene& s) {
+      platform::Object& canvas = e.createObject("CANVAS", &s);
+      canvas.add<platform::Canvas>();
+      canvas.add<TouchCanvasScript>();
+      auto area = [&](const char* name, Vec2 pos, Vec2 size) {
+        platform::Object& o = e.createObject(name, &s);
+        o.setLocalPosition({pos.x, pos.y, 0});
+        o.add<platform::RectTransform>().size = size;
+        o.add<platform::Image>();
+        o.setParent(&canvas, false);
+      };
+      area("TOUCH_AREA", {0, -240}, {640, 480});
+      area("BUTTON", {-200, -240}, {200, 200});
+      e.initialise(canvas);
+    });
+    open("Stage1");
+    engine.step();
+  }
+  TouchCanvasScript& touch() { return *engine.findComponent<TouchCanvasScript>(); }
+};
+
+TEST_F(TouchCanvasTest, TouchesInOrderDecideAndUiAboveTheAreaStillCounts) {
+  auto& in = engine.input();
+  EXPECT_FALSE(touch().IsTouchAreaPressed());
+  EXPECT_EQ(touch().TouchAreaXYPressed().x, TouchCanvasScript::kNone);
+  in.touchDown(1, {320, 800});  // upper half: not on the area
+  in.touchDown(2, {120, 240});  // on the button, which lies on the area
+  in.touchDown(3, {500, 100});
+  EXPECT_TRUE(touch().IsTouchAreaPressed());
+  EXPECT_EQ(touch().TouchAreaXYPressed(), (Vec2{120, 240}));
+  // Local to the area's rectangle: its centre is at screen (320, 240).
+  EXPECT_EQ(touch().UpdateTouchAreaPressed(), (Vec2{-200, 0}));
+  in.touchUp(1);
+  in.touchUp(2);
+  in.touchUp(3);
+  in.mouseButton(true, {600, 50});
+  EXPECT_EQ(touch().TouchAreaXYPressed(), (Vec2{600, 50}));
+  in.mouseButton(false, {600, 50});
+  EXPECT_FALSE(touch().IsTouchAreaPressed());
+}
+
+}  // namespace
+}  // namespace peekshot::game
