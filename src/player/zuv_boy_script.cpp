@@ -21,6 +21,7 @@
 #include "shell/preference_keys.h"
 #include "stage/bullet_script.h"
 #include "stage/obstacle_loop_script.h"
+#include "stage/straight_path.h"
 
 namespace peekshot::game {
 
@@ -122,13 +123,6 @@ std::string statusLine(float hp, float maxHp, int level) {
   return "HP " + std::to_string(static_cast<int>(hp)) + "/" +
          std::to_string(static_cast<int>(maxHp)) + "\nLV " + std::to_string(level);
 }
-
-// One axis of the fly-in: towards the target by `step`, landing exactly on it.
-float approach(float value, float target, float step) {
-  if (value < target) return std::min(value + step, target);
-  if (value > target) return std::max(value - step, target);
-  return target;
-}
 }  // namespace
 
 void ZUVBoyScript::start() {
@@ -155,8 +149,8 @@ void ZUVBoyScript::update() {
 
   if (boolIsInitail) {
     if (engine().anyWithTag("Obstacle")) return;
-    floatX = approach(floatX, TARGET_X, SPEED_X * INITIAL_SPEED);
-    floatY = approach(floatY, TARGET_Y, SPEED_Y * INITIAL_SPEED);
+    path::stepAxis(floatX, TARGET_X, SPEED_X * INITIAL_SPEED);
+    path::stepAxis(floatY, TARGET_Y, SPEED_Y * INITIAL_SPEED);
     if (floatX == TARGET_X && floatY == TARGET_Y) {
       boolIsInitail = false;
       if (SCRIPT_OBSTACLE_LOOP) SCRIPT_OBSTACLE_LOOP->setActive(true);
