@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "platform/audio/wav_writer.h"
@@ -16,6 +18,8 @@ struct ProbeCase {
   const char* name;
   WavLayout wav;
   double seconds;
+  // Names the case in test listings instead of dumping its bytes.
+  friend void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WavProbe : public ::testing::TestWithParam<ProbeCase> {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -157,6 +159,8 @@ struct BadDescription {
   const char* name;
   const char* json;
   const char* message;  // a part of the error text
+  // Names the case in test listings instead of dumping its bytes.
+  friend void PrintTo(const BadDescription& c, std::ostream* os) { *os << c.name; }
 };
 
 class InputActionAssetErrors : public ::testing::TestWithParam<BadDescription> {};

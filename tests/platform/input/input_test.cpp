@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -135,6 +137,8 @@ struct StandInCase {
   GamepadState pad;
   Vec2 stick;
   bool west;
+  // Names the case in test listings instead of dumping its bytes.
+  friend void PrintTo(const StandInCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InputStandIn : public ::testing::TestWithParam<StandInCase> {};

@@ -1,12 +1,14 @@
 #include "platform/store/sqlite_preference_store.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <climits>
 #include <cstdlib>
@@ -231,6 +233,8 @@ struct UnusableFile {
   const char* name;
   std::function<void(UnusableFileTest&, const fs::path&)> make;
   const char* reason;
+  // Names the case in test listings instead of dumping its bytes.
+  friend void PrintTo(const UnusableFile& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnusableFileTest : public SqlitePreferenceStoreTest,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,6 +113,8 @@ struct ClickCase {
   std::function<void(EventSystemTest&, Button&)> setup;
   Vec2 pressAt, releaseAt;
   bool clicks;
+  // Names the case in test listings instead of dumping its bytes.
+  friend void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClickCases : public EventSystemTest, public ::testing::WithParamInterface<ClickCase> {};
