@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/timing_reporter.h"
 #include "game/game_components.h"
 #include "platform/audio/simulated_audio_backend.h"
 #include "platform/core/engine.h"
@@ -92,30 +93,13 @@ void BM_PointMaskWholeTextureUpload(benchmark::State& s) {
 BENCHMARK(BM_PointMaskChangedRectangle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PointMaskWholeTextureUpload)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    double a = m_times["BM_PointMaskChangedRectangle"],
-           b = m_times["BM_PointMaskWholeTextureUpload"];
-    if (a > 0 && b > 0)
-      std::printf("whole-texture upload per stroke costs %.2fx the changed-rectangle path\n",
-                  b / a);
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  peekshot::bench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (double r = reporter.ratio("BM_PointMaskWholeTextureUpload", "BM_PointMaskChangedRectangle"))
+    std::printf("whole-texture upload per stroke costs %.2fx the changed-rectangle path\n", r);
   return 0;
 }

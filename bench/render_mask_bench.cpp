@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timing_reporter.h"
 #include "platform/render/sdl_backend.h"
 
 namespace {
@@ -67,29 +68,15 @@ void BM_WholeTextureUpload(benchmark::State& state) {
 BENCHMARK(BM_ChangedBlockUpload)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeTextureUpload)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  peekshot::bench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto a = reporter.times.find("BM_ChangedBlockUpload");
-  auto b = reporter.times.find("BM_WholeTextureUpload");
-  if (a != reporter.times.end() && b != reporter.times.end() && a->second > 0)
-    std::printf("whole / changed-block upload time: %.2fx\n", b->second / a->second);
+  if (double r = reporter.ratio("BM_WholeTextureUpload", "BM_ChangedBlockUpload"))
+    std::printf("whole / changed-block upload time: %.2fx\n", r);
   benchmark::Shutdown();
   return 0;
 }

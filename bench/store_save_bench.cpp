@@ -4,7 +4,9 @@
 // The files go to $TMPDIR (default /tmp): point it at the disk you care about.
 
 #include <benchmark/benchmark.h>
+
 #include <unistd.h>
+#include "bench/timing_reporter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,22 +106,6 @@ void BM_RewriteWholeStore(benchmark::State& state) {
 }
 BENCHMARK(BM_RewriteWholeStore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's real time per iteration so main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  const std::map<std::string, double>& times() const { return m_times; }
-
- private:
-  std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,13 +118,11 @@ int main(int argc, char** argv) {
   }
   g_dir = pattern;
 
-  RatioReporter reporter;
+  peekshot::bench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto staged = reporter.times().find("BM_StagedScoreSave");
-  auto rewrite = reporter.times().find("BM_RewriteWholeStore");
-  if (staged != reporter.times().end() && rewrite != reporter.times().end() && staged->second > 0) {
+  if (double r = reporter.ratio("BM_RewriteWholeStore", "BM_StagedScoreSave")) {
     std::printf("whole-store rewrite / staged save: %.1fx (%.3f ms vs %.3f ms per save, in %s)\n",
-                rewrite->second / staged->second, rewrite->second, staged->second,
+                r, reporter.time("BM_RewriteWholeStore"), reporter.time("BM_StagedScoreSave"),
                 g_dir.parent_path().c_str());
   }
   std::error_code ec;
