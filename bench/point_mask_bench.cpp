@@ -18,9 +18,11 @@
 #include "platform/render/sdl_backend.h"
 #include "platform/render/sprite_mask.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/runtime/platform_components.h"
+#include "platform/runtime/standard_engine.h"
 #include "platform/services/permissions.h"
+#include "platform/services/service_set.h"
 #include "platform/store/preference_store.h"
-#include "platform/ui/platform_components.h"
 #include "player/zuv_boy_script.h"
 #include "shell/main_game_script.h"
 
@@ -35,12 +37,13 @@ struct PlayScene {
   platform::AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio};
   std::unique_ptr<platform::RenderBackend> backend = platform::createSoftwareBackend(640, 960);
   platform::SceneLoader loader{assets};
+  platform::ServiceSet services;
   std::unique_ptr<platform::Engine> engine;
   game::ZUVBoyScript* boy = nullptr;
 
   PlayScene() {
-    engine = std::make_unique<platform::Engine>(
-        platform::EngineServices{&store, &audio, &permissions, &assets, backend.get(), nullptr});
+    services.store(store).audio(audio).permissions(permissions).assets(assets);
+    engine = std::make_unique<platform::StandardEngine>(services, 1, backend.get());
     engine->log().setEcho(false);
     platform::registerPlatformComponents(engine->registry());
     game::registerGameComponents(engine->registry());

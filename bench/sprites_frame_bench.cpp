@@ -12,7 +12,9 @@
 #include "platform/render/sdl_backend.h"
 #include "platform/render/sprite_mask.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/ui/platform_components.h"
+#include "platform/runtime/platform_components.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
 
 namespace peekshot::platform {
 namespace {
@@ -54,7 +56,8 @@ void populate(Engine& engine, int n) {
 }
 
 void BM_FrameLogicAndContacts(benchmark::State& state) {
-  Engine engine(EngineServices{});
+  ServiceSet services;
+  StandardEngine engine(services);
   populate(engine, static_cast<int>(state.range(0)));
   for (auto _ : state) engine.step();
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -68,7 +71,8 @@ void BM_FrameWithSoftwareRendering(benchmark::State& state) {
     state.SkipWithError(("no software backend: " + error).c_str());
     return;
   }
-  Engine engine(EngineServices{nullptr, nullptr, nullptr, nullptr, backend.get(), nullptr});
+  ServiceSet services;
+  StandardEngine engine(services, 1, backend.get());
   populate(engine, static_cast<int>(state.range(0)));
   for (auto _ : state) engine.step();
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -83,7 +87,8 @@ void BM_FrameWithMaskReveal(benchmark::State& state) {
     state.SkipWithError(("no software backend: " + error).c_str());
     return;
   }
-  Engine engine(EngineServices{nullptr, nullptr, nullptr, nullptr, backend.get(), nullptr});
+  ServiceSet services;
+  StandardEngine engine(services, 1, backend.get());
   registerPlatformComponents(engine.registry());
   Object& content = engine.createObject("BG_CONTENT");
   content.setLocalScale({1.25f, 1.25f, 1});

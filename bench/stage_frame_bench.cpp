@@ -23,9 +23,11 @@
 #include "platform/input/input.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/sdl_backend.h"
+#include "platform/runtime/platform_components.h"
+#include "platform/runtime/standard_engine.h"
 #include "platform/services/permissions.h"
+#include "platform/services/service_set.h"
 #include "platform/store/preference_store.h"
-#include "platform/ui/platform_components.h"
 #include "shell/main_game_script.h"
 #include "shell/preference_keys.h"
 
@@ -43,8 +45,8 @@ class PlayedStage {
   explicit PlayedStage(bool render) {
     if (render) m_backend = platform::createSoftwareBackend(640, 960, &error);
     if (render && !m_backend) return;
-    m_engine = std::make_unique<platform::Engine>(platform::EngineServices{
-        &m_store, &m_audio, &m_permissions, &m_assets, m_backend.get(), nullptr});
+    m_services.store(m_store).audio(m_audio).permissions(m_permissions).assets(m_assets);
+    m_engine = std::make_unique<platform::StandardEngine>(m_services, 1, m_backend.get());
     m_engine->log().setEcho(false);
     platform::registerPlatformComponents(m_engine->registry());
     game::registerGameComponents(m_engine->registry());
@@ -86,6 +88,7 @@ class PlayedStage {
   platform::DesktopPermissions m_permissions;
   platform::AssetStore m_assets{PEEKSHOT_SOURCE_ASSETS, &m_audio};
   platform::SceneLoader m_loader{m_assets};
+  platform::ServiceSet m_services;
   std::unique_ptr<platform::RenderBackend> m_backend;
   std::unique_ptr<platform::Engine> m_engine;
   std::unique_ptr<game::DemoPilot> m_pilot;

@@ -4,7 +4,7 @@
 #include "game/game_components.h"
 #include "platform/app/runner.h"
 #include "platform/core/engine.h"
-#include "platform/ui/platform_components.h"
+#include "platform/runtime/platform_components.h"
 
 int main(int argc, char** argv) {
   using namespace peekshot;

@@ -6,6 +6,7 @@
 #include "audio/music_player_script.h"
 #include "audio/sound_player_script.h"
 #include "platform/core/engine.h"
+#include "platform/data/template.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/physics.h"
@@ -221,7 +222,7 @@ void ZUVBoyScript::revealAtPosition() {
 }
 
 void ZUVBoyScript::shoot(MainGameScript& game) {
-  platform::Object& copy = engine().instantiate(PREFAB_BULLET_PLAYER);
+  platform::Object& copy = platform::instantiate(engine(), PREFAB_BULLET_PLAYER);
   BulletScript* bullet = copy.get<BulletScript>();
   if (!bullet) return;
   Vec3 placed = object().localPosition();

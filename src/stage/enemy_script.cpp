@@ -5,6 +5,7 @@
 #include "audio/sound_player_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/data/template.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/physics.h"
 #include "shell/main_game_script.h"
@@ -37,7 +38,7 @@ void EnemyScript::afterStep(MainGameScript& game) {
 }
 
 void EnemyScript::fire(MainGameScript& game) {
-  platform::Object& copy = engine().instantiate(PREFAB_BULLET_ENEMY);
+  platform::Object& copy = platform::instantiate(engine(), PREFAB_BULLET_ENEMY);
   BulletScript* bullet = copy.get<BulletScript>();
   if (!bullet) return;
   // Where the enemy was drawn last frame, before this frame's step.

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/data/template.h"
 #include "platform/store/preference_store.h"
 #include "player/zuv_boy_script.h"
 #include "shell/main_game_script.h"
@@ -220,8 +221,8 @@ void ObstacleLoopScript::spawnEnemyWave() {
 }
 
 void ObstacleLoopScript::spawnObstacleWithPoint() {
-  platform::Object& obstacleCopy = engine().instantiate(PREFAB_OBSTACLE);
-  platform::Object& pointCopy = engine().instantiate(PREFAB_POINT);
+  platform::Object& obstacleCopy = platform::instantiate(engine(), PREFAB_OBSTACLE);
+  platform::Object& pointCopy = platform::instantiate(engine(), PREFAB_POINT);
   ObstacleScript* obstacle = obstacleCopy.get<ObstacleScript>();
   PointScript* point = pointCopy.get<PointScript>();
   if (!obstacle || !point) return;

@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/data/template.h"
 #include "player/zuv_boy_script.h"
 #include "shell/main_game_script.h"
 #include "stage/enemy1_script.h"
@@ -26,7 +27,7 @@ std::optional<std::vector<Script*>> makeMembers(platform::Engine& engine,
   std::vector<Script*> members;
   bool complete = true;
   for (int i = 0; i < n; ++i) {
-    Script* s = engine.instantiate(templ).get<Script>();
+    Script* s = platform::instantiate(engine, templ).get<Script>();
     if (!s) complete = false;
     members.push_back(s);
   }

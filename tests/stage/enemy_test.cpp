@@ -24,7 +24,7 @@ class EnemyTest : public StageFixture {
   // A copy of an actor template under the stage, as a formation builder makes it.
   template <class T>
   T& spawn(const std::string& templateName) {
-    platform::Object& o = engine.instantiate(templ(templateName));
+    platform::Object& o = platform::instantiate(engine, templ(templateName));
     o.setParent(stage, true);
     T* c = o.get<T>();
     EXPECT_NE(c, nullptr);
@@ -32,7 +32,7 @@ class EnemyTest : public StageFixture {
   }
   // A player bullet as the player fires it.
   platform::Object& playerBullet() {
-    platform::Object& o = engine.instantiate(templ("bullet_player"));
+    platform::Object& o = platform::instantiate(engine, templ("bullet_player"));
     o.get<BulletScript>()->spawnBullet(0, 0, 32, 32, 0, 0, 640, 960, controller);
     return o;
   }
@@ -104,7 +104,7 @@ TEST_F(EnemyTest, PlayerBulletsTakeHitPointsAndAKillScores) {
        {Case{"enemy1", 1, true, 5}, Case{"enemy2", 1, true, 10}, Case{"enemy1", 2, false, 0}}) {
     SCOPED_TRACE(testing::Message() << c.templateName << " hp " << c.hp);
     controller->intScore = 0;
-    platform::Object& o = engine.instantiate(templ(c.templateName));
+    platform::Object& o = platform::instantiate(engine, templ(c.templateName));
     auto* e = static_cast<game::EnemyScript*>(o.get<Enemy1Script>());
     if (!e) e = o.get<Enemy2Script>();
     ASSERT_NE(e, nullptr);

@@ -8,16 +8,17 @@
 #include "audio/music_player_script.h"
 #include "audio/sound_player_script.h"
 #include "platform/audio/simulated_audio_backend.h"
-#include "platform/core/engine.h"
 #include "platform/data/asset_store.h"
 #include "platform/data/template.h"
+#include "platform/runtime/platform_components.h"
+#include "platform/runtime/standard_engine.h"
 #include "platform/services/permissions.h"
 #include "platform/store/preference_store.h"
-#include "platform/ui/platform_components.h"
 #include "player/zuv_boy_script.h"
 #include "shell/main_game_script.h"
 #include "shell/preference_keys.h"
 #include "stage/stage_components.h"
+#include "support/test_services.h"
 
 namespace peekshot::test {
 
@@ -95,12 +96,12 @@ class StageFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.step();
   }
 
-  platform::MemoryPreferenceStore store;
-  platform::SimulatedAudioBackend audio;
-  platform::DesktopPermissions permissions;
-  platform::AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio};
-  platform::Engine engine{
-      platform::EngineServices{&store, &audio, &permissions, &assets, nullptr, nullptr}};
+  TestServices services;
+  platform::MemoryPreferenceStore& store = services.store;
+  platform::SimulatedAudioBackend& audio = services.audio;
+  platform::DesktopPermissions& permissions = services.permissions;
+  platform::AssetStore& assets = services.assets;
+  platform::StandardEngine engine{services};
   game::MainGameScript* controller = nullptr;
   game::ZUVBoyScript* player = nullptr;
   platform::Object* stage = nullptr;

@@ -7,12 +7,13 @@
 
 #include "game/game_components.h"
 #include "platform/audio/simulated_audio_backend.h"
-#include "platform/core/engine.h"
 #include "platform/data/asset_store.h"
+#include "platform/runtime/platform_components.h"
+#include "platform/runtime/standard_engine.h"
 #include "platform/services/permissions.h"
 #include "platform/store/preference_store.h"
-#include "platform/ui/platform_components.h"
 #include "support/func_scene_source.h"
+#include "support/test_services.h"
 
 namespace peekshot::test {
 
@@ -52,12 +53,12 @@ class GameFixture : public ::testing::Test {
     return std::make_shared<FakeClip>(seconds);
   }
 
-  platform::MemoryPreferenceStore store;
-  platform::SimulatedAudioBackend audio;
-  platform::DesktopPermissions permissions;
-  platform::AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio};
-  platform::Engine engine{
-      platform::EngineServices{&store, &audio, &permissions, &assets, nullptr, nullptr}};
+  TestServices services;
+  platform::MemoryPreferenceStore& store = services.store;
+  platform::SimulatedAudioBackend& audio = services.audio;
+  platform::DesktopPermissions& permissions = services.permissions;
+  platform::AssetStore& assets = services.assets;
+  platform::StandardEngine engine{services};
   FuncSceneSource scenes;
 };
 

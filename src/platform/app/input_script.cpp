@@ -9,7 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "platform/services/permissions.h"
+#include "platform/services/service_script.h"
 #include "platform/ui/rect_transform.h"
 
 namespace peekshot::platform {
@@ -72,8 +72,8 @@ ScriptEvent parseEvent(const Json& j) {
   if (!frame->is_number_integer() || frame->get<int64_t>() < 1)
     throw LineError{"\"frame\" must be a whole number from 1 on"};
 
-  static const char* const kKinds[] = {"pointer", "click", "key",       "gamepad",
-                                       "text",    "paste", "permission"};
+  static const char* const kKinds[] = {"pointer", "click",      "key",    "gamepad", "text",
+                                       "paste",   "permission", "camera", "ad"};
   const char* kind = nullptr;
   for (const char* k : kKinds) {
     if (!j.contains(k)) continue;
@@ -85,7 +85,7 @@ ScriptEvent parseEvent(const Json& j) {
   if (!kind)
     throw LineError{
         "needs one of \"pointer\", \"click\", \"key\", \"gamepad\", \"text\", \"paste\", "
-        "\"permission\""};
+        "\"permission\", \"camera\", \"ad\""};
 
   ScriptEvent e;
   e.frame = frame->get<int64_t>();
@@ -143,6 +143,27 @@ ScriptEvent parseEvent(const Json& j) {
     allowOnly(j, {kind});
     e.kind = k == "text" ? Kind::Text : Kind::Paste;
     e.text = string(j, kind);
+  } else if (k == "camera") {
+    allowOnly(j, {"camera", "plugged"});
+    e.kind = Kind::Camera;
+    e.name = string(j, "camera");
+    if (e.name.empty()) throw LineError{"\"camera\" needs a name"};
+    e.on = boolean(j, "plugged");
+  } else if (k == "ad") {
+    allowOnly(j, {"ad", "event", "message", "amount"});
+    e.kind = Kind::Ad;
+    e.name = string(j, "ad");
+    static const std::set<std::string> kAds = {"banner", "interstitial", "rewarded"};
+    static const std::set<std::string> kEvents = {"loaded", "failed", "opened",      "closed",
+                                                  "left",   "reward", "failedToShow"};
+    if (!kAds.count(e.name))
+      throw LineError{"unknown ad \"" + e.name + "\" (known: banner, interstitial, rewarded)"};
+    e.text = string(j, "event");
+    if (!kEvents.count(e.text))
+      throw LineError{"unknown ad event \"" + e.text +
+                      "\" (known: loaded, failed, opened, closed, left, reward, failedToShow)"};
+    if (j.contains("message")) e.message = string(j, "message");
+    if (j.contains("amount")) e.amount = number(j, "amount");
   } else {
     allowOnly(j, {"permission", "granted"});
     e.kind = Kind::Permission;
@@ -205,9 +226,10 @@ std::optional<InputScript> InputScript::parse(std::string_view text, const std::
   return script;
 }
 
-void InputScript::apply(int64_t frame, Engine& engine, DesktopPermissions* permissions) {
+void InputScript::apply(int64_t frame, Engine& engine) {
   using Kind = ScriptEvent::Kind;
   Input& input = engine.input();
+  ServiceScript& services = engine.services().script();
 
   for (const Release& r : m_releases) {
     if (r.pointer)
@@ -245,6 +267,11 @@ void InputScript::apply(int64_t frame, Engine& engine, DesktopPermissions* permi
         break;
       }
       case Kind::Key:
+        // While the on-screen keyboard is up, enter and escape finish its editing.
+        if (services.keyboardActive() && (e.key == Key::Enter || e.key == Key::Back)) {
+          if (e.down.value_or(true)) services.keyboardKey(e.key == Key::Enter ? "enter" : "escape");
+          break;
+        }
         input.key(e.key, e.down.value_or(true));
         if (!e.down) m_releases.push_back({false, {}, e.key});
         break;
@@ -260,13 +287,22 @@ void InputScript::apply(int64_t frame, Engine& engine, DesktopPermissions* permi
         m_padScripted = true;
         break;
       case Kind::Text:
-        input.text(e.text);
-        break;
       case Kind::Paste:
-        input.paste(e.text);
+        if (services.keyboardActive())
+          services.typeIntoKeyboard(e.text);
+        else if (e.kind == Kind::Text)
+          input.text(e.text);
+        else
+          input.paste(e.text);
         break;
       case Kind::Permission:
-        if (permissions) permissions->setAnswer(e.name, e.on);
+        services.answerPermission(e.name, e.on);
+        break;
+      case Kind::Camera:
+        services.plugCamera(e.name, e.on);
+        break;
+      case Kind::Ad:
+        services.deliverAdEvent({e.name, e.text, e.message, e.amount});
         break;
     }
   }

@@ -11,7 +11,6 @@
 
 namespace peekshot::platform {
 
-class DesktopPermissions;
 class Engine;
 
 // One line of a script: what happens at the start of frame `frame` (frames count from 1).
@@ -26,17 +25,21 @@ struct ScriptEvent {
     Button,
     Text,
     Paste,
-    Permission
+    Permission,
+    Camera,
+    Ad
   };
   Kind kind = Kind::PointerMove;
   int64_t frame = 1;
   int line = 0;                  // in the script file, for messages
   std::optional<Vec2> position;  // pointer events: screen pixels, origin bottom-left
-  std::string name;              // click: the object; button: the control; permission: its name
-  std::string text;              // text, paste
+  std::string name;     // click: the object; button: the control; permission, camera, ad: its name
+  std::string text;     // text, paste; ad: the event
+  std::string message;  // ad: a failure message
+  double amount = 0;    // ad: a reward amount
   Key key = Key::Back;
   std::optional<bool> down;  // key: only press (true) or only release (false)
-  bool on = false;           // button pressed, permission granted
+  bool on = false;           // button pressed, permission granted, camera plugged
 };
 
 // Scripted input: the JSON lines format of docs/input-script-format.md, fed into the
@@ -50,9 +53,10 @@ class InputScript {
 
   // Feeds the events of `frame`, after the releases that taps and key presses of the
   // frame before left for it. Frames must come in increasing order. A click looks its
-  // object up now, so it finds what the scene shows at that frame; permission answers
-  // go to `permissions` if there is one.
-  void apply(int64_t frame, Engine& engine, DesktopPermissions* permissions);
+  // object up now, so it finds what the scene shows at that frame. Permission answers,
+  // cameras, ad events and, while the on-screen keyboard is up, text and the enter and
+  // escape keys go to the services' script interface.
+  void apply(int64_t frame, Engine& engine);
 
   // In frame order; events of one frame in file order.
   const std::vector<ScriptEvent>& events() const { return m_events; }

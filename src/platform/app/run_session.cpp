@@ -12,6 +12,7 @@
 #include "platform/render/image_codec.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/renderer.h"
+#include "platform/runtime/standard_engine.h"
 #include "platform/store/sqlite_preference_store.h"
 
 namespace peekshot::platform {
@@ -52,6 +53,7 @@ void RunSession::shutdown() {
   for (const std::string& line : m_storeLog.takeFrameLines()) std::cerr << line << '\n';
   m_storeLog.setEcho(true);
   m_engine.reset();
+  m_services.reset();
   m_scenes.reset();
   m_assets.reset();  // textures and clips before the renderer and the mixer they came from
   m_renderer.reset();
@@ -90,26 +92,19 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
   m_store = SqlitePreferenceStore::open(preferenceStorePath(m_options.dataDir), m_storeLog);
   m_audio = std::move(audio);
   m_renderer = std::move(renderer);
-  m_permissions.denyAll(m_options.denyPermissions);
   m_assets = std::make_unique<AssetStore>(m_options.assetsDir, m_audio.get());
   m_scenes = std::make_unique<SceneLoader>(*m_assets);
+  m_services = std::make_unique<DesktopServices>(m_options, *m_store, *m_audio, *m_assets, *this);
 
-  EngineServices services;
-  services.store = m_store.get();
-  services.audio = m_audio.get();
-  services.permissions = &m_permissions;
-  services.assets = m_assets.get();
-  services.renderer = m_renderer.get();
-  services.app = this;
   uint64_t seed = m_options.seed ? *m_options.seed : std::random_device{}();
-  m_engine = std::make_unique<Engine>(services, seed);
+  m_engine = std::make_unique<StandardEngine>(m_services->services(), seed, m_renderer.get());
   Engine& engine = *m_engine;
   engine.setScreen(screen);
   if (!audioProblem.empty()) engine.log().line(audioProblem);
 
   engine.addFrameHook([this] {
     for (std::string& line : m_storeLog.takeFrameLines()) m_engine->log().line(std::move(line));
-    m_permissions.deliver();
+    m_services->frame();
   });
   engine.addEndOfFrameHook([this] { endOfFrame(); });
 
@@ -128,7 +123,7 @@ void RunSession::beginFrame() {
 }
 
 void RunSession::runFrame() {
-  if (m_script) m_script->apply(m_engine->time().frame + 1, *m_engine, &m_permissions);
+  if (m_script) m_script->apply(m_engine->time().frame + 1, *m_engine);
   m_engine->step();
 }
 

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "platform/app/command_line.h"
+#include "platform/app/desktop_services.h"
 #include "platform/app/input_script.h"
 #include "platform/app/runner.h"
 #include "platform/app/trace_writer.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/services/permissions.h"
 
 namespace peekshot::platform {
 
@@ -80,8 +80,8 @@ class RunSession final : public AppControl {
   Log m_storeLog;
   std::unique_ptr<SqlitePreferenceStore> m_store;
   std::unique_ptr<AudioBackend> m_audio;
-  DesktopPermissions m_permissions;
   std::unique_ptr<AssetStore> m_assets;
+  std::unique_ptr<DesktopServices> m_services;
   std::unique_ptr<SceneLoader> m_scenes;
   std::unique_ptr<RenderBackend> m_renderer;
   std::optional<InputScript> m_script;

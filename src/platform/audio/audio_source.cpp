@@ -6,9 +6,8 @@ namespace peekshot::platform {
 
 namespace {
 
-// An engine without an audio service (some tests) plays nothing rather than crashing.
 AudioBackend* backendOf(const Component& c) {
-  return c.engine().services().audio;
+  return &c.engine().services().audio();
 }
 
 }  // namespace

@@ -2,57 +2,35 @@
 
 #include <algorithm>
 
-#include "platform/audio/audio_backend.h"
-#include "platform/data/template.h"
-#include "platform/input/input.h"
-#include "platform/physics/physics.h"
-#include "platform/render/renderer.h"
-#include "platform/ui/event_system.h"
+#include "platform/core/main_thread_queue.h"
 
 namespace peekshot::platform {
 
-Engine::Engine(EngineServices services, uint64_t seed)
-    : m_services(services),
-      m_random(seed),
-      m_scenes(std::make_unique<SceneManager>(*this)),
-      m_physics(std::make_unique<Physics>(*this)),
-      m_input(std::make_unique<Input>()),
-      m_ui(std::make_unique<EventSystem>(*this)) {
-  if (services.renderer) m_renderer = std::make_unique<Renderer>(*this, *services.renderer);
-}
+Engine::Engine(const Services& services, uint64_t seed)
+    : m_services(services), m_random(seed), m_scenes(std::make_unique<SceneManager>(*this)) {}
 
 Engine::~Engine() {
-  // Remove everything while the services are still there: onDestroy may use them.
+  // Remove everything while the services and systems are still there: onDestroy may use
+  // them. The systems go after, newest first.
   for (auto& o : m_objects) o->m_pendingDestroy = true;
+  m_removalsPending = true;
   removePending();
-}
-
-PreferenceStore& Engine::store() {
-  return *m_services.store;
-}
-AudioBackend& Engine::audio() {
-  return *m_services.audio;
-}
-Permissions& Engine::permissions() {
-  return *m_services.permissions;
-}
-AssetStore& Engine::assets() {
-  return *m_services.assets;
+  m_scenes.reset();
+  while (!m_systems.empty()) m_systems.pop_back();
 }
 
 void Engine::step() {
   if (m_time.frame > 0) m_time.time += m_time.deltaTime;
   ++m_time.frame;
 
-  // 1. Input (and the services' clocks).
-  if (m_services.audio && m_time.frame > 1) m_services.audio->advance(m_time.deltaTime);
+  // 1. Work handed over by other threads, the services' clocks, then input.
+  m_services.mainThread().drain();
   for (auto& hook : m_frameHooks) hook();
-  m_input->endFeed();
-  m_ui->process();
+  for (auto& system : m_systems) system->input();
   // 2. Start.
   startPending();
   // 3. Trigger contacts from the placements the last frame left.
-  m_physics->step();
+  for (auto& system : m_systems) system->contacts();
   // 4. Update.
   updateAll();
   // 5. Routines waiting for a frame, a time or a condition.
@@ -62,12 +40,14 @@ void Engine::step() {
   removePending();
   m_scenes->collect();
   // 7. Render.
-  if (m_renderer && m_renderEnabled) m_renderer->render();
+  if (m_renderEnabled)
+    for (auto& system : m_systems) system->render();
   // 8. End-of-frame routines: the finished frame can be read back.
   runRoutines(true);
   for (auto& hook : m_endOfFrameHooks) hook();
   // 9. Present.
-  if (m_renderer && m_renderEnabled) m_renderer->present();
+  if (m_renderEnabled)
+    for (auto& system : m_systems) system->present();
 }
 
 void Engine::startPending() {
@@ -97,54 +77,7 @@ void Engine::updateAll() {
 }
 
 void Engine::runRoutines(bool endOfFrame) {
-  using Kind = RoutineWait::Kind;
-  size_t count = m_objects.size();
-  for (size_t i = 0; i < count; ++i) {
-    Object& o = *m_objects[i];
-    if (!o.activeInHierarchy()) continue;  // routines of hidden objects hold
-    for (size_t j = 0; j < o.m_components.size(); ++j) {
-      Component* c = o.m_components[j].get();
-      auto& routines = c->m_routines;
-      for (size_t k = 0; k < routines.size(); ++k) {
-        Routine& r = routines[k];
-        if (r.done()) continue;
-        RoutineWait& w = r.wait();
-        if (!w.armed) {
-          w.armed = true;
-          w.sinceFrame = m_time.frame;
-          w.resumeAt = m_time.time + w.seconds;
-        }
-        bool ready = false;
-        if (endOfFrame) {
-          ready = w.kind == Kind::EndOfFrame;
-        } else if (w.sinceFrame < m_time.frame) {
-          switch (w.kind) {
-            case Kind::NextFrame:
-              ready = true;
-              break;
-            case Kind::Seconds:
-              ready = m_time.time + 1e-9 >= w.resumeAt;
-              break;
-            case Kind::Until:
-              ready = !w.until || w.until();
-              break;
-            default:
-              break;
-          }
-        }
-        if (!ready) continue;
-        // Resuming may start more routines on this component: hold the handle by index.
-        routines[k].resume();
-        if (!routines[k].done()) {
-          RoutineWait& nw = routines[k].wait();
-          nw.armed = true;
-          nw.sinceFrame = m_time.frame;
-          nw.resumeAt = m_time.time + nw.seconds;
-        }
-      }
-      std::erase_if(routines, [](const Routine& r) { return r.done(); });
-    }
-  }
+  m_routines.run(m_objects, m_time, endOfFrame);
 }
 
 Object& Engine::createObject(std::string name, Scene* scene) {
@@ -166,17 +99,6 @@ void Engine::initialise(Object& root) {
     for (Object* c : o->m_children) stack.push_back(c);
   }
   root.refreshLive(root.m_parent ? root.m_parent->activeInHierarchy() : true);
-}
-
-Object& Engine::instantiate(const TemplateRef& templ, Object* parent) {
-  Scene* scene = parent ? parent->scene() : nullptr;
-  if (!templ) {
-    Object& empty = createObject("(no template)", scene);
-    if (parent) empty.setParent(parent, false);
-    initialise(empty);
-    return empty;
-  }
-  return instantiateTemplate(*this, *templ.data, scene, parent);
 }
 
 void Engine::moveToScene(Object& object, Scene* scene) {
@@ -260,7 +182,7 @@ void Engine::removePending() {
 
 void Engine::requestQuit() {
   m_quit = true;
-  if (m_services.app) m_services.app->quit();
+  m_services.app().quit();
 }
 
 Vec2 Engine::screenToWorld(Vec2 p) const {

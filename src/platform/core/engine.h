@@ -6,57 +6,54 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/app_control.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/core/routine_scheduler.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/services.h"
 #include "platform/core/time.h"
 #include "platform/core/vec.h"
 
 namespace peekshot::platform {
 
-class AssetStore;
-class AudioBackend;
 class EventSystem;
 class Input;
-class Permissions;
 class Physics;
-class PreferenceStore;
-class RenderBackend;
 class Renderer;
-struct TemplateRef;
 
-// What the app around the engine offers: quitting, the window.
-class AppControl {
+// A part of the engine that takes part in the frame at fixed points (input, contacts,
+// drawing). The engine owns the systems it is given and calls them in Engine::step;
+// they outlive every object, so components may use them until their last hook.
+class EngineSystem {
  public:
-  virtual ~AppControl() = default;
-  virtual void quit() = 0;
-  virtual void toggleFullscreen() {}
-};
-
-// The services an engine runs on. Each is borrowed, not owned; tests and headless runs
-// pass null or test services (a null renderer means no drawing at all).
-struct EngineServices {
-  PreferenceStore* store = nullptr;
-  AudioBackend* audio = nullptr;
-  Permissions* permissions = nullptr;
-  AssetStore* assets = nullptr;
-  RenderBackend* renderer = nullptr;
-  AppControl* app = nullptr;
+  virtual ~EngineSystem() = default;
+  // Step 1, after the main-thread queue and the frame hooks.
+  virtual void input() {}
+  // Step 3.
+  virtual void contacts() {}
+  // Step 7, when drawing is on.
+  virtual void render() {}
+  // Step 9, when drawing is on.
+  virtual void present() {}
 };
 
 // The engine: owns every object, runs the frame, and hands components their services.
 class Engine {
  public:
-  explicit Engine(EngineServices services, uint64_t seed = 1);
+  explicit Engine(const Services& services, uint64_t seed = 1);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
   // One frame, in this order:
-  //   1. input: the frame's events are already fed; action maps fire their callbacks,
-  //      then the UI turns pointer presses into clicks, focus and typing;
+  //   1. the main-thread queue (work other threads handed over), the frame hooks of the
+  //      services, then input: the frame's events are already fed; action maps fire
+  //      their callbacks, then the UI turns pointer presses into clicks, focus and typing;
   //   2. start of components that have not started yet (those added during the last
   //      frame, or enabled since);
   //   3. trigger contacts, from the placements the last frame left;
@@ -75,16 +72,20 @@ class Engine {
   Random& random() { return m_random; }
   ComponentRegistry& registry() { return m_registry; }
   SceneManager& scenes() { return *m_scenes; }
+  RoutineScheduler& routines() { return m_routines; }
+  // The systems a full engine has (platform/runtime/standard_engine.h gives them).
   Physics& physics() { return *m_physics; }
   Input& input() { return *m_input; }
   EventSystem& ui() { return *m_ui; }
-  Renderer* renderer() { return m_renderer.get(); }
-  PreferenceStore& store();
-  AudioBackend& audio();
-  Permissions& permissions();
-  AssetStore& assets();
-  AppControl* app() { return m_services.app; }
-  const EngineServices& services() const { return m_services; }
+  // Null when the run draws nothing.
+  Renderer* renderer() { return m_renderer; }
+  const Services& services() const { return m_services; }
+  PreferenceStore& store() { return m_services.store(); }
+  AudioBackend& audio() { return m_services.audio(); }
+  Permissions& permissions() { return m_services.permissions(); }
+  AssetStore& assets() { return m_services.assets(); }
+  AppControl& app() { return m_services.app(); }
+  MainThreadQueue& mainThread() { return m_services.mainThread(); }
 
   // The screen (the viewport) in pixels. The design area of 640 x 960 units is fitted to
   // its width and centred.
@@ -105,8 +106,6 @@ class Engine {
   Object& createObject(std::string name, Scene* scene = nullptr);
   // Runs awake/onEnable for a freshly built tree.
   void initialise(Object& root);
-  // A copy of a template as a new object tree, at the origin; under `parent` if given.
-  Object& instantiate(const TemplateRef& templ, Object* parent = nullptr);
 
   // Lookups among the loaded scenes and the objects kept alive across loads. Only
   // active objects are found, and none that are being removed.
@@ -133,8 +132,8 @@ class Engine {
   bool quitRequested() const { return m_quit; }
   void setRenderEnabled(bool on) { m_renderEnabled = on; }
 
-  // Runs the end-of-frame routines and nothing else (the runner calls it when it has
-  // rendered by itself).
+  // Runs the routines waiting for a frame, a time or a condition, or (with `endOfFrame`)
+  // those waiting for the end of the frame.
   void runRoutines(bool endOfFrame);
 
   // Per-frame hooks of services that need one (audio clocks, permission answers).
@@ -145,22 +144,35 @@ class Engine {
     m_endOfFrameHooks.push_back(std::move(hook));
   }
 
+ protected:
+  // A full engine hands over its systems at construction; the engine owns them.
+  void addSystem(std::unique_ptr<EngineSystem> system) { m_systems.push_back(std::move(system)); }
+  void provide(Physics& physics, Input& input, EventSystem& ui, Renderer* renderer) {
+    m_physics = &physics;
+    m_input = &input;
+    m_ui = &ui;
+    m_renderer = renderer;
+  }
+
  private:
   friend class Object;
   bool isFindable(const Object& o) const;
   void startPending();
   void updateAll();
 
-  EngineServices m_services;
+  Services m_services;
   Time m_time;
   Log m_log;
   Random m_random;
   ComponentRegistry m_registry;
+  RoutineScheduler m_routines;
+  // Systems are destroyed after the objects (see ~Engine), in reverse order of adding.
+  std::vector<std::unique_ptr<EngineSystem>> m_systems;
+  Physics* m_physics = nullptr;
+  Input* m_input = nullptr;
+  EventSystem* m_ui = nullptr;
+  Renderer* m_renderer = nullptr;
   std::unique_ptr<SceneManager> m_scenes;
-  std::unique_ptr<Physics> m_physics;
-  std::unique_ptr<Input> m_input;
-  std::unique_ptr<EventSystem> m_ui;
-  std::unique_ptr<Renderer> m_renderer;
   std::vector<std::unique_ptr<Object>> m_objects;
   std::vector<std::function<void()>> m_frameHooks;
   std::vector<std::function<void()>> m_endOfFrameHooks;

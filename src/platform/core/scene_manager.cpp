@@ -1,3 +1,5 @@
+#include "platform/core/scene_manager.h"
+
 #include <algorithm>
 
 #include "platform/core/engine.h"

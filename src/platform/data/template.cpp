@@ -62,7 +62,7 @@ Object& instantiateTemplate(Engine& engine, const TemplateData& data, Scene* sce
     return placeholder(engine, data, scene, parent);
   }
   NestingGuard guard;
-  TreeBuilder builder(engine, engine.services().assets, data.file, TreeBuilder::Kind::Template,
+  TreeBuilder builder(engine, &engine.assets(), data.file, TreeBuilder::Kind::Template,
                       TreeBuilder::Mode::Create, scene);
   try {
     builder.build(data.json, data.name, parent);
@@ -90,6 +90,17 @@ void FieldTraits<TemplateRef>::read(TemplateRef& out, const Json& j, LoadContext
   if (std::string bad = checkTemplate(ctx.engine(), ctx.assets(), *data); !bad.empty())
     ctx.fail(bad);
   out = {std::move(name), std::move(data)};
+}
+
+Object& instantiate(Engine& engine, const TemplateRef& templ, Object* parent) {
+  Scene* scene = parent ? parent->scene() : nullptr;
+  if (!templ) {
+    Object& empty = engine.createObject("(no template)", scene);
+    if (parent) empty.setParent(parent, false);
+    engine.initialise(empty);
+    return empty;
+  }
+  return instantiateTemplate(engine, *templ.data, scene, parent);
 }
 
 }  // namespace peekshot::platform

@@ -36,5 +36,8 @@ class Scene;
 // Builds a new object tree from a template with the template's field values, in `scene`,
 // under `parent` if given, and runs its creation hooks.
 Object& instantiateTemplate(Engine& engine, const TemplateData& data, Scene* scene, Object* parent);
+// A copy of a template as a new object tree, at the origin, in the scene of `parent` and
+// under it if given (else in the active scene). An empty reference gives an empty object.
+Object& instantiate(Engine& engine, const TemplateRef& templ, Object* parent = nullptr);
 
 }  // namespace peekshot::platform

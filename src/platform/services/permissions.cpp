@@ -1,5 +1,8 @@
 #include "platform/services/permissions.h"
 
+#include "platform/core/main_thread_queue.h"
+#include "platform/core/services.h"
+
 namespace peekshot::platform {
 
 bool DesktopPermissions::answerFor(const std::string& permission) const {
@@ -30,6 +33,10 @@ void DesktopPermissions::deliver() {
     m_granted[permission] = granted;
     if (answer) answer(granted);
   }
+}
+
+void GrantingPermissions::request(const std::string&, Answer answer) {
+  if (answer) m_services.mainThread().post([answer = std::move(answer)] { answer(true); });
 }
 
 }  // namespace peekshot::platform

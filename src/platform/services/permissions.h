@@ -7,6 +7,8 @@
 
 namespace peekshot::platform {
 
+class Services;
+
 // Runtime permissions by name ("android.permission.CAMERA" …). On the desktop the answer
 // is yes unless a test or the command line says otherwise; a permission counts as granted
 // until a request for it is refused.
@@ -40,6 +42,18 @@ class DesktopPermissions : public Permissions {
   std::map<std::string, bool> m_granted;
   std::vector<std::pair<std::string, Answer>> m_pending;
   std::vector<std::string> m_requested;
+};
+
+// The null form: every permission is granted; answers arrive at the start of the next
+// frame through the set's main-thread queue.
+class GrantingPermissions : public Permissions {
+ public:
+  explicit GrantingPermissions(const Services& services) : m_services(services) {}
+  bool isGranted(const std::string&) const override { return true; }
+  void request(const std::string& permission, Answer answer = {}) override;
+
+ private:
+  const Services& m_services;
 };
 
 }  // namespace peekshot::platform

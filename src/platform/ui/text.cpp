@@ -37,8 +37,7 @@ std::shared_ptr<Texture> TextCache::get(Engine& engine, const FontRef& font, int
   if (!m_fontResolved || font.path != m_fontRef) {
     m_fontRef = font.path;
     m_fontError.clear();
-    m_fontFile =
-        engine.services().assets ? engine.assets().font(font.path, &m_fontError) : std::string();
+    m_fontFile = engine.assets().font(font.path, &m_fontError);
     if (m_fontFile.empty() && m_fontError.empty())
       m_fontError = "no asset store to load fonts from";
     m_fontResolved = true;

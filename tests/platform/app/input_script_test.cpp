@@ -1,4 +1,6 @@
 #include "platform/app/input_script.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/services/permissions.h"
 #include "platform/ui/rect_transform.h"
+#include "support/test_services.h"
 
 namespace peekshot::platform {
 namespace {
@@ -79,11 +82,13 @@ class InputScriptApply : public ::testing::Test {
   // Feeds one frame the way the runner does and settles the input as the engine's step would.
   void frame(InputScript& s, int64_t f) {
     engine.input().beginFrame();
-    s.apply(f, engine, &permissions);
+    s.apply(f, engine);
     engine.input().endFeed();
   }
-  Engine engine{EngineServices{}};
   DesktopPermissions permissions;
+  peekshot::test::TestServiceScript script{permissions};
+  ServiceSet services;
+  StandardEngine engine{services.permissions(permissions).script(script)};
 };
 
 TEST_F(InputScriptApply, KeyIsPressedThenReleasedNextFrameUnlessHeld) {

@@ -1,4 +1,6 @@
 #include "platform/app/trace_writer.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +41,8 @@ class TraceWriterTest : public ::testing::Test {
     for (std::string l; std::getline(in, l);) out.push_back(nlohmann::json::parse(l));
     return out;
   }
-  Engine engine{EngineServices{}};
+  ServiceSet services;
+  StandardEngine engine{services};
 };
 
 TEST_F(TraceWriterTest, ObjectLineShowsRegisteredComponentsWithTheirFields) {

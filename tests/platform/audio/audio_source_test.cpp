@@ -1,4 +1,6 @@
 #include "platform/audio/audio_source.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,8 @@ class AudioSourceTest : public ::testing::Test {
   }
 
   SimulatedAudioBackend audio;
-  Engine engine{EngineServices{.audio = &audio}};
+  ServiceSet services;
+  StandardEngine engine{services.audio(audio)};
   AudioClipRef clip;
 };
 

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/runtime/standard_engine.h"
 #include "platform/services/permissions.h"
+#include "platform/services/service_set.h"
 #include "platform/store/preference_store.h"
 #include "support/func_scene_source.h"
 
@@ -50,7 +52,8 @@ class LifecycleTest : public ::testing::Test {
   }
   MemoryPreferenceStore store;
   DesktopPermissions permissions;
-  Engine engine{EngineServices{&store, nullptr, &permissions, nullptr, nullptr, nullptr}};
+  ServiceSet services;
+  StandardEngine engine{services.store(store).permissions(permissions)};
 };
 
 TEST_F(LifecycleTest, HooksRunInOrderAndNewComponentsStartNextFrame) {

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/runtime/standard_engine.h"
 #include "platform/services/permissions.h"
+#include "platform/services/service_set.h"
 #include "platform/store/preference_store.h"
 
 namespace peekshot::platform {
@@ -35,7 +37,8 @@ class RoutineTest : public ::testing::Test {
  protected:
   MemoryPreferenceStore store;
   DesktopPermissions permissions;
-  Engine engine{EngineServices{&store, nullptr, &permissions, nullptr, nullptr, nullptr}};
+  ServiceSet services;
+  StandardEngine engine{services.store(store).permissions(permissions)};
 };
 
 TEST_F(RoutineTest, WaitsForFrameSecondsAndCondition) {

@@ -12,10 +12,12 @@
 #include "platform/data/asset_store.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/template_data.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
 #include "platform/store/preference_store.h"
 
-#if __has_include("platform/ui/platform_components.h")
-#include "platform/ui/platform_components.h"
+#if __has_include("platform/runtime/platform_components.h")
+#include "platform/runtime/platform_components.h"
 #define PEEKSHOT_HAVE_PLATFORM_COMPONENTS 1
 #endif
 
@@ -34,7 +36,7 @@ std::vector<std::string> namesIn(const std::string& folder) {
 
 TEST(AllScenesLoadTest, EverySceneAndTemplateBuilds) {
 #ifndef PEEKSHOT_HAVE_PLATFORM_COMPONENTS
-  GTEST_SKIP() << "platform/ui/platform_components.h is not there yet";
+  GTEST_SKIP() << "platform/runtime/platform_components.h is not there yet";
 #else
   std::vector<std::string> scenes = namesIn("scenes");
   std::vector<std::string> templates = namesIn("templates");
@@ -43,7 +45,8 @@ TEST(AllScenesLoadTest, EverySceneAndTemplateBuilds) {
   SimulatedAudioBackend audio;
   AssetStore assets(PEEKSHOT_SOURCE_ASSETS, &audio);
   MemoryPreferenceStore store;
-  Engine engine(EngineServices{.store = &store, .audio = &audio, .assets = &assets});
+  ServiceSet services;
+  StandardEngine engine(services.store(store).audio(audio).assets(assets));
   registerPlatformComponents(engine.registry());
   game::registerGameComponents(engine.registry());
 

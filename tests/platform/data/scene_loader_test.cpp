@@ -1,4 +1,6 @@
 #include "platform/data/scene_loader.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -80,7 +82,7 @@ class SceneLoaderTest : public ::testing::Test {
  protected:
   explicit SceneLoaderTest(std::string root = std::string(PEEKSHOT_FIXTURES) + "/data")
       : assets(std::move(root), nullptr),
-        engine(EngineServices{.store = &store, .assets = &assets}),
+        engine(services.store(store).assets(assets)),
         loader(assets) {
     engine.registry().add<Probe>("Probe");
     engine.registry().add<Target>("Target");
@@ -99,7 +101,8 @@ class SceneLoaderTest : public ::testing::Test {
 
   MemoryPreferenceStore store;
   AssetStore assets;
-  Engine engine;
+  ServiceSet services;
+  StandardEngine engine;
   SceneLoader loader;
 };
 
@@ -156,8 +159,8 @@ TEST_F(SceneLoaderTest, CheckBuildsNothingInTheEngine) {
 TEST_F(SceneLoaderTest, TemplateCopiesAreIndependentTreesWithTheTemplatesValues) {
   Object& hero = load("Fixture");
   const TemplateRef& bullet = hero.get<Probe>()->spawn;
-  Object& a = engine.instantiate(bullet, &hero);
-  Object& b = engine.instantiate(bullet, &hero);
+  Object& a = instantiate(engine, bullet, &hero);
+  Object& b = instantiate(engine, bullet, &hero);
 
   ASSERT_NE(&a, &b);
   EXPECT_NE(a.id(), b.id());
@@ -181,7 +184,7 @@ TEST_F(SceneLoaderTest, TemplateCopiesAreIndependentTreesWithTheTemplatesValues)
   EXPECT_NE(a.findChild("TRAIL")->id(), b.findChild("TRAIL")->id());
   a.get<Probe>()->count = 1;
   EXPECT_EQ(b.get<Probe>()->count, 9);
-  EXPECT_EQ(engine.instantiate(bullet, &hero).get<Probe>()->count, 9);
+  EXPECT_EQ(instantiate(engine, bullet, &hero).get<Probe>()->count, 9);
 }
 
 // Bad scenes are written to a copy of the fixture folder, one file per case.

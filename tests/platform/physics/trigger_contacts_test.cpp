@@ -6,7 +6,9 @@
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/physics.h"
+#include "platform/runtime/standard_engine.h"
 #include "platform/services/permissions.h"
+#include "platform/services/service_set.h"
 #include "platform/store/preference_store.h"
 
 namespace peekshot::platform {
@@ -38,7 +40,8 @@ class TriggerTest : public ::testing::Test {
   }
   MemoryPreferenceStore store;
   DesktopPermissions permissions;
-  Engine engine{EngineServices{&store, nullptr, &permissions, nullptr, nullptr, nullptr}};
+  ServiceSet services;
+  StandardEngine engine{services.store(store).permissions(permissions)};
 };
 
 TEST_F(TriggerTest, EnterIsSentOncePerOverlapStartToBothObjects) {

@@ -1,4 +1,6 @@
 #include "platform/render/renderer.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +14,9 @@
 #include "platform/render/sdl_backend.h"
 #include "platform/render/sprite_mask.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/runtime/platform_components.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
-#include "platform/ui/platform_components.h"
 #include "platform/ui/rect_transform.h"
 
 namespace peekshot::platform {
@@ -54,7 +56,8 @@ Object& spriteObject(Engine& engine, const std::string& name, SpriteRef sprite, 
 
 TEST(RendererOrderTest, SortingOrderThenHierarchyAndTheUiAboveTheWorld) {
   RecordingBackend backend;
-  Engine engine(EngineServices{nullptr, nullptr, nullptr, nullptr, &backend, nullptr});
+  ServiceSet services;
+  StandardEngine engine(services, 1, &backend);
   registerPlatformComponents(engine.registry());
   auto tex = [](int i) { return solid(10, 10, {i / 10.f, 0, 0, 1}); };
   std::vector<std::shared_ptr<Texture>> t;
@@ -98,7 +101,8 @@ TEST(RendererOrderTest, SortingOrderThenHierarchyAndTheUiAboveTheWorld) {
 
 TEST(RendererOrderTest, FlipMirrorsAboutThePivotAndSpriteRegionsCountFromTheBottom) {
   RecordingBackend backend;
-  Engine engine(EngineServices{nullptr, nullptr, nullptr, nullptr, &backend, nullptr});
+  ServiceSet services;
+  StandardEngine engine(services, 1, &backend);
   auto t = solid(64, 32, Color::white());
   // The lower-left 16 x 8 block, pivot at its bottom-left corner.
   Object& o = spriteObject(engine, "S", Sprite::create(t, {0, 0, 16, 8}, {0, 0}), {0, 0});
@@ -119,8 +123,7 @@ class MaskedSpriteTest : public ::testing::Test {
     std::string error;
     backend = createSoftwareBackend(640, 960, &error);
     ASSERT_TRUE(backend) << error;
-    engine = std::make_unique<Engine>(
-        EngineServices{nullptr, nullptr, nullptr, nullptr, backend.get(), nullptr});
+    engine = std::make_unique<StandardEngine>(services, 1, backend.get());
     // A 64 x 64 red picture at the origin, shown only inside an 8 x 8 mask scaled to
     // the same 64 units; the mask starts closed.
     content = solid(64, 64, {1, 0, 0, 1});
@@ -148,6 +151,7 @@ class MaskedSpriteTest : public ::testing::Test {
   uint64_t composed() const { return contentRenderer->maskCache()->composedPixels; }
 
   std::unique_ptr<RenderBackend> backend;
+  ServiceSet services;
   std::unique_ptr<Engine> engine;
   std::shared_ptr<Texture> content, maskTexture;
   SpriteRenderer* contentRenderer = nullptr;
@@ -218,7 +222,8 @@ TEST(MaskedSpriteCacheTest, StrokeByStrokeCompositionMatchesAFreshOne) {
   content->apply();
   SpriteRef picture = Sprite::create(content, {0, 0, 100, 80}, {0.3f, 0.6f}, 1);
   auto maskTexture = std::make_shared<Texture>(64, 64);
-  Engine engine(EngineServices{});
+  ServiceSet services;
+  StandardEngine engine(services);
   Object& m = engine.createObject("BG_MASK");
   SpriteMask& mask = m.add<SpriteMask>();
   mask.sprite = Sprite::create(maskTexture, {0, 0, 64, 64}, {0.5f, 0.5f}, 0.5f);

@@ -1,4 +1,6 @@
 #include "platform/ui/text.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -36,8 +38,7 @@ class TextDrawTest : public ::testing::Test {
     std::string error;
     backend = createSoftwareBackend(640, 960, &error);
     ASSERT_TRUE(backend) << error;
-    engine = std::make_unique<Engine>(
-        EngineServices{nullptr, nullptr, nullptr, assets.get(), backend.get(), nullptr});
+    engine = std::make_unique<StandardEngine>(services.assets(*assets), 1, backend.get());
     engine->log().setEcho(false);
     Object& canvas = engine->createObject("CANVAS");
     canvas.add<Canvas>();
@@ -70,6 +71,7 @@ class TextDrawTest : public ::testing::Test {
   fs::path root;
   std::unique_ptr<AssetStore> assets;
   std::unique_ptr<RenderBackend> backend;
+  ServiceSet services;
   std::unique_ptr<Engine> engine;
   Text* text = nullptr;
 };

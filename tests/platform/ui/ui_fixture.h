@@ -7,9 +7,11 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/runtime/platform_components.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
-#include "platform/ui/platform_components.h"
 #include "platform/ui/rect_transform.h"
 
 namespace peekshot::platform::test {
@@ -74,7 +76,8 @@ class UiFixture : public ::testing::Test {
     engine.step();
   }
 
-  Engine engine{EngineServices{}};
+  ServiceSet services;
+  StandardEngine engine{services};
   Object* canvas = nullptr;
 };
 

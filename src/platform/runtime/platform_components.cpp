@@ -1,4 +1,4 @@
-#include "platform/ui/platform_components.h"
+#include "platform/runtime/platform_components.h"
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/component_registry.h"

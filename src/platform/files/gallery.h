@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace peekshot::platform {
+
+// Where pictures the player keeps go, and the system's index of them.
+class Gallery {
+ public:
+  virtual ~Gallery() = default;
+  // The folder of a gallery location such as "DCIM/Screenshots"; empty when there is none.
+  virtual std::string folder(const std::string& location) const = 0;
+  // Tells the system's media index that a file was added.
+  virtual void scanFile(const std::string& path) = 0;
+};
+
+class NullGallery : public Gallery {
+ public:
+  std::string folder(const std::string&) const override { return {}; }
+  void scanFile(const std::string&) override {}
+};
+
+}  // namespace peekshot::platform

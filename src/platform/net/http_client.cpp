@@ -1,0 +1,30 @@
+#include "platform/net/http_client.h"
+
+#include "platform/core/main_thread_queue.h"
+#include "platform/core/services.h"
+
+namespace peekshot::platform {
+
+void ImageRequest::succeed(int status, TextureRef texture) {
+  if (m_done) return;
+  m_done = true;
+  m_status = status;
+  m_texture = std::move(texture);
+}
+
+void ImageRequest::fail(std::string error, int status, bool httpError) {
+  if (m_done) return;
+  m_done = true;
+  m_status = status;
+  m_httpError = httpError;
+  m_networkError = !httpError;
+  m_error = std::move(error);
+}
+
+ImageRequestRef NullHttpClient::getImage(const std::string& url) {
+  auto request = std::make_shared<ImageRequest>(url);
+  m_services.mainThread().post([request] { request->fail("downloads are not available"); });
+  return request;
+}
+
+}  // namespace peekshot::platform
