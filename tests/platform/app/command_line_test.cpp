@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,8 +136,8 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingTheProblem) {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"-x"}, "unknown option '-x'"},
       {{"play"}, "unexpected argument 'play'"},
-      {{"--frames"}, "--frames needs a number of frames"},
-      {{"--frames", "--headless"}, "--frames needs a number of frames"},
+      {{"--frames"}, "--frames needs a value, as in --frames N"},
+      {{"--frames", "--headless"}, "--frames needs a value, as in --frames N"},
       {{"--frames", "0"}, "--frames needs a positive whole number, got '0'"},
       {{"--frames", "12x"}, "got '12x'"},
       {{"--frames="}, "--frames needs"},
@@ -157,7 +161,7 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingTheProblem) {
       {{"--no-render", "--windowed"}, "--windowed needs a window"},
       {{"--headless", "--keep-running"}, "--keep-running needs a window"},
       {{"--headless=yes"}, "--headless takes no value"},
-      {{"--scene", ""}, "--scene needs a scene name"},
+      {{"--scene", ""}, "--scene needs a value, as in --scene NAME"},
       {{"prefs"}, "prefs needs one of"},
       {{"prefs", "list"}, "unknown prefs command 'list'"},
       {{"prefs", "get"}, "prefs get needs a KEY"},
@@ -217,6 +221,30 @@ TEST(CommandLine, DefaultFolders) {
   EXPECT_EQ(defaultAssetsDir(env), "/src/assets");
   env.assetsEnv = "/env/assets";
   EXPECT_EQ(defaultAssetsDir(env), "/env/assets");
+}
+
+
+// The page people read and the table the program parses must name the same options.
+TEST(CommandLine, DocsPageListsExactlyTheOptionsOfTheTable) {
+  std::ifstream in(std::string(PEEKSHOT_SOURCE_ASSETS) + "/../docs/command-line.md");
+  ASSERT_TRUE(in);
+  std::stringstream page;
+  page << in.rdbuf();
+  std::string text = page.str();
+  std::set<std::string> documented;
+  std::regex option("`(--[a-z][a-z-]*)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+       it != std::sregex_iterator(); ++it)
+    documented.insert((*it)[1]);
+  std::set<std::string> parsed = {"--help", "--version"};
+  for (const OptionSpec& spec : runOptions()) parsed.insert(spec.name);
+  for (const std::string& name : parsed)
+    EXPECT_TRUE(documented.count(name)) << name << " is missing from docs/command-line.md";
+  for (const std::string& name : documented)
+    EXPECT_TRUE(parsed.count(name)) << "docs/command-line.md names " << name
+                                    << ", which the program does not know";
+  for (const OptionSpec& spec : runOptions())
+    EXPECT_NE(usageText().find(spec.name), std::string::npos) << spec.name;
 }
 
 }  // namespace
