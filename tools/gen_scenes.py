@@ -9,6 +9,7 @@ import json
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes")
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "scenes")
 FONT_BIG = 52
 WHITE = [1, 1, 1, 1]
 NAVY = [0.13, 0.16, 0.42, 1]
@@ -287,8 +288,8 @@ def play(s):
 
 def showcase():
     """The engine's own demo: text, images, a button and a sprite shown only inside a mask
-    (the picture appears through the letters of the logo). No game flow leads here; open it
-    with --scene Showcase."""
+    (the picture appears through the letters of the logo). A test fixture, written to
+    tests/fixtures/scenes: players never see it."""
     return scene("Showcase", [
         *audio(),
         background("bg_menu"),
@@ -306,12 +307,18 @@ def showcase():
 
 def main():
     os.makedirs(ROOT, exist_ok=True)
-    scenes = [intro(), stage_select(), menu(), over(), share(), showcase()] + [play(s) for s in STAGES]
+    scenes = [intro(), stage_select(), menu(), over(), share()] + [play(s) for s in STAGES]
     for s in scenes:
-        with open(os.path.join(ROOT, s["scene"] + ".json"), "w") as f:
-            json.dump(s, f, indent=1)
-            f.write("\n")
-    print(f"wrote {len(scenes)} scenes to assets/scenes")
+        write(ROOT, s)
+    write(FIXTURES, showcase())
+    print(f"wrote {len(scenes)} scenes to assets/scenes and the showcase to tests/fixtures/scenes")
+
+
+def write(folder, s):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, s["scene"] + ".json"), "w") as f:
+        json.dump(s, f, indent=1)
+        f.write("\n")
 
 
 if __name__ == "__main__":

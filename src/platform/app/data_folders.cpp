@@ -22,6 +22,11 @@ CommandLineEnvironment CommandLineEnvironment::current() {
 #endif
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) e.exeDir = exe.parent_path().string();
+  if (!e.exeDir.empty()) {
+    auto installed = (std::filesystem::path(e.exeDir) / ".." / "share" / "peekshot" / "assets")
+                         .lexically_normal();
+    if (std::filesystem::is_directory(installed, ec)) e.installedAssets = installed.string();
+  }
   return e;
 }
 
@@ -36,6 +41,7 @@ std::string defaultDataDir(const CommandLineEnvironment& env) {
 
 std::string defaultAssetsDir(const CommandLineEnvironment& env) {
   if (!env.assetsEnv.empty()) return env.assetsEnv;
+  if (!env.installedAssets.empty()) return env.installedAssets;
   if (!env.sourceAssets.empty()) return env.sourceAssets;
   std::filesystem::path exeDir = env.exeDir.empty() ? "." : env.exeDir;
   return (exeDir / ".." / "share" / "peekshot" / "assets").lexically_normal().string();

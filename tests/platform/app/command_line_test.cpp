@@ -219,10 +219,12 @@ TEST(CommandLine, DefaultFolders) {
   EXPECT_EQ(defaultAssetsDir(env), "/usr/share/peekshot/assets");
   env.sourceAssets = "/src/assets";
   EXPECT_EQ(defaultAssetsDir(env), "/src/assets");
+  // An installed copy beside the binary wins over the tree it was built from.
+  env.installedAssets = "/opt/share/peekshot/assets";
+  EXPECT_EQ(defaultAssetsDir(env), "/opt/share/peekshot/assets");
   env.assetsEnv = "/env/assets";
   EXPECT_EQ(defaultAssetsDir(env), "/env/assets");
 }
-
 
 // The page people read and the table the program parses must name the same options.
 TEST(CommandLine, DocsPageListsExactlyTheOptionsOfTheTable) {
@@ -241,8 +243,8 @@ TEST(CommandLine, DocsPageListsExactlyTheOptionsOfTheTable) {
   for (const std::string& name : parsed)
     EXPECT_TRUE(documented.count(name)) << name << " is missing from docs/command-line.md";
   for (const std::string& name : documented)
-    EXPECT_TRUE(parsed.count(name)) << "docs/command-line.md names " << name
-                                    << ", which the program does not know";
+    EXPECT_TRUE(parsed.count(name))
+        << "docs/command-line.md names " << name << ", which the program does not know";
   for (const OptionSpec& spec : runOptions())
     EXPECT_NE(usageText().find(spec.name), std::string::npos) << spec.name;
 }

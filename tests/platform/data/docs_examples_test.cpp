@@ -1,8 +1,6 @@
 // The examples in docs/ are what people copy: each must load as it stands.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +16,7 @@
 #include "platform/runtime/platform_components.h"
 #include "platform/runtime/standard_engine.h"
 #include "platform/services/service_set.h"
+#include "support/asset_overlay.h"
 
 namespace peekshot::platform {
 namespace {
@@ -45,32 +44,18 @@ std::vector<std::pair<std::string, std::string>> blocks(const std::string& page)
   return out;
 }
 
-// An assets folder of the game's sprites, fonts and templates, plus the example file.
 class DocsExamples : public ::testing::Test {
  protected:
-  DocsExamples() : root(fs::temp_directory_path() / ("peekshot-docs-" + std::to_string(getpid()))) {
-    fs::remove_all(root);
-    fs::create_directories(root);
-    for (const char* sub : {"sprites", "fonts", "sounds", "music", "templates"})
-      fs::create_directory_symlink(kAssets / sub, root / sub);
-    fs::create_directories(root / "scenes");
-  }
-  ~DocsExamples() override { fs::remove_all(root); }
-
-  void write(const fs::path& relative, const std::string& text) {
-    std::ofstream(root / relative) << text;
-  }
-
-  fs::path root;
+  test::AssetOverlay overlay;
 };
 
 TEST_F(DocsExamples, SceneFormatExampleLoads) {
   auto found = blocks("scene-format.md");
   ASSERT_FALSE(found.empty());
   ASSERT_EQ(found[0].first, "json");
-  write("scenes/Stage1.json", found[0].second);
+  overlay.write("scenes/Stage1.json", found[0].second);
   SimulatedAudioBackend audio;
-  AssetStore assets(root.string(), &audio);
+  AssetStore assets(overlay.root().string(), &audio);
   ServiceSet services;
   StandardEngine engine(services.audio(audio).assets(assets));
   engine.log().setEcho(false);
@@ -83,11 +68,10 @@ TEST_F(DocsExamples, TemplateFormatExampleLoads) {
   auto found = blocks("template-format.md");
   ASSERT_FALSE(found.empty());
   ASSERT_EQ(found[0].first, "json");
-  fs::remove(root / "templates");
-  fs::create_directories(root / "templates");
-  write("templates/bullet_player.json", found[0].second);
+  overlay.replace("templates");
+  overlay.write("templates/bullet_player.json", found[0].second);
   SimulatedAudioBackend audio;
-  AssetStore assets(root.string(), &audio);
+  AssetStore assets(overlay.root().string(), &audio);
   ServiceSet services;
   StandardEngine engine(services.audio(audio).assets(assets));
   engine.log().setEcho(false);
