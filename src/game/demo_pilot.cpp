@@ -110,12 +110,15 @@ void DemoPilot::tap(const char* objectName) {
   m_releaseAt = m_lastTap + 1;
 }
 
-std::vector<DemoPilot::Threat> DemoPilot::threats() const {
+std::vector<DemoPilot::Threat> DemoPilot::threats() {
   std::vector<Threat> out;
+  const int64_t now = m_engine.time().frame;
   for (const char* tag : {"Obstacle", "Enemy", "Enemy_Block", "Bullet_Enemy"}) {
     for (platform::Object* o : m_engine.findWithTag(tag)) {
       auto* box = o->get<platform::BoxCollider2D>();
       if (!box || !box->isActiveAndEnabled()) continue;
+      auto seen = m_firstSeen.try_emplace(static_cast<uint64_t>(o->id()), now).first->second;
+      if (now - seen < kReactionFrames) continue;
       Threat t;
       Vec2 c0;
       box->worldBox(c0, t.half);
@@ -169,6 +172,17 @@ std::vector<DemoPilot::Threat> DemoPilot::threats() const {
       }
       out.push_back(t);
     }
+  }
+  if (out.size() > kAttention) {
+    auto* boy = m_engine.findComponent<ZUVBoyScript>();
+    Vec2 hero = boy ? Vec2{boy->floatX + 20, boy->floatY + 20} : Vec2{};
+    auto distance = [hero](const Threat& t) {
+      return std::fabs(t.centre[0].x - hero.x) - t.half.x + std::fabs(t.centre[0].y - hero.y) -
+             t.half.y;
+    };
+    std::partial_sort(out.begin(), out.begin() + kAttention, out.end(),
+                      [&](const Threat& a, const Threat& b) { return distance(a) < distance(b); });
+    out.resize(kAttention);
   }
   return out;
 }
@@ -265,7 +279,62 @@ Vec2 DemoPilot::pickGoal(const ZUVBoyScript& boy) {
       if (std::fabs(aim.x - hero.x) + std::fabs(aim.y - hero.y) < 320) return aim;
     }
   auto done = [&](int cell) { return m_open[static_cast<size_t>(cell)] >= kDoneFraction; };
-  if (m_goalCell >= 0 && !done(m_goalCell)) return cellPoint(m_goalCell);
+  // Inside the square, the covered pixel nearest to the middle of the brush: a round brush
+  // stamped on the square's corner point leaves its corners covered.
+  auto aimInside = [&](int cell) {
+    const int w = boy.BG_PIXELS_W, h = boy.BG_PIXELS_H;
+    const auto& pixels = boy.COLOR_BG_PIXELs;
+    const float scale = static_cast<float>(w) / static_cast<float>(boy.BG_SPRITE_W);
+    const float brushHalf = 16.f / scale;
+    if (pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return cellPoint(cell);
+    const int cw = w / kCells, ch = h / kCells, i = cell % kCells, j = cell / kCells;
+    const float hx = (hero.x + boy.BG_SPRITE_W * 0.5f) * scale + 16.f;
+    const float hy = (hero.y + boy.BG_SPRITE_W * 0.5f) * scale + 16.f;
+    const platform::Color closed{};
+    float bestD = std::numeric_limits<float>::max();
+    Vec2 aim = cellPoint(cell);
+    for (int y = j * ch; y < (j + 1) * ch; ++y)
+      for (int x = i * cw; x < (i + 1) * cw; ++x) {
+        if (!(pixels[static_cast<size_t>(y * w + x)] == closed)) continue;
+        float d = std::fabs(static_cast<float>(x) - hx) + std::fabs(static_cast<float>(y) - hy);
+        if (d < bestD) {
+          bestD = d;
+          aim = {static_cast<float>(x) / scale - boy.BG_SPRITE_W * 0.5f - brushHalf,
+                 static_cast<float>(y) / scale - boy.BG_SPRITE_W * 0.5f - brushHalf};
+        }
+      }
+    return clampTo(aim, {boy.MIN_X, boy.MIN_Y}, {boy.MAX_X, boy.MAX_Y});
+  };
+  // Row by row from the bottom, like mowing a lawn: along the row to its next covered
+  // square, then up to the next row and back the other way. Dodging leaves gaps; once the
+  // top row is done the pilot fetches what is left, nearest first.
+  if (m_row >= 0) {
+    const int column = std::clamp(
+        static_cast<int>(std::lround((hero.x + boy.BG_SPRITE_W * 0.5f) / size)), 0, kCells - 1);
+    const float rowY = cellPoint(m_row * kCells).y;
+    if (std::fabs(hero.y - rowY) > size * 0.5f) {
+      // Onto the row first, straight across, at its nearest covered square.
+      int nearest = -1;
+      for (int i = 0; i < kCells; ++i)
+        if (!done(m_row * kCells + i) &&
+            (nearest < 0 || std::abs(i - column) < std::abs(nearest - column)))
+          nearest = i;
+      if (nearest >= 0) return cellPoint(m_row * kCells + nearest);
+    }
+    // The farthest covered square ahead: flying there without a halt opens all on the way.
+    // Behind, only what is close; gaps further back wait for the last round.
+    for (int turn = 0; turn < 2; ++turn, m_direction = -m_direction) {
+      int farthest = -1;
+      for (int i = column; i >= 0 && i < kCells && (turn == 0 || std::abs(i - column) <= 2);
+           i += m_direction)
+        if (!done(m_row * kCells + i)) farthest = i;
+      if (farthest >= 0) return cellPoint(m_row * kCells + farthest);
+    }
+    if (++m_row >= kCells) m_row = -1;
+    m_direction = -m_direction;
+    if (m_row >= 0) return pickGoal(boy);
+  }
+  if (m_goalCell >= 0 && !done(m_goalCell)) return aimInside(m_goalCell);
   // The nearest square still covered, rows before columns, so that the hero sweeps the
   // picture in long runs along a row.
   float bestCost = std::numeric_limits<float>::max();
@@ -277,7 +346,7 @@ Vec2 DemoPilot::pickGoal(const ZUVBoyScript& boy) {
     if (cost < bestCost) bestCost = cost, best = cell;
   }
   m_goalCell = best;
-  return best >= 0 ? cellPoint(best) : hero;
+  return best >= 0 ? aimInside(best) : hero;
 }
 
 void DemoPilot::play() {
@@ -287,8 +356,11 @@ void DemoPilot::play() {
   if (m_boy != boy) {
     m_boy = boy;
     m_goalCell = -1;
+    m_row = 0;
+    m_direction = 1;
     m_countedAt = -1000;
     m_open.fill(0);
+    m_firstSeen.clear();
   }
   if (!m_holding) {
     // Press in the middle of the screen; only the drag's steps move the hero.

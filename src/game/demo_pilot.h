@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/vec.h"
@@ -30,9 +31,13 @@ class DemoPilot {
   // The picture is cut into kCells × kCells squares of the brush's size (40 units); the
   // pilot flies to squares that are less than kDoneFraction open.
   static constexpr int kCells = 16;
-  static constexpr float kDoneFraction = 0.9f;
-  // How far ahead, in frames, the pilot looks for danger.
-  static constexpr int kHorizon = 24;
+  static constexpr float kDoneFraction = 0.85f;
+  // How far ahead, in frames, the pilot looks for danger (about half a second), and how
+  // long a new actor goes unnoticed (a person's reaction time, a quarter of a second).
+  static constexpr int kHorizon = 16;
+  static constexpr int kReactionFrames = 7;
+  // A person keeps an eye on a handful of things at once: the nearest ones.
+  static constexpr size_t kAttention = 8;
 
   // A thing that hurts on contact, and where its box will be in each of the next frames.
   struct Threat {
@@ -53,7 +58,7 @@ class DemoPilot {
  private:
   void play();
   void tap(const char* objectName);
-  std::vector<Threat> threats() const;
+  std::vector<Threat> threats();
   platform::Vec2 pickGoal(const ZUVBoyScript& boy);
   void countOpenCells(const ZUVBoyScript& boy);
 
@@ -66,7 +71,11 @@ class DemoPilot {
   std::array<float, kCells * kCells> m_open{};
   int64_t m_countedAt = -1000;
   int m_goalCell = -1;
+  int m_row = 0;  // the row being swept, -1 once every row has had its turn
+  int m_direction = 1;
   const void* m_boy = nullptr;  // the hero the state above belongs to
+  // When the pilot first saw each actor, by object id.
+  std::unordered_map<uint64_t, int64_t> m_firstSeen;
 };
 
 }  // namespace peekshot::game
