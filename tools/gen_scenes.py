@@ -204,23 +204,31 @@ def share():
 
 # Four stages in order of difficulty. Vertical stages scroll top to bottom and the player
 # shoots up; horizontal stages scroll right to left and the player shoots right.
+# The values make a curve: the first stage is slow and sparse enough for a first play, the
+# last one fast and crowded; each takes one to two minutes to uncover. `scripts/playtest`
+# measures them with the autopilot.
 STAGES = [
-    dict(n=1, horizontal=False, pattern=0, speed=4, spawn=30, repeat=0, repeat_speed=0, bullet_time=5, next="STAGE2"),
-    dict(n=2, horizontal=True, pattern=1, speed=5, spawn=26, repeat=0, repeat_speed=0, bullet_time=5, next="STAGE3"),
-    dict(n=3, horizontal=False, pattern=2, speed=5, spawn=24, repeat=60, repeat_speed=2, bullet_time=4, next="STAGE4"),
-    dict(n=4, horizontal=True, pattern=3, speed=6, spawn=22, repeat=80, repeat_speed=3, bullet_time=4, next="STAGE1"),
+    dict(n=1, horizontal=False, pattern=0, speed=3, spawn=40, repeat=0, repeat_speed=0, bullet_time=5, next="STAGE2"),
+    dict(n=2, horizontal=True, pattern=1, speed=5, spawn=22, repeat=0, repeat_speed=0, bullet_time=5, next="STAGE3"),
+    dict(n=3, horizontal=False, pattern=2, speed=6, spawn=16, repeat=80, repeat_speed=3, bullet_time=5, next="STAGE4"),
+    dict(n=4, horizontal=True, pattern=3, speed=8, spawn=10, repeat=120, repeat_speed=4, bullet_time=6, cell=96,
+         next="STAGE1"),
 ]
 # The brush opens the 40 x 40 units up and right of the player's position, so the hero is
 # drawn centred on that square (pivot shifted by 20 units of its 96).
 HERO_PIVOT = [round(0.5 - 20 / 96, 4)] * 2
+# The hero's contact box is smaller than its picture (40 of 96 units), centred on the
+# brush's square: a graze of the picture's edge is no hit.
+HERO_BOX = 40
 
 
 def play(s):
     n = s["n"]
+    hero_box = s.get("hero_box", HERO_BOX)
     frames = "player" if not s["horizontal"] else "player_side"
     start, target = ((-560, -20), (-260, -20)) if s["horizontal"] else ((-20, -620), (-20, -300))
     loop = comp("ObstacleLoopScript",
-                O_W=96, O_H=96, E_W=64, E_H=64,
+                O_W=96, O_H=96, E_W=s.get("cell", 64), E_H=s.get("cell", 64),
                 PREFAB_OBSTACLE="template:obstacle", PREFAB_ENEMY_1="template:enemy1",
                 PREFAB_ENEMY_2="template:enemy2", PREFAB_ENEMY_BLOCK="template:enemy_block",
                 PREFAB_ITEM="template:item", PREFAB_POINT="template:point",
@@ -260,7 +268,7 @@ def play(s):
         obj("BG_MASK", comp("SpriteMask"), pos=[0, 0, 0]),
         obj("STAGE", loop, pos=[0, 0, 0]),
         obj("PLAYER", comp("SpriteRenderer", sprite=sprite(f"{frames}_0", ppu=2, pivot=HERO_PIVOT), sortingOrder=20),
-            comp("BoxCollider2D", size=[56, 56], offset=[20, 20]), player,
+            comp("BoxCollider2D", size=[hero_box, hero_box], offset=[20, 20]), player,
             parent="STAGE", pos=[start[0], start[1], 0], tag="Player"),
         overlay("PLAYER_DAMAGE", "player_damage", 21),
         overlay("PLAYER_COIN1UP", "player_coin1up", 22),

@@ -31,7 +31,7 @@ constexpr int kTapEvery = 45;  // frames between taps on the menus: long enough 
 constexpr int kRecountEvery = 6;
 // The first frames of a plan are flown for sure; the rest only shows whether there is a
 // way out afterwards.
-constexpr int kCommitFrames = 6;
+constexpr int kCommitFrames = 8;
 
 // Extra room kept around every threat; it grows with the look-ahead, since what lies
 // further ahead is less certain (sweeps turn, enemies reach their end point).

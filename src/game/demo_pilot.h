@@ -32,9 +32,9 @@ class DemoPilot {
   // pilot flies to squares that are less than kDoneFraction open.
   static constexpr int kCells = 16;
   static constexpr float kDoneFraction = 0.85f;
-  // How far ahead, in frames, the pilot looks for danger (about half a second), and how
+  // How far ahead, in frames, the pilot looks for danger (a second), and how
   // long a new actor goes unnoticed (a person's reaction time, a quarter of a second).
-  static constexpr int kHorizon = 16;
+  static constexpr int kHorizon = 30;
   static constexpr int kReactionFrames = 7;
   // A person keeps an eye on a handful of things at once: the nearest ones.
   static constexpr size_t kAttention = 8;
