@@ -1268,6 +1268,29 @@ def make_bullets():
     cv.save(SPRITES / "bullet_enemy.png")
 
 
+def make_burst():
+    """The burst of a shot-down enemy: four pictures of a star of sparks that opens into a
+    ring and thins out (128 px, 64 stage units; the game also grows and fades it)."""
+    for k in range(4):
+        t = k / 3.0
+        cv = Canvas(128, 128)
+        r = 20 + 34 * t
+        cv.fill(
+            cv.ellipse(64, 64, r + 8),
+            rad((64, 64), r + 8, [(0, hexc("#fff6c0", int(200 * (1 - t)))), (0.6, hexc("#ffb13b", int(150 * (1 - t) + 40))), (1, hexc("#ff6a2e", 0))]),
+        )
+        if k < 3:
+            star = cv.poly(star_pts(64, 64, r, r * (0.45 + 0.15 * t), 8, rot=-90 + 22.5 * k))
+            cv.part(star, rad((60, 60), r, [(0, WHITE), (0.4, hexc("#ffe36b")), (1, hexc("#ff8a1e"))]), 1.6, hexc("#c2410c"))
+        ring = cv.minus(cv.ellipse(64, 64, r + 4), cv.ellipse(64, 64, r - 2 - 2 * t))
+        cv.fill(ring, (255, 240, 200, int(230 * (1 - 0.6 * t))))
+        for i in range(8):
+            a = math.radians(i * 45 + 22.5 + 10 * k)
+            d = r + 10 + 6 * t
+            cv.fill(cv.ellipse(64 + d * math.cos(a), 64 + d * math.sin(a), 4.5 - 1.2 * k), (255, 250, 220, 235))
+        cv.save(SPRITES / f"burst_{k}.png")
+
+
 def make_player_overlays():
     cv = Canvas(192, 192)
     cv.fill(
@@ -2816,6 +2839,20 @@ def sfx_button():
     return fade_ends(norm(sig, 0.45), ms_in=3.0, ms_out=10)
 
 
+def sfx_locked():
+    """A low, short double buzz: the button heard the press and says no."""
+    n = int(0.26 * SR)
+    t = np.arange(n) / SR
+    f = np.where(t < 0.11, 196.0, 147.0)
+    ph = np.cumsum(f / SR) % 1.0
+    sq = np.where(ph < 0.5, 1.0, -1.0)
+    gate = np.where((t < 0.09) | ((t > 0.12) & (t < 0.24)), 1.0, 0.0)
+    kern = np.ones(int(0.004 * SR)) / int(0.004 * SR)
+    gate = np.convolve(gate, kern, mode="same")
+    sig = fft_filter(sq, hi=2500) * gate * np.exp(-t / 0.3)
+    return fade_ends(norm(sig, 0.5), ms_in=3.0, ms_out=12)
+
+
 def write_wav(path, data):
     data = np.atleast_2d(data)
     pcm = np.clip(np.round(data.T * 32767), -32768, 32767).astype("<i2")
@@ -2863,6 +2900,10 @@ def make_sounds():
 # ---------------------------------------------------------------------------
 
 
+def make_locked_sound():
+    write_ogg(SOUNDS / "sound_locked.ogg", sfx_locked(), 5, 206)
+
+
 def make_fonts():
     shutil.copyfile(FONT_SRC, FONTS / "DejaVuSans-Bold.ttf")
     shutil.copyfile(FONT_COPYRIGHT, FONTS / "LICENSE-DejaVu.txt")
@@ -2879,7 +2920,7 @@ LICENSE_GROUPS = [
         "Stage actors",
         "sprites/enemy1_*.png, sprites/enemy2_*.png, sprites/block_*.png, "
         "sprites/item_*.png, sprites/obstacle.png, sprites/point.png, sprites/bullet_player.png, "
-        "sprites/bullet_enemy.png",
+        "sprites/bullet_enemy.png, sprites/burst_*.png",
     ),
     (
         "Interface",
@@ -2895,7 +2936,7 @@ LICENSE_GROUPS = [
     (
         "Sound effects",
         "sounds/sound_attack.ogg, sounds/sound_hit.ogg, sounds/sound_dead.ogg, "
-        "sounds/sound_orb.ogg, sounds/sound_button.ogg",
+        "sounds/sound_orb.ogg, sounds/sound_button.ogg, sounds/sound_locked.ogg",
     ),
 ]
 
@@ -2963,6 +3004,8 @@ JOBS = [
     ("brush", make_brush),
     ("music", make_music),
     ("sounds", make_sounds),
+    ("burst", make_burst),
+    ("locked_sound", make_locked_sound),
     ("fonts", make_fonts),
     ("licenses", make_licenses),
 ]

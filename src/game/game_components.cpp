@@ -5,7 +5,10 @@
 #include "platform/core/component_registry.h"
 #include "player/touch_canvas_script.h"
 #include "player/zuv_boy_script.h"
+#include "shell/first_play_hint_script.h"
+#include "shell/locked_button_script.h"
 #include "shell/main_game_script.h"
+#include "shell/pause_overlay_script.h"
 #include "stage/stage_components.h"
 
 namespace peekshot::game {
@@ -13,6 +16,9 @@ namespace peekshot::game {
 void registerGameComponents(platform::ComponentRegistry& registry) {
   // Game shell.
   registry.add<MainGameScript>("MainGameScript");
+  registry.add<PauseOverlayScript>("PauseOverlayScript");
+  registry.add<FirstPlayHintScript>("FirstPlayHintScript");
+  registry.add<LockedButtonScript>("LockedButtonScript");
   // Audio.
   registry.add<MusicPlayerScript>("MusicPlayerScript");
   registry.add<SoundPlayerScript>("SoundPlayerScript");

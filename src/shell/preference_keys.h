@@ -13,6 +13,8 @@ inline constexpr const char* kMode = "MODE";
 inline constexpr const char* kSound = "SOUND";
 inline constexpr const char* kCameraImageCount = "CAMERA_IMAGE_COUNT";
 inline constexpr const char* kCoin1Up = "COIN1UP";
+// Our own key, beside the game's: 1 once the first-play hint has been seen.
+inline constexpr const char* kHintSeen = "PEEKSHOT_HINT_SEEN";
 
 inline std::string unlockStage(int n) {
   return "UNLOCK_STAGE_" + std::to_string(n);

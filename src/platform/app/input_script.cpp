@@ -23,7 +23,8 @@ const std::map<std::string, Key, std::less<>>& keyNames() {
       {"down", Key::Down},     {"w", Key::W},         {"a", Key::A},
       {"s", Key::S},           {"d", Key::D},         {"backspace", Key::Backspace},
       {"delete", Key::Delete}, {"home", Key::Home},   {"end", Key::End},
-      {"tab", Key::Tab},       {"f11", Key::F11}};
+      {"tab", Key::Tab},       {"f11", Key::F11},     {"p", Key::P},
+      {"pause", Key::Pause}};
   return names;
 }
 

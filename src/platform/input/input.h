@@ -30,6 +30,8 @@ enum class Key : int {
   End,
   Tab,
   F11,
+  P,
+  Pause,
   Count
 };
 
