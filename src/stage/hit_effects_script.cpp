@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/data/template.h"
 #include "platform/core/engine.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/image.h"
@@ -38,7 +39,7 @@ void HitEffectsScript::showFlash() {
 
 void HitEffectsScript::burstAt(platform::Vec2 p) {
   if (!PREFAB_BURST) return;
-  platform::Object& burst = engine().instantiate(PREFAB_BURST);
+  platform::Object& burst = platform::instantiate(engine(), PREFAB_BURST);
   burst.setParent(&object(), false);
   burst.setLocalPosition({p.x, p.y, -1});
   burst.setLocalScale({1, 1, 1});
