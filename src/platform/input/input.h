@@ -110,6 +110,7 @@ class Input {
   std::string m_paste;
   GamepadState m_gamepadDevice;
   GamepadState m_gamepadMerged;
+  Vec2 m_keyDirection{0, 0};  // the direction the keys last gave the stick
   std::unique_ptr<InputActions> m_actions;
 };
 
