@@ -152,7 +152,10 @@ int runWindowLoop(RunSession& session) {
     session.shutdown();
     return code;
   }
-  session.setFullscreenToggle([window] { toggleFullscreen(window); });
+  session.setFullscreenToggle([window] { toggleFullscreen(window); },
+                              [window] {
+                                return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+                              });
   Engine& engine = session.engine();
   Input& input = engine.input();
   {
