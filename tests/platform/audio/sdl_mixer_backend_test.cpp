@@ -106,5 +106,40 @@ TEST_F(SdlMixerBackendTest, ShortClipEndsByItself) {
   EXPECT_FALSE(audio->isPlaying(voice));
 }
 
+TEST_F(SdlMixerBackendTest, LongClipsStreamOneAtATimeBesideTheEffects) {
+  std::string error;
+  std::string title = std::string(PEEKSHOT_SOURCE_ASSETS) + "/music/music_title.ogg";
+  AudioClipRef first = audio->loadClip(title, &error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_TRUE(first->streamed());
+  EXPECT_NEAR(first->duration(), SimulatedAudioBackend().loadClip(title)->duration(), 1e-9);
+  AudioClipRef second = load("long.wav", 9.0);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->streamed());
+  AudioClipRef effect = load("short.wav", 1.0);
+  EXPECT_FALSE(effect->streamed());
+
+  auto a = audio->play(*first, 0.25f, true);
+  auto fx = audio->play(*effect, 1, true);
+  EXPECT_TRUE(audio->isPlaying(a));
+  audio->setPaused(true);
+  EXPECT_TRUE(audio->isPlaying(a));  // paused, not over
+  audio->setPaused(false);
+  auto b = audio->play(*second, 0.25f, true);  // takes the stream over
+  EXPECT_FALSE(audio->isPlaying(a));
+  EXPECT_TRUE(audio->isPlaying(b));
+  audio->stop(a);  // stale: must not cut the track that replaced it
+  EXPECT_TRUE(audio->isPlaying(b));
+  EXPECT_TRUE(audio->isPlaying(fx));
+  audio->stop(b);
+  EXPECT_FALSE(audio->isPlaying(b));
+  EXPECT_TRUE(audio->isPlaying(fx));
+  // A clip freed while it streams stops the stream first.
+  auto c = audio->play(*first, 0.25f, false);
+  EXPECT_TRUE(audio->isPlaying(c));
+  first.reset();
+  EXPECT_FALSE(audio->isPlaying(c));
+}
+
 }  // namespace
 }  // namespace peekshot::platform
