@@ -86,9 +86,12 @@ TEST_F(SdlMixerBackendTest, ChannelsGrowWhenAllAreBusy) {
 
 TEST_F(SdlMixerBackendTest, ClipMayOutliveTheDevice) {
   AudioClipRef clip = load("late.wav", 0.5);
+  AudioClipRef track = load("late_track.wav", 9.0);  // streamed
   audio->play(*clip, 1, true);
+  audio->play(*track, 1, true);
   audio.reset();  // the asset cache can let go of its clips after the mixer is gone
   clip.reset();
+  track.reset();
   std::string error;
   audio = SdlMixerBackend::create(&error);
   ASSERT_TRUE(audio) << error;
