@@ -93,11 +93,7 @@ void Physics::gatherBoxes() {
           centre.x - half.x,
           centre.x + half.x,
           centre.y - half.y,
-          centre.y + half.y,
-          0,
-          0,
-          0,
-          0};
+          centre.y + half.y};
     // A box placed at infinity or NaN touches nothing.
     if (!std::isfinite(b.minX) || !std::isfinite(b.maxX) || !std::isfinite(b.minY) ||
         !std::isfinite(b.maxY))
@@ -162,13 +158,9 @@ void Physics::findPairs() {
   for (const Entry& e : m_entries) ++m_bucketStart[(cellHash(e.cellX, e.cellY) & mask) + 1];
   for (size_t i = 1; i <= buckets; ++i) m_bucketStart[i] += m_bucketStart[i - 1];
   m_sorted.resize(m_entries.size());
-  {
-    // m_bucketStart[k] walks from bucket k's start to its end as the bucket fills, and
-    // then is bucket k+1's start.
-    for (const Entry& e : m_entries)
-      m_sorted[m_bucketStart[cellHash(e.cellX, e.cellY) & mask]++] = e;
-  }
-  // Each bucket now ends where its start counter stopped; the first begins at 0.
+  // m_bucketStart[k] walks from bucket k's start to its end as the bucket fills, so that
+  // afterwards it holds where bucket k ends; the first bucket begins at 0.
+  for (const Entry& e : m_entries) m_sorted[m_bucketStart[cellHash(e.cellX, e.cellY) & mask]++] = e;
   size_t begin = 0;
   for (size_t k = 0; k < buckets; ++k) {
     size_t end = m_bucketStart[k];

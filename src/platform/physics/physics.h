@@ -47,7 +47,7 @@ class Physics {
     BoxCollider2D* collider;
     const Object* object;
     float minX, maxX, minY, maxY;
-    int32_t cellX0, cellX1, cellY0, cellY1;
+    int32_t cellX0 = 0, cellX1 = 0, cellY0 = 0, cellY1 = 0;
   };
   struct Entry {
     uint32_t box;
