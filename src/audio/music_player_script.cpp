@@ -25,9 +25,11 @@ void MusicPlayerScript::start() {
   m_audioMusicPlay = &object().add<AudioSource>();
   m_audioMusicOver = &object().add<AudioSource>();
   intCurrentMusic = 0;
+  m_requestedMusic = -1;
 }
 
 void MusicPlayerScript::playTrack(int track) {
+  m_requestedMusic = track;
   if (!StoredPreferences::soundOn(engine().store())) return;
   AudioSource* players[] = {m_audioMusicTitle, m_audioMusicPlay, m_audioMusicOver};
   const platform::AudioClipRef* clips[] = {&audioMUSIC_TITLE, &audioMUSIC_PLAY, &audioMUSIC_OVER};
@@ -49,7 +51,9 @@ void MusicPlayerScript::StopMusic() {
 
 void MusicPlayerScript::PlayCurrentMusic() {
   if (!StoredPreferences::soundOn(engine().store())) return;
-  if (intCurrentMusic >= 0 && intCurrentMusic <= 2) playTrack(intCurrentMusic);
+  // A track asked for is at least as recent as the one last started (starting is asking).
+  int track = m_requestedMusic >= 0 ? m_requestedMusic : intCurrentMusic;
+  if (track >= 0 && track <= 2) playTrack(track);
 }
 
 }  // namespace peekshot::game
