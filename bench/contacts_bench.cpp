@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "bench/timing_reporter.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/physics.h"
@@ -28,7 +30,8 @@ class Counter : public platform::Component {
 };
 
 struct Field {
-  platform::Engine engine{platform::EngineServices{}};
+  platform::ServiceSet services;
+  platform::StandardEngine engine{services};
   std::vector<platform::Object*> boxes;
   std::vector<platform::Vec2> velocity;
   float side;
