@@ -5,6 +5,8 @@
 #include "platform/core/component_registry.h"
 #include "player/touch_canvas_script.h"
 #include "player/zuv_boy_script.h"
+#include "share/native_share.h"
+#include "share/screen_capture_script.h"
 #include "shell/main_game_script.h"
 #include "stage/stage_components.h"
 
@@ -21,6 +23,9 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
   registry.add<TouchCanvasScript>("TouchCanvasScript");
   // Stage spawner and actors.
   registerStageComponents(registry);
+  // Screenshot and sharing.
+  registry.add<ScreenCaptureScript>("ScreenCaptureScript");
+  registry.add<NativeShare>("NativeShare");
 }
 
 }  // namespace peekshot::game

@@ -215,6 +215,9 @@ options:
   --keep-running          keep running while the window is unfocused or minimised
   --demo                  the game plays itself: an autopilot drags and fires
                           through the stages (for soak runs and benchmarks)
+  --gallery-dir DIR       where saved screenshots go (default the pictures folder's
+                          Screenshots: $(xdg-user-dir PICTURES)/Screenshots, else
+                          ~/Pictures/Screenshots)
   --help                  this text
   --version               the version
 
@@ -341,6 +344,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
             "'");
       shot.file = v.substr(colon + 1);
       o.screenshots.push_back(std::move(shot));
+    } else if (arg == "--gallery-dir") {
+      if (!needValue("a folder")) return result;
+      o.galleryDir = v;
     } else if (arg == "--permissions") {
       if (!needValue("grant or deny")) return result;
       if (v != "grant" && v != "deny")
