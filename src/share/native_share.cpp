@@ -51,6 +51,8 @@ void NativeShare::ShareScreenshotWithText(const std::string& text) {
     return;
   }
   files.captureScreenshot(ScreenshotName);
+  // A line left from an earlier save or share is no part of the picture.
+  if (UI_STATUS) UI_STATUS->text.clear();
   startRoutine(delayedShare(path, text));
 }
 
@@ -73,7 +75,7 @@ void NativeShare::Share(const std::string& shareText, const std::string& imagePa
   (void)url;
   if (!engine().services().files().fileExists(imagePath)) {
     engine().log().line("NativeShare: no picture at " + imagePath);
-    capture::showStatus(*this, UI_STATUS, "Could not share: the picture is missing");
+    capture::showStatus(*this, UI_STATUS, "Not shared: the picture is missing");
     return;
   }
   // A file address names an absolute path, each odd character escaped.
@@ -88,7 +90,9 @@ void NativeShare::Share(const std::string& shareText, const std::string& imagePa
   platform::Ref<NativeShare> self(this);
   engine().services().share().share(intent, [self](const platform::ShareResult& result) {
     if (!self) return;
-    if (!result.ok) self->engine().log().line("NativeShare: " + result.message);
+    if (!result.ok)
+      self->engine().log().line("NativeShare: " +
+                                result.message.substr(0, result.message.find('\n')));
     if (!result.message.empty()) capture::showStatus(*self, self->UI_STATUS, result.message);
   });
 }

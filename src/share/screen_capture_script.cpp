@@ -72,6 +72,8 @@ void ScreenCaptureScript::Capture() {
   }
   files.captureScreenshot(SCREENSHOT_NAME);
   showButtons(false);
+  // A line left from an earlier save or share is no part of the picture either.
+  if (UI_STATUS) UI_STATUS->text.clear();
   startRoutine(SaveFile(path));
 }
 

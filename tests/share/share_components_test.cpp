@@ -62,7 +62,9 @@ class ShareTest : public test::GameFixture {
 TEST_F(ShareTest, SaveDeletesTheOldWorkFileCapturesWithoutButtonsAndCopiesTheNewPicture) {
   files.files[kWork] = "old picture";
   files.folders.insert(kGallery);
+  capture().UI_STATUS->text = "Saved to DCIM/Screenshots";
   capture().Capture();
+  EXPECT_EQ(status(), "") << "an old line is no part of the picture";
   ASSERT_EQ(files.captures, std::vector<std::string>{"screenshot.png"});
   EXPECT_FALSE(files.oldFileAtCapture[0]) << "the old picture was still there when capturing";
   EXPECT_FALSE(buttonsShown()) << "the buttons must be hidden in the captured frame";
@@ -206,14 +208,14 @@ TEST_F(ShareTest, ShareWithAnExistingPictureSendsAtOnceAndIgnoresTheAddress) {
 
   share().Share("hello", "/data/missing.png", "", "");
   EXPECT_EQ(services.share.intents.size(), 1u) << "a missing picture is not sent";
-  EXPECT_EQ(status(), "Could not share: the picture is missing");
+  EXPECT_EQ(status(), "Not shared: the picture is missing");
 }
 
 TEST_F(ShareTest, AShareThatTheSystemRefusesShowsWhy) {
-  services.share.result = {false, "Could not share: no share dialog on this desktop"};
+  services.share.result = {false, "Not shared: no share dialog here"};
   share().ShareScreenshotWithText("x");
   steps(5);
-  EXPECT_EQ(status(), "Could not share: no share dialog on this desktop");
+  EXPECT_EQ(status(), "Not shared: no share dialog here");
 }
 
 TEST_F(ShareTest, AShareWhoseCaptureNeverAppearsGivesUpWithALine) {

@@ -79,7 +79,7 @@ void DesktopShareSheet::share(const ShareIntent& intent, Done done) {
   std::string path = pathOfUri(intent.stream);
   if (path.empty()) {
     m_log.line("share: " + intent.stream + " is not a local file");
-    if (done) done({false, "Could not share: the picture is not a local file" + clipNote});
+    if (done) done({false, "Not shared: the picture is not a local file" + clipNote});
     return;
   }
   std::string bus = m_options.usePortal ? (m_options.busAddress.empty() ? sessionBusAddress()
@@ -100,7 +100,7 @@ void DesktopShareSheet::share(const ShareIntent& intent, Done done) {
           break;
         case Route::None:
           m_log.line("share: " + path + " not shared: " + outcome.why);
-          result = {false, "Could not share: no share dialog on this desktop" + clipNote};
+          result = {false, "Not shared: no share dialog here" + clipNote};
           break;
       }
       if (done) done(result);

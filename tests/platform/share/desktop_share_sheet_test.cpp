@@ -106,8 +106,7 @@ TEST_F(DesktopShareTest, NoWayToOpenThePictureIsAFailureThatSaysSo) {
   std::optional<ShareResult> r = shareAndWait(sheet, intent("text"));
   ASSERT_TRUE(r);
   EXPECT_FALSE(r->ok);
-  EXPECT_EQ(r->message,
-            "Could not share: no share dialog on this desktop\nText copied to the clipboard");
+  EXPECT_EQ(r->message, "Not shared: no share dialog here\nText copied to the clipboard");
   ASSERT_FALSE(log.all().empty());
   EXPECT_NE(log.all().back().find("not shared"), std::string::npos);
 
