@@ -1497,6 +1497,7 @@ def make_pills():
     pill("button_restart.png", hexc("#ff9a3c"), "RESTART", size=52)
     pill("button_share.png", hexc("#3f8cff"), "SHARE", size=58)
     pill("button_reward.png", hexc("#b563ff"), "+1UP", cx=240, film=True, size=60)
+    pill("button_save.png", hexc("#2fb3a0"), "SAVE", size=58)
 
 
 def tile_motif(cv, n, face):

@@ -5,6 +5,8 @@
 #include "platform/core/component_registry.h"
 #include "player/touch_canvas_script.h"
 #include "player/zuv_boy_script.h"
+#include "share/native_share.h"
+#include "share/screen_capture_script.h"
 #include "shell/first_play_hint_script.h"
 #include "shell/locked_button_script.h"
 #include "shell/main_game_script.h"
@@ -27,6 +29,9 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
   registry.add<TouchCanvasScript>("TouchCanvasScript");
   // Stage spawner and actors.
   registerStageComponents(registry);
+  // Screenshot and sharing.
+  registry.add<ScreenCaptureScript>("ScreenCaptureScript");
+  registry.add<NativeShare>("NativeShare");
 }
 
 }  // namespace peekshot::game

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "platform/core/main_thread_queue.h"
 #include "platform/data/asset_store.h"
 #include "platform/files/clock.h"
+#include "platform/files/file_service.h"
 #include "platform/files/gallery.h"
 #include "platform/services/permissions.h"
 #include "platform/services/service_script.h"
@@ -16,22 +19,97 @@
 
 namespace peekshot::test {
 
-// A share sheet that keeps every intent it was handed.
+// A share sheet that keeps every intent it was handed and answers with `result` at once.
 class RecordingShareSheet : public platform::ShareSheet {
  public:
-  void share(const platform::ShareIntent& intent) override { intents.push_back(intent); }
+  void share(const platform::ShareIntent& intent, Done done = {}) override {
+    intents.push_back(intent);
+    if (done) done(result);
+  }
   std::vector<platform::ShareIntent> intents;
+  platform::ShareResult result{true, ""};
 };
 
 // A gallery in a folder of the test's choosing that records what it was asked to index.
+// A location written relative to the data folder ("/../../DCIM/Screenshots") lands under
+// the root without its climbing steps ("ROOT/DCIM/Screenshots").
 class RecordingGallery : public platform::Gallery {
  public:
   std::string folder(const std::string& location) const override {
-    return root.empty() ? std::string() : root + "/" + location;
+    if (root.empty()) return {};
+    std::string rest = location;
+    for (;;) {
+      if (rest.rfind("/", 0) == 0)
+        rest.erase(0, 1);
+      else if (rest.rfind("../", 0) == 0)
+        rest.erase(0, 3);
+      else
+        break;
+    }
+    return root + "/" + rest;
   }
   void scanFile(const std::string& path) override { scanned.push_back(path); }
   std::string root;
   std::vector<std::string> scanned;
+};
+
+// Files in memory: a path holds its contents as text, folders are a set of paths. A screen
+// capture writes `picture` into its file at the start of the next frame (through the
+// main-thread queue, as the desktop's does), unless `captureWorks` is off. Each operation
+// can be made to fail with a reason.
+class FakeFileService : public platform::FileService {
+ public:
+  explicit FakeFileService(platform::MainThreadQueue& mainThread) : m_mainThread(mainThread) {}
+
+  std::string persistentDataPath() const override { return dataPath; }
+  bool fileExists(const std::string& path) const override { return files.count(path) > 0; }
+  bool deleteFile(const std::string& path, std::string* error = nullptr) override {
+    if (!deleteError.empty()) return fail(error, deleteError);
+    if (!files.erase(path)) return fail(error, "no file");
+    return true;
+  }
+  bool copyFile(const std::string& from, const std::string& to,
+                std::string* error = nullptr) override {
+    if (!copyError.empty()) return fail(error, copyError);
+    if (!files.count(from)) return fail(error, "no file at " + from);
+    if (files.count(to)) return fail(error, "exists");
+    if (!folders.count(to.substr(0, to.rfind('/')))) return fail(error, "no such folder");
+    files[to] = files[from];
+    return true;
+  }
+  bool folderExists(const std::string& path) const override { return folders.count(path) > 0; }
+  bool createFolder(const std::string& path, std::string* error = nullptr) override {
+    if (!createError.empty()) return fail(error, createError);
+    ++foldersCreated;
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+      folders.insert(path.substr(0, at));
+    folders.insert(path);
+    return true;
+  }
+  void captureScreenshot(const std::string& path) override {
+    captures.push_back(path);
+    // What the file holds when the capture was asked for: a stale file must be gone by now.
+    oldFileAtCapture.push_back(fileExists(dataPath + "/" + path));
+    if (!captureWorks) return;
+    m_mainThread.post([this, path, picture = picture] { files[dataPath + "/" + path] = picture; });
+  }
+
+  std::string dataPath = "/data";
+  std::map<std::string, std::string> files;
+  std::set<std::string> folders{"/data"};
+  std::vector<std::string> captures;
+  std::vector<bool> oldFileAtCapture;
+  std::string picture = "new picture";
+  bool captureWorks = true;
+  int foldersCreated = 0;
+  std::string deleteError, copyError, createError;
+
+ private:
+  static bool fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+  }
+  platform::MainThreadQueue& m_mainThread;
 };
 
 // Scripted input for the test set: permission answers go to the test's permissions.
@@ -48,9 +126,9 @@ class TestServiceScript : public platform::ServiceScript {
 };
 
 // The test service set: an in-memory store, the simulated mixer, desktop permissions
-// (answered once per frame, scriptable), the game's assets, a fixed clock, and recording
-// share and gallery services; every other slot holds its null form. Tests drive the fakes
-// directly. Keep it alive longer than the engine built on it.
+// (answered once per frame, scriptable), the game's assets, a fixed clock, files in memory,
+// and recording share and gallery services; every other slot holds its null form. Tests drive the
+// fakes directly. Keep it alive longer than the engine built on it.
 class TestServices {
  public:
   explicit TestServices(const std::string& assetsRoot = PEEKSHOT_SOURCE_ASSETS)
@@ -63,6 +141,7 @@ class TestServices {
         .clock(clock)
         .share(share)
         .gallery(gallery)
+        .files(files)
         .script(script);
   }
   TestServices(const TestServices&) = delete;
@@ -81,6 +160,7 @@ class TestServices {
   platform::FixedLocalClock clock;
   RecordingShareSheet share;
   RecordingGallery gallery;
+  FakeFileService files{mainThread};
   TestServiceScript script{permissions};
   platform::ServiceSet set;
 };

@@ -267,6 +267,10 @@ const std::vector<Option>& optionTable() {
         "the game plays itself: an autopilot drags and fires\nthrough the stages (for soak runs "
         "and benchmarks)"},
        [](RunParse& p, const std::string&) { return (p.o.demo = true, std::string()); }},
+      {{"--gallery-dir", "DIR",
+        "where saved screenshots go (default the pictures folder's\nScreenshots: $(xdg-user-dir "
+        "PICTURES)/Screenshots, else\n~/Pictures/Screenshots)"},
+       [](RunParse& p, const std::string& v) { return (p.o.galleryDir = v, std::string()); }},
   };
   return table;
 }

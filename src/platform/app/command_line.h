@@ -46,6 +46,7 @@ struct RunOptions {
   bool keepRunning = false;
   bool denyPermissions = false;
   bool demo = false;
+  std::string galleryDir;  // empty: the pictures folder's Screenshots
 };
 
 enum class PrefsAction { Dump, Get, Set, Reset };

@@ -1,9 +1,24 @@
 #include "platform/app/desktop_services.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
+
 namespace peekshot::platform {
 
+namespace {
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  return home ? home : "";
+}
+}  // namespace
+
 DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& store,
-                                 AudioBackend& audio, AssetStore& assets, AppControl& app) {
+                                 AudioBackend& audio, AssetStore& assets, AppControl& app)
+    : m_files(options.dataDir, m_mainThread, m_log),
+      m_gallery(options.galleryDir, homeFolder(), m_log),
+      m_settleCaptures(options.headless) {
+  m_log.setEcho(false);
   m_permissions.denyAll(options.denyPermissions);
   m_set.store(store)
       .audio(audio)
@@ -12,11 +27,32 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
       .mainThread(m_mainThread)
       .permissions(m_permissions)
       .clock(m_clock)
+      .files(m_files)
+      .gallery(m_gallery)
       .script(m_script);
+  if (options.headless) {
+    m_recordedShare = std::make_unique<RecordingShareSheet>(m_log);
+    m_set.share(*m_recordedShare);
+  } else {
+    DesktopShareSheet::Options share;
+    // SDL keeps the clipboard for the window; it is called from the main thread.
+    share.setClipboard = [](const std::string& text) {
+      return SDL_SetClipboardText(text.c_str()) == 0;
+    };
+    m_desktopShare = std::make_unique<DesktopShareSheet>(std::move(share), m_mainThread, m_log);
+    m_set.share(*m_desktopShare);
+  }
 }
 
 void DesktopServices::frame() {
   m_permissions.deliver();
+  if (m_settleCaptures) m_files.settle();
+}
+
+std::vector<ShareIntent> DesktopServices::takeShared() {
+  if (m_recordedShare) return m_recordedShare->takeShared();
+  if (m_desktopShare) return m_desktopShare->takeShared();
+  return {};
 }
 
 }  // namespace peekshot::platform

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/app/command_line.h"
+#include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/files/clock.h"
+#include "platform/files/desktop_file_service.h"
+#include "platform/files/desktop_gallery.h"
 #include "platform/services/permissions.h"
 #include "platform/services/service_script.h"
 #include "platform/services/service_set.h"
+#include "platform/share/desktop_share_sheet.h"
+#include "platform/share/recording_share_sheet.h"
 
 namespace peekshot::platform {
 
@@ -40,10 +48,24 @@ class DesktopServices {
   // Once per frame, at step 1: answers to permission requests arrive.
   void frame();
 
+  // The services' own lines (captures, gallery, shares); the session hands them to the
+  // engine's log each frame.
+  Log& log() { return m_log; }
+  DesktopFileService& files() { return m_files; }
+  // The intents shared since the last call, whichever share sheet the run has.
+  std::vector<ShareIntent> takeShared();
+
  private:
   MainThreadQueue m_mainThread;
+  Log m_log;
   DesktopPermissions m_permissions;
   SystemLocalClock m_clock;
+  DesktopFileService m_files;
+  DesktopGallery m_gallery;
+  // A headless run records its shares; a window run hands them to the desktop.
+  std::unique_ptr<RecordingShareSheet> m_recordedShare;
+  std::unique_ptr<DesktopShareSheet> m_desktopShare;
+  bool m_settleCaptures = false;
   DesktopServiceScript m_script{m_permissions};
   ServiceSet m_set;
 };

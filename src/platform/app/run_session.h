@@ -74,6 +74,7 @@ class RunSession final : public AppControl {
  private:
   bool isLastFrame() const;
   void endOfFrame();
+  void captureFrame();
   void writeScreenshot(const ScreenshotRequest& shot);
 
   const RunOptions& m_options;

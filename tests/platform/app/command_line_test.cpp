@@ -78,7 +78,9 @@ TEST(CommandLine, EveryRunOptionIsRead) {
                          "--screenshot=12:dir/b:c.png",
                          "--permissions",
                          "deny",
-                         "--demo"});
+                         "--demo",
+                         "--gallery-dir",
+                         "/g/Shots"});
   ASSERT_TRUE(r.ok()) << r.error;
   const RunOptions& o = r.commandLine.run;
   EXPECT_EQ(o.frames, 12);
@@ -99,6 +101,7 @@ TEST(CommandLine, EveryRunOptionIsRead) {
   EXPECT_EQ(o.screenshots[1].file, "dir/b:c.png");  // only the first colon splits
   EXPECT_TRUE(o.denyPermissions);
   EXPECT_TRUE(o.demo);
+  EXPECT_EQ(o.galleryDir, "/g/Shots");
 }
 
 TEST(CommandLine, WindowFlags) {
@@ -157,6 +160,7 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingTheProblem) {
       {{"--headless", "--screenshot", "301:x.png"}, "frame 301 comes after the last frame (300)"},
       {{"--no-render", "--screenshot", "3:x.png"}, "--screenshot needs rendering"},
       {{"--permissions", "maybe"}, "--permissions needs grant or deny, got 'maybe'"},
+      {{"--gallery-dir"}, "--gallery-dir needs a value, as in --gallery-dir DIR"},
       {{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
       {{"--no-render", "--windowed"}, "--windowed needs a window"},
       {{"--headless", "--keep-running"}, "--keep-running needs a window"},
