@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "ads/admob_script.h"
 #include "audio/music_player_script.h"
 #include "audio/sound_player_script.h"
 #include "platform/core/component_registry.h"
@@ -21,6 +22,8 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
   registry.add<TouchCanvasScript>("TouchCanvasScript");
   // Stage spawner and actors.
   registerStageComponents(registry);
+  // Advertising.
+  registry.add<AdmobScript>("AdmobScript");
 }
 
 }  // namespace peekshot::game

@@ -215,6 +215,8 @@ options:
   --keep-running          keep running while the window is unfocused or minimised
   --demo                  the game plays itself: an autopilot drags and fires
                           through the stages (for soak runs and benchmarks)
+  --ads house|off|fail    the advertising client: our own house ads (default), none
+                          (nothing ever loads), or every load failing
   --help                  this text
   --version               the version
 
@@ -346,6 +348,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
       if (v != "grant" && v != "deny")
         return fail("--permissions needs grant or deny, got '" + v + "'");
       permissions = v;
+    } else if (arg == "--ads") {
+      if (!needValue("house, off or fail")) return result;
+      if (v == "house")
+        o.ads = AdsOption::House;
+      else if (v == "off")
+        o.ads = AdsOption::Off;
+      else if (v == "fail")
+        o.ads = AdsOption::Fail;
+      else
+        return fail("--ads needs house, off or fail, got '" + v + "'");
     } else if (arg.rfind("-", 0) == 0) {
       return fail("unknown option '" + arg + "'");
     } else {
