@@ -219,5 +219,14 @@ TEST(CommandLine, DefaultFolders) {
   EXPECT_EQ(defaultAssetsDir(env), "/env/assets");
 }
 
+TEST(CommandLine, AdsChooseTheAdvertisingClient) {
+  EXPECT_EQ(parse({}).commandLine.run.ads, AdsOption::House);
+  EXPECT_EQ(parse({"--ads", "house"}).commandLine.run.ads, AdsOption::House);
+  EXPECT_EQ(parse({"--ads=off"}).commandLine.run.ads, AdsOption::Off);
+  EXPECT_EQ(parse({"--ads", "fail"}).commandLine.run.ads, AdsOption::Fail);
+  EXPECT_EQ(parse({"--ads", "maybe"}).error, "--ads needs house, off or fail, got 'maybe'");
+  EXPECT_EQ(parse({"--ads"}).error, "--ads needs house, off or fail");
+}
+
 }  // namespace
 }  // namespace peekshot::platform
