@@ -116,7 +116,9 @@ TEST_F(AdsBinaryTest, AScriptedRewardCrossesFromTheClientsThread) {
   Result r = run(headless({"--frames", "60", "--input", script.string(), "--trace", trace.string(),
                            "--trace-objects", "ADMOB"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_GT(frameOf(logLines(trace), "RewardedAdUserEarnedReward : 2.9 extra life"), 5);
+  // Scripted at the start of frame 5, it runs at that frame's drain or a later one,
+  // depending on how soon the client's thread posts it.
+  EXPECT_GE(frameOf(logLines(trace), "RewardedAdUserEarnedReward : 2.9 extra life"), 5);
   EXPECT_EQ(pref("COIN1UP"), "2\n");
 }
 
