@@ -214,7 +214,8 @@ options:
   --windowed              start in a window (the default)
   --keep-running          keep running while the window is unfocused or minimised
   --demo                  the game plays itself: an autopilot drags and fires
-                          through the stages (for soak runs and benchmarks)
+                          through the stages (for soak runs and benchmarks);
+                          it implies --ads off unless --ads is given
   --ads house|off|fail    the advertising client: our own house ads (default), none
                           (nothing ever loads), or every load failing
   --help                  this text
@@ -246,6 +247,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
   bool windowed = false;
   bool keepRunning = false;
   std::string permissions;
+  bool adsGiven = false;
   ArgReader reader(args);
   while (!reader.done()) {
     std::string arg = reader.next();
@@ -350,6 +352,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
       permissions = v;
     } else if (arg == "--ads") {
       if (!needValue("house, off or fail")) return result;
+      adsGiven = true;
       if (v == "house")
         o.ads = AdsOption::House;
       else if (v == "off")
@@ -380,6 +383,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
     if (!o.seed) o.seed = 1;
   }
   o.keepRunning = keepRunning;
+  // The autopilot cannot close a full-screen ad: it plays without them unless told.
+  if (o.demo && !adsGiven) o.ads = AdsOption::Off;
   o.denyPermissions = permissions == "deny";
   if (o.traceFile.empty() && !o.traceObjects.empty())
     return fail("--trace-objects needs --trace FILE");

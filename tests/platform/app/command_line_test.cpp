@@ -226,6 +226,8 @@ TEST(CommandLine, AdsChooseTheAdvertisingClient) {
   EXPECT_EQ(parse({"--ads", "fail"}).commandLine.run.ads, AdsOption::Fail);
   EXPECT_EQ(parse({"--ads", "maybe"}).error, "--ads needs house, off or fail, got 'maybe'");
   EXPECT_EQ(parse({"--ads"}).error, "--ads needs house, off or fail");
+  EXPECT_EQ(parse({"--demo"}).commandLine.run.ads, AdsOption::Off);
+  EXPECT_EQ(parse({"--demo", "--ads", "house"}).commandLine.run.ads, AdsOption::House);
 }
 
 }  // namespace
