@@ -450,11 +450,11 @@ void HouseAdsClient::frame(Engine& engine) {
     }
     if (c.showing && in.keyWentDown(Key::Back)) pressClose();
   }
+  // The mixer is paused every held frame: the window loop resumes it when the window
+  // regains focus, and the card must stay silent under it all the same.
   bool hold = c.showing.has_value();
-  if (hold != c.held) {
-    c.held = hold;
-    engine.audio().setPaused(hold);
-  }
+  if (hold || c.held) engine.audio().setPaused(hold);
+  c.held = hold;
   engine.setHeld(hold);
 }
 
