@@ -126,7 +126,11 @@ def scene(name, objects):
 
 
 def intro():
+    # The ad object comes first, so that it has read its settings before the controller
+    # requests ads; it keeps itself alive across scenes, and the copy a reload of this
+    # scene brings removes itself.
     return scene("Intro", [
+        obj("ADMOB", comp("AdmobScript")),
         main_game(UI_SHARE_HI_SCORE="@TEXT_HI_SCORE", BUTTON_REWARD="@BUTTON_REWARD"),
         *audio(),
         background("bg_title"),

@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "ads/admob_script.h"
 #include "audio/music_player_script.h"
 #include "audio/sound_player_script.h"
 #include "platform/core/component_registry.h"
@@ -32,6 +33,8 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
   // Screenshot and sharing.
   registry.add<ScreenCaptureScript>("ScreenCaptureScript");
   registry.add<NativeShare>("NativeShare");
+  // Advertising.
+  registry.add<AdmobScript>("AdmobScript");
 }
 
 }  // namespace peekshot::game

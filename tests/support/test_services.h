@@ -2,9 +2,12 @@
 
 #include <map>
 #include <set>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/ads/ads_client.h"
 #include "platform/audio/simulated_audio_backend.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/data/asset_store.h"
@@ -112,6 +115,118 @@ class FakeFileService : public platform::FileService {
   platform::MainThreadQueue& m_mainThread;
 };
 
+// An advertising client the test drives: it keeps every ad it made and what was asked
+// of each, and the test says when a load finishes and which events come. Events raised
+// with `fromThread` start on another thread and cross through the main-thread queue, as
+// a real client's do; the others run at once, on the caller's thread.
+class FakeAdsClient : public platform::AdsClient {
+ public:
+  // Shared by the three kinds: what was asked, and the state a finished load leaves.
+  struct Record {
+    std::vector<platform::AdRequest> loads;
+    bool loaded = false;
+    bool destroyed = false;
+    int shows = 0;
+  };
+  struct Banner : platform::BannerView, Record {
+    Banner(const std::string& unit, platform::AdSize s, platform::AdPosition p)
+        : BannerView(unit), size(s), position(p) {}
+    void loadAd(const platform::AdRequest& r) override { loads.push_back(r); }
+    void show() override { visible = true; }
+    void hide() override { visible = false; }
+    void destroy() override { destroyed = true; }
+    void finishLoad() {
+      loaded = true;
+      adLoaded.raise(*this, {});
+    }
+    size_t subscribers() const {
+      return adLoaded.subscriberCount() + adFailedToLoad.subscriberCount() +
+             adOpening.subscriberCount() + adClosed.subscriberCount() +
+             adLeftApplication.subscriberCount();
+    }
+    platform::AdSize size;
+    platform::AdPosition position;
+    bool visible = true;
+  };
+  struct Interstitial : platform::InterstitialAd, Record {
+    using InterstitialAd::InterstitialAd;
+    void loadAd(const platform::AdRequest& r) override { loads.push_back(r); }
+    bool isLoaded() const override { return loaded && !destroyed; }
+    void show() override {
+      ++shows;
+      loaded = false;
+    }
+    void destroy() override { destroyed = true; }
+    void finishLoad() {
+      loaded = true;
+      adLoaded.raise(*this, {});
+    }
+    size_t subscribers() const {
+      return adLoaded.subscriberCount() + adFailedToLoad.subscriberCount() +
+             adOpening.subscriberCount() + adClosed.subscriberCount() +
+             adLeftApplication.subscriberCount();
+    }
+  };
+  struct Rewarded : platform::RewardedAd, Record {
+    using RewardedAd::RewardedAd;
+    void loadAd(const platform::AdRequest& r) override { loads.push_back(r); }
+    bool isLoaded() const override { return loaded; }
+    void show() override {
+      ++shows;
+      loaded = false;
+    }
+    void finishLoad() {
+      loaded = true;
+      adLoaded.raise(*this, {});
+    }
+    void earn(double amount, const std::string& type = "life") {
+      userEarnedReward.raise(*this, {type, amount});
+    }
+    size_t subscribers() const {
+      return adLoaded.subscriberCount() + adFailedToLoad.subscriberCount() +
+             adOpening.subscriberCount() + adClosed.subscriberCount() +
+             userEarnedReward.subscriberCount() + adFailedToShow.subscriberCount();
+    }
+  };
+
+  explicit FakeAdsClient(platform::MainThreadQueue& queue) : m_queue(queue) {}
+
+  void initialize(std::function<void()> done) override {
+    ++initializeCalls;
+    if (done) done();
+  }
+  bool enabled() const override { return true; }
+  std::shared_ptr<platform::BannerView> createBanner(const std::string& unit, platform::AdSize size,
+                                                     platform::AdPosition position) override {
+    banners.push_back(std::make_shared<Banner>(unit, size, position));
+    return banners.back();
+  }
+  std::shared_ptr<platform::InterstitialAd> createInterstitial(const std::string& unit) override {
+    interstitials.push_back(std::make_shared<Interstitial>(unit));
+    return interstitials.back();
+  }
+  std::shared_ptr<platform::RewardedAd> createRewardedAd(const std::string& unit) override {
+    rewarded.push_back(std::make_shared<Rewarded>(unit));
+    return rewarded.back();
+  }
+
+  // Runs `onMain` from the main-thread queue, posted by a thread of the client's own;
+  // it runs at the start of the next frame. The ad is kept alive until then.
+  template <class T>
+  void fromThread(std::shared_ptr<T> ad, std::function<void(T&)> onMain) {
+    std::thread client([this, ad, onMain] { m_queue.post([ad, onMain] { onMain(*ad); }); });
+    client.join();
+  }
+
+  int initializeCalls = 0;
+  std::vector<std::shared_ptr<Banner>> banners;
+  std::vector<std::shared_ptr<Interstitial>> interstitials;
+  std::vector<std::shared_ptr<Rewarded>> rewarded;
+
+ private:
+  platform::MainThreadQueue& m_queue;
+};
+
 // Scripted input for the test set: permission answers go to the test's permissions.
 class TestServiceScript : public platform::ServiceScript {
  public:
@@ -129,6 +244,10 @@ class TestServiceScript : public platform::ServiceScript {
 // (answered once per frame, scriptable), the game's assets, a fixed clock, files in memory,
 // and recording share and gallery services; every other slot holds its null form. Tests drive the
 // fakes directly. Keep it alive longer than the engine built on it.
+// (answered once per frame, scriptable), the game's assets, a fixed clock, recording share
+// and gallery services and a fake ads client (no load finishes unless the test says so);
+// every other slot holds its null form. Tests drive the fakes directly. Keep it alive
+// longer than the engine built on it.
 class TestServices {
  public:
   explicit TestServices(const std::string& assetsRoot = PEEKSHOT_SOURCE_ASSETS)
@@ -142,6 +261,7 @@ class TestServices {
         .share(share)
         .gallery(gallery)
         .files(files)
+        .ads(ads)
         .script(script);
   }
   TestServices(const TestServices&) = delete;
@@ -162,6 +282,7 @@ class TestServices {
   RecordingGallery gallery;
   FakeFileService files{mainThread};
   TestServiceScript script{permissions};
+  FakeAdsClient ads{mainThread};
   platform::ServiceSet set;
 };
 

@@ -151,6 +151,7 @@ struct RunParse {
   bool windowed = false;
   bool keepRunning = false;
   std::string permissions;
+  bool adsGiven = false;
 };
 
 // Applies an option's value; returns the error line, or empty.
@@ -218,6 +219,19 @@ std::string setPermissions(RunParse& p, const std::string& v) {
   return {};
 }
 
+std::string setAds(RunParse& p, const std::string& v) {
+  p.adsGiven = true;
+  if (v == "house")
+    p.o.ads = AdsOption::House;
+  else if (v == "off")
+    p.o.ads = AdsOption::Off;
+  else if (v == "fail")
+    p.o.ads = AdsOption::Fail;
+  else
+    return "--ads needs house, off or fail, got '" + v + "'";
+  return {};
+}
+
 // Every option of a run, in the order --help lists them.
 const std::vector<Option>& optionTable() {
   static const std::vector<Option> table = {
@@ -264,13 +278,17 @@ const std::vector<Option>& optionTable() {
       {{"--keep-running", nullptr, "keep running while the window is unfocused or minimised"},
        [](RunParse& p, const std::string&) { return (p.keepRunning = true, std::string()); }},
       {{"--demo", nullptr,
-        "the game plays itself: an autopilot drags and fires\nthrough the stages (for soak runs "
-        "and benchmarks)"},
+        "the game plays itself: an autopilot dodges, fires and\nsweeps the picture through the "
+        "stages (soak runs,\nbenchmarks); it implies --ads off unless --ads is given"},
        [](RunParse& p, const std::string&) { return (p.o.demo = true, std::string()); }},
       {{"--gallery-dir", "DIR",
         "where saved screenshots go (default the pictures folder's\nScreenshots: $(xdg-user-dir "
         "PICTURES)/Screenshots, else\n~/Pictures/Screenshots)"},
        [](RunParse& p, const std::string& v) { return (p.o.galleryDir = v, std::string()); }},
+      {{"--ads", "house|off|fail",
+        "the advertising client: our own house ads (default), none\n(nothing ever loads), or "
+        "every load failing"},
+       setAds},
   };
   return table;
 }
@@ -364,7 +382,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
   ParseResult result;
   CommandLine& cl = result.commandLine;
   RunOptions& o = cl.run;
-  RunParse parse{o, false, false, {}};
+  RunParse parse{o, false, false, {}, false};
   ArgReader reader(args);
   while (!reader.done()) {
     std::string arg = reader.next();
@@ -406,6 +424,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
     if (!o.seed) o.seed = 1;
   }
   o.keepRunning = parse.keepRunning;
+  // The autopilot cannot close a full-screen ad: it plays without them unless told.
+  if (o.demo && !parse.adsGiven) o.ads = AdsOption::Off;
   o.denyPermissions = parse.permissions == "deny";
   if (o.traceFile.empty() && !o.traceObjects.empty())
     return fail("--trace-objects needs --trace FILE");

@@ -24,6 +24,10 @@ struct ScreenSize {
   int height = 0;
 };
 
+// Which advertising client a run gets: the house-ads client, none (nothing ever loads),
+// or the house client failing every load.
+enum class AdsOption { House, Off, Fail };
+
 // Everything a game run is told by the command line, with defaults already resolved.
 struct RunOptions {
   static constexpr int64_t kHeadlessDefaultFrames = 300;
@@ -47,6 +51,7 @@ struct RunOptions {
   bool denyPermissions = false;
   bool demo = false;
   std::string galleryDir;  // empty: the pictures folder's Screenshots
+  AdsOption ads = AdsOption::House;
 };
 
 enum class PrefsAction { Dump, Get, Set, Reset };

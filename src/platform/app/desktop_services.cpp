@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/data/asset_store.h"
+
 namespace peekshot::platform {
 
 namespace {
@@ -42,17 +44,36 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
     m_desktopShare = std::make_unique<DesktopShareSheet>(std::move(share), m_mainThread, m_log);
     m_set.share(*m_desktopShare);
   }
+  if (options.ads != AdsOption::Off) {
+    // The ad game code reports the settings file's problems; the client only takes its
+    // own part of it.
+    std::vector<std::string> ignored;
+    AdsSettings settings = AdsSettings::load(assets.resolve(kAdsSettingsAsset), ignored);
+    m_houseAds = std::make_unique<HouseAdsClient>(
+        m_mainThread, assets, m_log,
+        options.ads == AdsOption::Fail ? HouseAdsMode::Fail : HouseAdsMode::Serve,
+        std::move(settings.house));
+    m_set.ads(*m_houseAds);
+  }
+  m_script.setAds(m_houseAds.get(), &m_log);
 }
 
-void DesktopServices::frame() {
+DesktopServices::~DesktopServices() = default;
+
+void DesktopServices::frame(Log& log) {
   m_permissions.deliver();
   if (m_settleCaptures) m_files.settle();
+  for (std::string& line : m_log.takeFrameLines()) log.line(std::move(line));
 }
 
 std::vector<ShareIntent> DesktopServices::takeShared() {
   if (m_recordedShare) return m_recordedShare->takeShared();
   if (m_desktopShare) return m_desktopShare->takeShared();
   return {};
+}
+
+void DesktopServices::attach(Engine& engine) {
+  if (m_houseAds) m_houseAds->attach(engine);
 }
 
 }  // namespace peekshot::platform

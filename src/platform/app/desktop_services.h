@@ -3,6 +3,9 @@
 #include <memory>
 #include <vector>
 
+
+#include "platform/ads/ads_client.h"
+#include "platform/ads/house_ads_client.h"
 #include "platform/app/command_line.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
@@ -20,6 +23,7 @@ namespace peekshot::platform {
 class AppControl;
 class AssetStore;
 class AudioBackend;
+class Engine;
 class PreferenceStore;
 
 // Scripted input on the desktop set: each call goes to the desktop service it names.
@@ -29,9 +33,24 @@ class DesktopServiceScript : public ServiceScript {
   void answerPermission(const std::string& permission, bool granted) override {
     m_permissions.setAnswer(permission, granted);
   }
+  // Raised from the house client's thread, so it crosses to the main thread as a real
+  // event does; with ads off it goes nowhere.
+  void deliverAdEvent(const ScriptedAdEvent& event) override {
+    if (m_houseAds)
+      m_houseAds->deliverScripted(event);
+    else if (m_log)
+      m_log->line("ads: ads are off; the scripted " + event.ad + " \"" + event.event +
+                  "\" goes nowhere");
+  }
+  void setAds(HouseAdsClient* houseAds, Log* log) {
+    m_houseAds = houseAds;
+    m_log = log;
+  }
 
  private:
   DesktopPermissions& m_permissions;
+  HouseAdsClient* m_houseAds = nullptr;
+  Log* m_log = nullptr;
 };
 
 // The service set of a desktop run, built from the command line. The store, the mixer,
@@ -41,12 +60,17 @@ class DesktopServices {
  public:
   DesktopServices(const RunOptions& options, PreferenceStore& store, AudioBackend& audio,
                   AssetStore& assets, AppControl& app);
+  ~DesktopServices();
   DesktopServices(const DesktopServices&) = delete;
   DesktopServices& operator=(const DesktopServices&) = delete;
 
   const Services& services() const { return m_set.services(); }
-  // Once per frame, at step 1: answers to permission requests arrive.
-  void frame();
+  // Once per frame, at step 1: answers to permission requests arrive; the services' log
+  // lines go to `log` (the engine's).
+  void frame(Log& log);
+  // Joins the engine's frame where a service draws or holds the game (the house ads).
+  // Before any end-of-frame hook that should see the ads on screen.
+  void attach(Engine& engine);
 
   // The services' own lines (captures, gallery, shares); the session hands them to the
   // engine's log each frame.
@@ -67,6 +91,8 @@ class DesktopServices {
   std::unique_ptr<DesktopShareSheet> m_desktopShare;
   bool m_settleCaptures = false;
   DesktopServiceScript m_script{m_permissions};
+  // Null unless ads are on (--ads house or fail); its thread stops before the queue goes.
+  std::unique_ptr<HouseAdsClient> m_houseAds;
   ServiceSet m_set;
 };
 

@@ -104,10 +104,10 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
 
   engine.addFrameHook([this] {
     for (std::string& line : m_storeLog.takeFrameLines()) m_engine->log().line(std::move(line));
-    m_services->frame();
-    for (std::string& line : m_services->log().takeFrameLines())
-      m_engine->log().line(std::move(line));
+    m_services->frame(m_engine->log());
   });
+  // The ads are drawn before the screenshots are taken.
+  m_services->attach(engine);
   engine.addEndOfFrameHook([this] { endOfFrame(); });
 
   if (m_register) m_register(engine, m_options);

@@ -253,5 +253,16 @@ TEST(CommandLine, DocsPageListsExactlyTheOptionsOfTheTable) {
     EXPECT_NE(usageText().find(spec.name), std::string::npos) << spec.name;
 }
 
+TEST(CommandLine, AdsChooseTheAdvertisingClient) {
+  EXPECT_EQ(parse({}).commandLine.run.ads, AdsOption::House);
+  EXPECT_EQ(parse({"--ads", "house"}).commandLine.run.ads, AdsOption::House);
+  EXPECT_EQ(parse({"--ads=off"}).commandLine.run.ads, AdsOption::Off);
+  EXPECT_EQ(parse({"--ads", "fail"}).commandLine.run.ads, AdsOption::Fail);
+  EXPECT_EQ(parse({"--ads", "maybe"}).error, "--ads needs house, off or fail, got 'maybe'");
+  EXPECT_EQ(parse({"--ads"}).error, "--ads needs a value, as in --ads house|off|fail");
+  EXPECT_EQ(parse({"--demo"}).commandLine.run.ads, AdsOption::Off);
+  EXPECT_EQ(parse({"--demo", "--ads", "house"}).commandLine.run.ads, AdsOption::House);
+}
+
 }  // namespace
 }  // namespace peekshot::platform
