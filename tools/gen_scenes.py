@@ -143,7 +143,60 @@ def intro():
         button("BUTTON_REWARD", [0, -400], [336, 126], "button_reward", "OnButtonRewardPressed", active=False),
         button("BUTTON_CLOSE", [-258, 418], [88, 88], "button_close", "OnButtonClosePressed"),
         sound_button(),
+        button("BUTTON_SETTINGS", [258, -418], [88, 88], "button_settings",
+               {"call": "@SETTINGS.SettingsScript.OnButtonSettingsPressed"}),
+        *settings_panel(),
     ])
+
+
+SETTINGS = "@SETTINGS.SettingsScript."
+CONTROLS = ("Move: drag, arrows, WASD or a stick\n"
+            "Shoot: Space or the west button\n"
+            "Pause: P    Back: Esc\n"
+            "Fullscreen: F11 or Alt+Enter")
+
+
+def settings_panel():
+    """The title's settings: music and effects volume, fullscreen, and the controls. It
+    covers the whole screen while open, so nothing under it takes a tap."""
+    def label(name, y, content, size=28, height=44):
+        return obj(name, comp("Text", text=content, fontSize=size, color=WHITE, alignment="MiddleCenter",
+                              raycastTarget=False),
+                   parent="SETTINGS_PANEL", rect=([0, y], [520, height]))
+
+    def slider(name, y):
+        return obj(name, comp("Slider", interactable=True, backgroundColor=[0.16, 0.13, 0.35, 1],
+                              fillColor=[1.0, 0.72, 0.25, 1]),
+                   parent="SETTINGS_PANEL", rect=([0, y], [440, 40]))
+
+    def wide(name, y, caption_name, caption, call):
+        return [
+            obj(name, comp("Image", sprite=sprite("button_wide")),
+                comp("Button", onClick=[SOUND_CLICK, SETTINGS + call]),
+                parent="SETTINGS_PANEL", rect=([0, y], [384, 112])),
+            obj(caption_name, comp("Text", text=caption, fontSize=32, color=NAVY, alignment="MiddleCenter",
+                                   raycastTarget=False),
+                parent=name, rect=([0, 0], [360, 60])),
+        ]
+
+    return [
+        obj("SETTINGS", comp("SettingsScript", PANEL="@SETTINGS_PANEL", SLIDER_MUSIC="@SLIDER_MUSIC",
+                             SLIDER_EFFECTS="@SLIDER_EFFECTS", TEXT_MUSIC="@TEXT_MUSIC",
+                             TEXT_EFFECTS="@TEXT_EFFECTS", TEXT_FULLSCREEN="@TEXT_FULLSCREEN",
+                             MUSIC_PLAYER="@MUSIC")),
+        obj("SETTINGS_PANEL", comp("Image", color=[0.02, 0.02, 0.08, 0.7], drawWhenEmpty=True), parent="CANVAS",
+            rect=([0, 0], [640, 960])),
+        obj("SETTINGS_BACK", comp("Image", sprite=sprite("panel"), raycastTarget=False),
+            parent="SETTINGS_PANEL", rect=([0, 0], [580, 800])),
+        label("TEXT_SETTINGS_TITLE", 330, "Settings", 44, 64),
+        label("TEXT_MUSIC", 220, "Music  100 %"),
+        slider("SLIDER_MUSIC", 170),
+        label("TEXT_EFFECTS", 90, "Effects  100 %"),
+        slider("SLIDER_EFFECTS", 40),
+        *wide("BUTTON_FULLSCREEN", -70, "TEXT_FULLSCREEN", "Fullscreen: off", "OnButtonFullscreenPressed"),
+        label("TEXT_CONTROLS", -210, CONTROLS, 22, 130),
+        *wide("BUTTON_SETTINGS_DONE", -330, "TEXT_SETTINGS_DONE", "Done", "OnButtonSettingsClosePressed"),
+    ]
 
 
 def stage_select():

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "shell/settings_script.h"
 #include "shell/stored_preferences.h"
 
 namespace peekshot::game {
@@ -39,9 +40,15 @@ void MusicPlayerScript::playTrack(int track) {
   if (player->isPlaying()) player->stop();
   player->clip = *clips[track];
   player->loop = true;
-  player->volume = kVolume;
+  player->volume = kVolume * SettingsScript::musicVolume(engine().store());
   player->play();
   intCurrentMusic = track;
+}
+
+void MusicPlayerScript::applyVolume() {
+  float volume = kVolume * SettingsScript::musicVolume(engine().store());
+  for (AudioSource* p : {m_audioMusicTitle, m_audioMusicPlay, m_audioMusicOver})
+    if (p) p->setVolume(volume);
 }
 
 void MusicPlayerScript::StopMusic() {

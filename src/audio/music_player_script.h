@@ -28,6 +28,8 @@ class MusicPlayerScript : public platform::Component {
   void PlayMusicOver() { playTrack(2); }
   void StopMusic();
   void PlayCurrentMusic();
+  // The music volume setting changed: the playing track follows at once.
+  void applyVolume();
   bool isPlayMusicTitle() const { return playing(m_audioMusicTitle); }
   bool isPlayMusicPlay() const { return playing(m_audioMusicPlay); }
   bool isPlayMusicOver() const { return playing(m_audioMusicOver); }

@@ -12,6 +12,7 @@
 #include "shell/locked_button_script.h"
 #include "shell/main_game_script.h"
 #include "shell/pause_overlay_script.h"
+#include "shell/settings_script.h"
 #include "stage/stage_components.h"
 
 namespace peekshot::game {
@@ -22,6 +23,7 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
   registry.add<PauseOverlayScript>("PauseOverlayScript");
   registry.add<FirstPlayHintScript>("FirstPlayHintScript");
   registry.add<LockedButtonScript>("LockedButtonScript");
+  registry.add<SettingsScript>("SettingsScript");
   // Audio.
   registry.add<MusicPlayerScript>("MusicPlayerScript");
   registry.add<SoundPlayerScript>("SoundPlayerScript");

@@ -31,3 +31,12 @@ inline constexpr int kSlotCount = 12;
 inline constexpr int kStageCount = 4;
 
 }  // namespace peekshot::game::keys
+
+// Keys of the desktop settings panel: our own, prefixed so that they never meet a key of
+// the game's original set.
+namespace peekshot::game::keys {
+inline constexpr const char* kMusicVolume = "PEEKSHOT_MUSIC_VOLUME";      // 0 to 100
+inline constexpr const char* kEffectsVolume = "PEEKSHOT_EFFECTS_VOLUME";  // 0 to 100
+inline constexpr const char* kFullscreen = "PEEKSHOT_FULLSCREEN";         // 0 or 1
+inline constexpr int kFullVolume = 100;
+}  // namespace peekshot::game::keys

@@ -43,6 +43,23 @@ TEST_F(AudioScriptsTest, ButtonClickIsHeardAfterItsSceneIsSwappedOut) {
   EXPECT_EQ(audio.playingCount(), 0);
 }
 
+// The settings panel's volumes scale what the scenes ask for; the playing track follows a
+// change at once.
+TEST_F(AudioScriptsTest, SettingsVolumesScaleMusicAndEffects) {
+  store.setInt(keys::kMusicVolume, 50);
+  store.setInt(keys::kEffectsVolume, 40);
+  open("A");
+  engine.step();
+  music().PlayMusicTitle();
+  sound().PlaySoundButton();
+  ASSERT_EQ(audio.playingCount(), 2);
+  EXPECT_FLOAT_EQ(audio.volumeOf(1), MusicPlayerScript::kVolume * 0.5f);
+  EXPECT_FLOAT_EQ(audio.volumeOf(2), 0.4f);
+  store.setInt(keys::kMusicVolume, 100);
+  music().applyVolume();
+  EXPECT_FLOAT_EQ(audio.volumeOf(1), MusicPlayerScript::kVolume);
+}
+
 TEST_F(AudioScriptsTest, SoundTurnedOnInAMutedStageBringsTheStageTrack) {
   store.setInt(keys::kSound, 0);
   open("A");

@@ -32,6 +32,11 @@ void AudioSource::play() {
   }
 }
 
+void AudioSource::setVolume(float v) {
+  volume = v;
+  if (m_voice != 0) engine().audio().setVolume(m_voice, v);
+}
+
 void AudioSource::stop() {
   if (m_voice == 0) return;
   if (AudioBackend* audio = backendOf(*this)) audio->stop(m_voice);

@@ -29,6 +29,8 @@ class AudioSource : public Component {
   void play();
   void stop();
   bool isPlaying() const;
+  // Sets `volume`; a sound that is playing follows at once.
+  void setVolume(float v);
   void onDestroy() override { release(); }
 
  private:
