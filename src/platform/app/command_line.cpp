@@ -208,6 +208,7 @@ options:
   --trace-objects A,B     trace only the objects with these names
   --trace-every K         trace every K-th frame, plus the first and the last
   --screenshot F:FILE     write the finished frame F as PNG (repeatable)
+  --frame-times FILE      write the real time of each presented frame in ms, one a line
   --no-render             logic only, nothing drawn (implies --headless; for benchmarks)
   --permissions grant|deny  how the desktop answers permission requests (default grant)
   --fullscreen            start in desktop fullscreen
@@ -341,6 +342,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
             "'");
       shot.file = v.substr(colon + 1);
       o.screenshots.push_back(std::move(shot));
+    } else if (arg == "--frame-times") {
+      if (!needValue("a file")) return result;
+      o.frameTimesFile = v;
     } else if (arg == "--permissions") {
       if (!needValue("grant or deny")) return result;
       if (v != "grant" && v != "deny")

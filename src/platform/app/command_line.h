@@ -44,6 +44,7 @@ struct RunOptions {
   bool keepRunning = false;
   bool denyPermissions = false;
   bool demo = false;
+  std::string frameTimesFile;  // --frame-times: each presented frame's real time
 };
 
 enum class PrefsAction { Dump, Get, Set, Reset };

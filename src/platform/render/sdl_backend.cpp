@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace peekshot::platform {
 
@@ -225,6 +227,21 @@ std::unique_ptr<WindowRenderBackend> createWindowBackend(void* sdlWindow, bool s
     return nullptr;
   }
   return std::make_unique<SdlBackend>(std::move(handle), true);
+}
+
+bool preferSoftwareWindowRendering() {
+#if defined(__linux__)
+  if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && *driver) return false;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const char* node : {"/dev/dri", "/dev/nvidiactl", "/dev/nvidia0"})
+    if (fs::exists(node, ec)) return false;
+  // Read when the software renderer asks for the window's surface.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return true;
+#else
+  return false;
+#endif
 }
 
 }  // namespace peekshot::platform
