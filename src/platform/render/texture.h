@@ -52,6 +52,11 @@ class Texture {
   // through mutableData().
   void touchRaw(IntRect topDownRect);
 
+  // Whether every pixel is known to be opaque (alpha 255): always for RGB24; for RGBA32
+  // after a fill or an assign that made it so, until a write brings in another alpha. A
+  // raw write through mutableData() clears it. Opaque pictures are drawn without blending.
+  bool opaque() const { return m_opaque; }
+
   // Makes the writes since the last apply visible to the renderer.
   void apply();
   // The top-down rectangle the renderer still has to upload; empty when up to date.
@@ -82,6 +87,7 @@ class Texture {
   FilterMode m_filter = FilterMode::Bilinear;
   WrapMode m_wrap = WrapMode::Repeat;
   std::vector<uint8_t> m_pixels;
+  bool m_opaque;
   IntRect m_pending{};  // written since the last apply, top-down
   IntRect m_upload{};   // applied, not yet uploaded, top-down
   uint64_t m_version = 1;
