@@ -180,8 +180,120 @@ void MaskedSpriteCache::resetTiles() {
           (std::min(h, (ty + 1) * kTile) - ty * kTile);
 }
 
+namespace {
+// The tile counts follow every pixel whose alpha changes.
+inline void countAlpha(uint8_t before, uint8_t after, int* opaque, int* clear) {
+  if (before == after) return;
+  *opaque += (after == 255) - (before == 255);
+  *clear += (after == 0) - (before == 0);
+}
+}  // namespace
+
+void MaskedSpriteCache::recomposeAxisAligned(IntRect block) {
+  const Sprite& content = *m_content;
+  const Sprite& mask = *m_mask;
+  const Texture& ct = *content.texture;
+  const Texture& mt = *mask.texture;
+  const IntRect& cr = content.region;
+  const IntRect& mr = mask.region;
+  const Affine2& toMask = m_outToMask;
+  const Affine2& toContent = m_outToContent;
+  const float threshold = m_cutoff * 255.f;
+  // The same sums as the general path with its zero terms left out, so both give the same
+  // bits: the column's part once per block, the row's once per row.
+  struct Column {
+    int mask;    // byte offset of the mask texel in its row, -1 outside the mask
+    int c0, c1;  // byte offsets of the content texels (c0 alone, -1 outside, when nearest)
+    int wx;      // weight of c1, of 256
+  };
+  std::vector<Column> columns(static_cast<size_t>(block.w));
+  for (int i = 0; i < block.w; ++i) {
+    const float cx = block.x + i + 0.5f;
+    Column& col = columns[static_cast<size_t>(i)];
+    int mx = static_cast<int>(std::floor(toMask.a * cx + toMask.tx));
+    int tmx = mr.x + mx;
+    col.mask = mx >= 0 && mx < mr.w && tmx >= 0 && tmx < mt.width() ? tmx * 4 + 3 : -1;
+    float u = toContent.a * cx + toContent.tx;
+    if (!m_bilinear) {
+      int ix = static_cast<int>(std::floor(u)), tx = cr.x + ix;
+      col.c0 = ix >= 0 && ix < cr.w && tx >= 0 && tx < ct.width() ? tx * 4 : -1;
+      col.c1 = col.c0;
+      col.wx = 0;
+    } else {
+      float fu = u - 0.5f;
+      int x0 = static_cast<int>(std::floor(fu));
+      col.wx = static_cast<int>((fu - x0) * 256.f + 0.5f);
+      auto clampX = [&](int x) {
+        return std::clamp(cr.x + std::clamp(x, 0, cr.w - 1), 0, ct.width() - 1) * 4;
+      };
+      col.c0 = clampX(x0);
+      col.c1 = clampX(x0 + 1);
+    }
+  }
+  const uint8_t* src = ct.data();
+  const size_t srcStride = static_cast<size_t>(ct.width()) * 4;
+  auto contentRow = [&](int y) {
+    return src + static_cast<size_t>(ct.height() - 1 - y) * srcStride;
+  };
+  for (int y = block.y; y < block.y + block.h; ++y) {
+    uint8_t* row = m_out->mutableData() + (static_cast<size_t>(y) * m_out->width() + block.x) * 4;
+    const float cy = y + 0.5f;
+    int* opaqueRow = &m_tileOpaque[static_cast<size_t>(y / kTile) * m_tilesX];
+    int* clearRow = &m_tileClear[static_cast<size_t>(y / kTile) * m_tilesX];
+    int my = static_cast<int>(std::floor(toMask.d * cy + toMask.ty)), tmy = mr.y + my;
+    const uint8_t* maskRow =
+        my >= 0 && my < mr.h && tmy >= 0 && tmy < mt.height()
+            ? mt.data() + static_cast<size_t>(mt.height() - 1 - tmy) * mt.width() * 4
+            : nullptr;
+    float v = toContent.d * cy + toContent.ty;
+    const uint8_t *r0 = nullptr, *r1 = nullptr;
+    int wy = 0;
+    if (!m_bilinear) {
+      int iy = static_cast<int>(std::floor(v)), ty = cr.y + iy;
+      if (iy >= 0 && iy < cr.h && ty >= 0 && ty < ct.height()) r0 = r1 = contentRow(ty);
+    } else {
+      float fv = v - 0.5f;
+      int y0 = static_cast<int>(std::floor(fv));
+      wy = static_cast<int>((fv - y0) * 256.f + 0.5f);
+      auto clampY = [&](int yy) {
+        return std::clamp(cr.y + std::clamp(yy, 0, cr.h - 1), 0, ct.height() - 1);
+      };
+      r0 = contentRow(clampY(y0));
+      r1 = contentRow(clampY(y0 + 1));
+    }
+    for (int i = 0; i < block.w; ++i) {
+      const Column& col = columns[static_cast<size_t>(i)];
+      uint8_t* px = row + static_cast<size_t>(i) * 4;
+      const uint8_t before = px[3];
+      bool open = maskRow && col.mask >= 0 && maskRow[col.mask] > threshold;
+      if (open != m_visibleInside || !r0 || col.c0 < 0) {
+        std::memset(px, 0, 4);
+      } else if (!m_bilinear) {
+        std::memcpy(px, r0 + col.c0, 4);
+      } else {
+        const uint8_t *p00 = r0 + col.c0, *p10 = r0 + col.c1, *p01 = r1 + col.c0,
+                      *p11 = r1 + col.c1;
+        for (int ch = 0; ch < 4; ++ch) {
+          int bottom = p00[ch] * (256 - col.wx) + p10[ch] * col.wx;
+          int top = p01[ch] * (256 - col.wx) + p11[ch] * col.wx;
+          px[ch] = static_cast<uint8_t>((bottom * (256 - wy) + top * wy + 32768) >> 16);
+        }
+      }
+      int t = (block.x + i) / kTile;
+      countAlpha(before, px[3], &opaqueRow[t], &clearRow[t]);
+    }
+  }
+}
+
 void MaskedSpriteCache::recompose(IntRect block) {
   if (block.empty()) return;
+  if (m_outToMask.b == 0 && m_outToMask.c == 0 && m_outToContent.b == 0 && m_outToContent.c == 0) {
+    recomposeAxisAligned(block);
+    m_out->touchRaw(block);
+    m_out->apply();
+    composedPixels += static_cast<uint64_t>(block.w) * block.h;
+    return;
+  }
   const Sprite& content = *m_content;
   const Sprite& mask = *m_mask;
   const Texture& ct = *content.texture;
@@ -240,12 +352,7 @@ void MaskedSpriteCache::recompose(IntRect block) {
           px[ch] = static_cast<uint8_t>((bottom * (256 - wy) + top * wy + 32768) >> 16);
         }
       }
-      const uint8_t after = px[3];
-      if (before != after) {
-        int t = x / kTile;
-        opaqueRow[t] += (after == 255) - (before == 255);
-        clearRow[t] += (after == 0) - (before == 0);
-      }
+      countAlpha(before, px[3], &opaqueRow[x / kTile], &clearRow[x / kTile]);
     }
   }
   m_out->touchRaw(block);

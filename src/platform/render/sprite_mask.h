@@ -61,6 +61,8 @@ class MaskedSpriteCache {
  private:
   // Recomposes a block of output pixels (top-down rows of the composed texture).
   void recompose(IntRect block);
+  // The same, for maps without a turn or a shear: the common case, several times faster.
+  void recomposeAxisAligned(IntRect block);
   void resetTiles();
 
   std::shared_ptr<Texture> m_out;
