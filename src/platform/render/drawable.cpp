@@ -94,11 +94,12 @@ void RenderContext::fillRect(Rect local, const Affine2& world, Color color) cons
   // Axis-aligned (flips included): the backend's rectangle fill, several times cheaper per
   // pixel than a stretched, tinted texel, and without blending when the colour is opaque.
   Vec2 a = m.apply({local.x, local.y}), b = m.apply({local.x + local.w, local.y + local.h});
-  float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  float w = std::abs(b.x - a.x), h = std::abs(b.y - a.y);
-  // A quad under a pixel wide covers no pixel centre; a fill would still paint one.
+  // Whole pixels as SDL takes a textured quad's: the corner and the size each truncated,
+  // so that the fill covers the same pixels the quad did.
+  auto whole = [](float v) { return std::trunc(std::clamp(v, -1e9f, 1e9f)); };
+  float w = whole(std::abs(b.x - a.x)), h = whole(std::abs(b.y - a.y));
   if (w < 1 || h < 1) return;
-  m_backend.fillRect({x0, y0, w, h}, color);
+  m_backend.fillRect({whole(std::min(a.x, b.x)), whole(std::min(a.y, b.y)), w, h}, color);
 }
 
 const SpriteMask* RenderContext::maskFor(const Scene* scene) const {

@@ -74,7 +74,9 @@ TEST(CommandLine, EveryRunOptionIsRead) {
                          "--screenshot=12:dir/b:c.png",
                          "--permissions",
                          "deny",
-                         "--demo"});
+                         "--demo",
+                         "--frame-times",
+                         "times.txt"});
   ASSERT_TRUE(r.ok()) << r.error;
   const RunOptions& o = r.commandLine.run;
   EXPECT_EQ(o.frames, 12);
@@ -95,6 +97,7 @@ TEST(CommandLine, EveryRunOptionIsRead) {
   EXPECT_EQ(o.screenshots[1].file, "dir/b:c.png");  // only the first colon splits
   EXPECT_TRUE(o.denyPermissions);
   EXPECT_TRUE(o.demo);
+  EXPECT_EQ(o.frameTimesFile, "times.txt");
 }
 
 TEST(CommandLine, WindowFlags) {
