@@ -1,10 +1,15 @@
 #include "platform/data/asset_store.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <span>
+#include <thread>
+#include <vector>
 
 #include "platform/data/template_data.h"
 #include "platform/render/image_codec.h"
@@ -143,13 +148,93 @@ TextureRef AssetStore::texture(const std::string& path, std::string* error) {
     setError(error, path + ": " + why);
     return nullptr;
   }
-  auto texture = std::make_shared<Texture>(image->width, image->height);
-  texture->assign(image->width, image->height, image->rgba.data());
+  return addTexture(path, std::move(*image));
+}
+
+TextureRef AssetStore::addTexture(const std::string& path, Bitmap&& image) {
+  // Made empty and then given the decoded pixels, so they are neither zeroed nor copied.
+  auto texture = std::make_shared<Texture>(0, 0);
+  texture->assign(image.width, image.height, std::move(image.rgba));
   texture->setFilter(FilterMode::Bilinear);
   texture->setWrap(WrapMode::Clamp);
   texture->source = path;
   m_textures[path] = texture;
   return texture;
+}
+
+namespace {
+
+bool isImagePath(const std::string& s) {
+  auto endsWith = [&](std::string_view suffix) {
+    if (s.size() < suffix.size()) return false;
+    for (size_t i = 0; i < suffix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i])
+        return false;
+    return true;
+  };
+  return endsWith(".png") || endsWith(".jpg") || endsWith(".jpeg");
+}
+
+// Image paths and template names anywhere in a JSON tree. Scene data is bounded by the
+// scene loader's own limits; the depth bound only keeps the walk's stack small.
+void collectNames(const Json& j, int depth, std::set<std::string>& images,
+                  std::set<std::string>& templates) {
+  if (depth > 64) return;
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    constexpr std::string_view kTemplate = "template:";
+    if (s.compare(0, kTemplate.size(), kTemplate) == 0)
+      templates.insert(s.substr(kTemplate.size()));
+    else if (isImagePath(s))
+      images.insert(s);
+    return;
+  }
+  if (j.is_array() || j.is_object())
+    for (const Json& item : j) collectNames(item, depth + 1, images, templates);
+}
+
+}  // namespace
+
+void AssetStore::prefetchImages(const Json& data) {
+  std::set<std::string> images, templates;
+  collectNames(data, 0, images, templates);
+  // Templates may name templates; each is walked once per store.
+  while (!templates.empty()) {
+    std::string name = *templates.begin();
+    templates.erase(templates.begin());
+    if (!m_prefetchedTemplates.insert(name).second) continue;
+    if (auto t = templ(name)) collectNames(t->json, 0, images, templates);
+  }
+  struct Job {
+    std::string path;
+    std::string file;
+    std::optional<Bitmap> image;
+  };
+  std::vector<Job> jobs;
+  for (const std::string& path : images)
+    if (!m_textures.count(path))
+      if (std::string file = findFile(*this, path, nullptr); !file.empty())
+        jobs.push_back({path, std::move(file), std::nullopt});
+  if (jobs.empty()) return;
+
+  // Only bytes and pixels cross threads; the textures are made here, after the join.
+  unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  workers = std::min<unsigned>(workers, static_cast<unsigned>(jobs.size()));
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+      std::string bytes;
+      if (readBytes(jobs[i].file, bytes))
+        jobs[i].image = ImageCodec::decode(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned i = 1; i < workers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  for (Job& job : jobs)
+    if (job.image) addTexture(job.path, std::move(*job.image));
 }
 
 SpriteRef AssetStore::sprite(const std::string& path, float pixelsPerUnit, std::string* error) {

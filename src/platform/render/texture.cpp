@@ -106,9 +106,16 @@ void Texture::fill(Color c) {
 }
 
 void Texture::assign(int width, int height, const uint8_t* rgbaTopDown) {
+  size_t bytes = static_cast<size_t>(std::max(0, width)) * std::max(0, height) * 4;
+  assign(width, height, std::vector<uint8_t>(rgbaTopDown, rgbaTopDown + bytes));
+}
+
+void Texture::assign(int width, int height, std::vector<uint8_t>&& rgbaTopDown) {
   m_width = std::max(0, width);
   m_height = std::max(0, height);
-  m_pixels.assign(rgbaTopDown, rgbaTopDown + static_cast<size_t>(m_width) * m_height * 4);
+  m_pixels = std::move(rgbaTopDown);
+  // Never trust a mismatched buffer: the size is what the pixels say.
+  m_pixels.resize(static_cast<size_t>(m_width) * m_height * 4, 0);
   if (m_format == TextureFormat::RGB24)
     for (size_t i = 3; i < m_pixels.size(); i += 4) m_pixels[i] = 255;
   m_opaque = true;

@@ -44,6 +44,8 @@ class Texture {
   // Replaces every pixel and the size (a decode "into" a texture takes the image's size).
   // `rgbaTopDown` holds width * height * 4 bytes, top row first.
   void assign(int width, int height, const uint8_t* rgbaTopDown);
+  // The same, taking over `rgbaTopDown` (width * height * 4 bytes) instead of copying it.
+  void assign(int width, int height, std::vector<uint8_t>&& rgbaTopDown);
 
   // The raw 8-bit RGBA copy, top row first (the order backends upload in).
   const uint8_t* data() const { return m_pixels.data(); }
