@@ -37,6 +37,11 @@ class AssetStore {
   // templates it names ("template:NAME"), so that the pictures of things spawned later are
   // ready too. A picture that fails is left for its field to load and report.
   void prefetchImages(const Json& data);
+  // Starts (once) decoding on a worker thread, at low priority, the pictures of every scene
+  // and template in the assets folder that nobody has asked for yet, so that later scene
+  // loads find them decoded. Each picture is decoded once per store: what the worker is on
+  // when the game asks for it is waited for, what it has not reached yet is decoded at once.
+  void decodeAllInBackground();
 
   // Null and a reason in `error` when the asset is missing or does not decode.
   TextureRef texture(const std::string& path, std::string* error = nullptr);
@@ -62,6 +67,10 @@ class AssetStore {
 
  private:
   TextureRef addTexture(const std::string& path, Bitmap&& image);
+  // Takes in what the worker has decoded, after waiting for it to finish any of `paths`.
+  void adoptBackground(const std::set<std::string>& paths);
+  struct Background;
+  std::unique_ptr<Background> m_background;
 
   std::string m_root;
   AudioBackend* m_audio;

@@ -25,6 +25,8 @@ std::string SceneLoader::buildScene(Engine& engine, Scene& scene) {
     return e.what();
   }
   builder.finish();
+  // The other scenes' pictures, while this one plays: their loads then find them ready.
+  m_assets.decodeAllInBackground();
   return {};
 }
 
