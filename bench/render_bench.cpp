@@ -192,6 +192,97 @@ void BM_FrameDrawOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameDrawOnly)->Unit(benchmark::kMicrosecond);
 
+// The two translucent HUD bands of the play scenes (640 x 160 each), drawn the old way (a
+// stretched, tinted white texel through the copy path) and through the backend's fill.
+void hudBands(benchmark::State& state, bool fill) {
+  std::unique_ptr<platform::RenderBackend> backend =
+      platform::createSoftwareBackend(kWidth, kHeight);
+  if (!backend) {
+    state.SkipWithError("no software backend");
+    return;
+  }
+  platform::Engine engine(
+      platform::EngineServices{nullptr, nullptr, nullptr, nullptr, backend.get(), nullptr});
+  engine.setScreen({kWidth, kHeight});
+  platform::Texture white(1, 1);
+  white.fill(platform::Color::white());
+  white.apply();
+  white.setFilter(platform::FilterMode::Point);
+  platform::RenderContext ctx(engine, *backend, white);
+  const platform::Color band{0.06f, 0.05f, 0.18f, 0.55f};
+  float k = 1 / engine.pixelsPerUnit();
+  platform::Affine2 world{k, 0, 0, k, 0, 0};
+  const platform::Rect top{-320, 320, 640, 160}, bottom{-320, -480, 640, 160};
+  backend->beginFrame({0.3f, 0.5f, 0.7f, 1});
+  for (auto _ : state) {
+    for (const platform::Rect& r : {top, bottom}) {
+      if (fill)
+        ctx.fillRect(r, world, band);
+      else
+        ctx.drawRegion(white, {0, 0, 1, 1}, r, world, band);
+    }
+    backend->present();
+  }
+}
+void BM_HudBandsStretchedTexel(benchmark::State& state) {
+  hudBands(state, false);
+}
+void BM_HudBandsFill(benchmark::State& state) {
+  hudBands(state, true);
+}
+BENCHMARK(BM_HudBandsStretchedTexel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudBandsFill)->Unit(benchmark::kMicrosecond);
+
+// Stage1's hidden picture, wholly open: composed at its 512 x 512 and drawn scaled to
+// 640 x 640 with blending (the old way), against composed at 640 x 640 and drawn 1:1.
+void hiddenPicture(benchmark::State& state, bool onScreen) {
+  PlayScene scene("Stage1");
+  if (!scene.engine) {
+    state.SkipWithError("no software backend");
+    return;
+  }
+  for (int i = 0; i < 5; ++i) scene.engine->step();
+  auto* boy = scene.engine->findComponent<game::ZUVBoyScript>();
+  platform::Object* content = scene.engine->find("BG_CONTENT");
+  platform::Object* maskObject = scene.engine->find("BG_MASK");
+  if (!boy || !content || !maskObject || !boy->textureBGPixels) {
+    state.SkipWithError("no play scene");
+    return;
+  }
+  boy->textureBGPixels->fill(platform::Color::white());
+  boy->textureBGPixels->apply();
+  auto* picture = content->get<platform::SpriteRenderer>();
+  auto* mask = maskObject->get<platform::SpriteMask>();
+  platform::RenderContext ctx(*scene.engine, *scene.backend, *picture->sprite->texture);
+  platform::ScreenPlacement screen{ctx.worldToPixels(), kWidth, kHeight};
+  platform::MaskedSpriteCache cache;
+  platform::Texture* t =
+      cache.compose(picture->sprite, picture->drawMatrix(), *mask, maskObject->worldMatrix(), true,
+                    onScreen ? &screen : nullptr);
+  if (!t) {
+    state.SkipWithError("the picture does not compose");
+    return;
+  }
+  scene.backend->beginFrame({0, 0, 0, 1});
+  for (auto _ : state) {
+    if (onScreen)
+      cache.drawOnScreen(*scene.backend, platform::Color::white());
+    else
+      ctx.drawRegion(*t, {0, 0, t->width(), t->height()},
+                     platform::spriteLocalRect(*picture->sprite), picture->drawMatrix(),
+                     platform::Color::white());
+    scene.backend->present();
+  }
+}
+void BM_HiddenPictureScaledBlended(benchmark::State& state) {
+  hiddenPicture(state, false);
+}
+void BM_HiddenPictureOneToOne(benchmark::State& state) {
+  hiddenPicture(state, true);
+}
+BENCHMARK(BM_HiddenPictureScaledBlended)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HiddenPictureOneToOne)->Unit(benchmark::kMicrosecond);
+
 // A played frame of Stage4, logic and drawing; a completed picture re-opens it, untimed.
 void BM_Stage4PlayedFrame(benchmark::State& state) {
   PlayScene scene("Stage4");
@@ -300,6 +391,11 @@ int main(int argc, char** argv) {
   if (double a = us("BM_RevealChangedRectangle"), b = us("BM_RevealWholePicture"); a > 0 && b > 0)
     std::printf("reveal alone: %.1f us a stroke; whole-picture reveal %.1f us: %.0fx\n", a, b,
                 b / a);
+  if (double a = us("BM_HudBandsStretchedTexel"), b = us("BM_HudBandsFill"); a > 0 && b > 0)
+    std::printf("HUD bands: %.0f us as a stretched texel, %.0f us filled\n", a, b);
+  if (double a = us("BM_HiddenPictureScaledBlended"), b = us("BM_HiddenPictureOneToOne");
+      a > 0 && b > 0)
+    std::printf("hidden picture: %.0f us scaled and blended, %.0f us 1:1\n", a, b);
   if (double f = us("BM_FrameDrawOnly"); f > 0)
     std::printf("Stage1 frame, drawing alone:      %.0f us\n", f);
   if (double f = us("BM_Stage4PlayedFrame"); f > 0)
