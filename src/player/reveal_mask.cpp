@@ -36,7 +36,8 @@ void ZUVBoyScript::setUpMask() {
   textureBGPixels = std::make_shared<platform::Texture>(w, h);
   textureBGPixels->setWrap(platform::WrapMode::Clamp);
   textureBGPixels->setFilter(platform::FilterMode::Point);
-  textureBGPixels->setPixels(0, 0, w, h, COLOR_BG_PIXELs.data());
+  // The same as writing the all-closed pixels one by one, a quarter million fewer conversions.
+  textureBGPixels->fill(kClosed);
   textureBGPixels->apply();
   if (BG_MASK) {
     BG_MASK->sprite = platform::Sprite::create(textureBGPixels, {0, 0, w, h}, {0.5f, 0.5f}, 1);

@@ -164,7 +164,8 @@ struct Option {
 
 std::string setFrames(RunParse& p, const std::string& v) {
   int64_t n = 0;
-  if (!parseInteger(v, n) || n < 1) return "--frames needs a positive whole number, got '" + v + "'";
+  if (!parseInteger(v, n) || n < 1)
+    return "--frames needs a positive whole number, got '" + v + "'";
   p.o.frames = n;
   return {};
 }
@@ -260,8 +261,7 @@ const std::vector<Option>& optionTable() {
       {{"--trace-objects", "A,B", "trace only the objects with these names"}, setTraceObjects},
       {{"--trace-every", "K", "trace every K-th frame, plus the first and the last"},
        setTraceEvery},
-      {{"--screenshot", "F:FILE", "write the finished frame F as PNG (repeatable)"},
-       addScreenshot},
+      {{"--screenshot", "F:FILE", "write the finished frame F as PNG (repeatable)"}, addScreenshot},
       {{"--no-render", nullptr, "logic only, nothing drawn (implies --headless; for benchmarks)"},
        [](RunParse& p, const std::string&) { return (p.o.render = false, std::string()); }},
       {{"--permissions", "grant|deny",
@@ -289,6 +289,10 @@ const std::vector<Option>& optionTable() {
         "the advertising client: our own house ads (default), none\n(nothing ever loads), or "
         "every load failing"},
        setAds},
+      {{"--frame-times", "FILE",
+        "write the real time of each presented frame in ms, one a line\n(the first: from the "
+        "process start; docs/command-line.md)"},
+       [](RunParse& p, const std::string& v) { return (p.o.frameTimesFile = v, std::string()); }},
   };
   return table;
 }

@@ -52,6 +52,7 @@ struct RunOptions {
   bool demo = false;
   std::string galleryDir;  // empty: the pictures folder's Screenshots
   AdsOption ads = AdsOption::House;
+  std::string frameTimesFile;  // --frame-times: each presented frame's real time
 };
 
 enum class PrefsAction { Dump, Get, Set, Reset };

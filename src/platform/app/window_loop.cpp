@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/app/frame_times.h"
 #include "platform/app/run_session.h"
 #include "platform/app/window_geometry.h"
 #include "platform/audio/sdl_mixer_backend.h"
@@ -88,8 +89,15 @@ class Suspension {
 
 int runWindowLoop(RunSession& session) {
   const RunOptions& options = session.options();
+  FrameTimesWriter frameTimes;
+  if (std::string error;
+      !options.frameTimesFile.empty() && !frameTimes.open(options.frameTimesFile, &error)) {
+    std::cerr << "peekshot: " << error << '\n';
+    return kExitUsage;
+  }
   // Pacing is ours: a vsynced present would tie the frame rate to the display's.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  const bool software = preferSoftwareWindowRendering();
   WindowHandle handle;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
 
@@ -121,7 +129,7 @@ int runWindowLoop(RunSession& session) {
   SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
 
   std::string error;
-  std::unique_ptr<WindowRenderBackend> backend = createWindowBackend(window, false, &error);
+  std::unique_ptr<WindowRenderBackend> backend = createWindowBackend(window, software, &error);
   if (!backend) {
     std::cerr << "peekshot: " << error << '\n';
     return kExitFailure;
@@ -227,6 +235,7 @@ int runWindowLoop(RunSession& session) {
       }
       feeder.pollGamepads();
       session.runFrame();
+      frameTimes.presented();
       if (input.keyWentDown(Key::F11)) toggleFullscreen(window);
       if (session.finished()) break;
 

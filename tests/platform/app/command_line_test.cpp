@@ -80,7 +80,9 @@ TEST(CommandLine, EveryRunOptionIsRead) {
                          "deny",
                          "--demo",
                          "--gallery-dir",
-                         "/g/Shots"});
+                         "/g/Shots",
+                         "--frame-times",
+                         "times.txt"});
   ASSERT_TRUE(r.ok()) << r.error;
   const RunOptions& o = r.commandLine.run;
   EXPECT_EQ(o.frames, 12);
@@ -102,6 +104,7 @@ TEST(CommandLine, EveryRunOptionIsRead) {
   EXPECT_TRUE(o.denyPermissions);
   EXPECT_TRUE(o.demo);
   EXPECT_EQ(o.galleryDir, "/g/Shots");
+  EXPECT_EQ(o.frameTimesFile, "times.txt");
 }
 
 TEST(CommandLine, WindowFlags) {

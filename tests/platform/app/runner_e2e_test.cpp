@@ -143,6 +143,25 @@ TEST_F(RunnerEndToEnd, WindowIsNeverSmallerThanTheSmallestPlayableSize) {
   EXPECT_EQ(frame->height, 480);
 }
 
+TEST_F(RunnerEndToEnd, FrameTimesHaveALinePerPresentedFrame) {
+  // Headless and in a window (on SDL's dummy video driver).
+  for (bool window : {false, true}) {
+    fs::path times = dir / (window ? "window.txt" : "headless.txt");
+    std::vector<std::string> args = {"--frames", "5", "--frame-times", times.string()};
+    Result r = window ? run({"--assets", assets, "--data-dir", (dir / "data").string(), "--frames",
+                             "5", "--frame-times", times.string()},
+                            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy")
+                      : run(headless(args));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(readFile(times));
+    std::vector<double> ms;
+    for (double v; lines >> v;) ms.push_back(v);
+    ASSERT_EQ(ms.size(), 5u) << readFile(times);
+    // The first counts from the process start; every one is a real, positive time.
+    for (double v : ms) EXPECT_GT(v, 0);
+  }
+}
+
 TEST_F(RunnerEndToEnd, StartupErrorsExitTwoWithOneLine) {
   fs::path bad =
       write("bad.jsonl", "{\"frame\": 1, \"key\": \"back\"}\n{\"frame\": 2, \"key\": \"nope\"}\n");
@@ -156,6 +175,8 @@ TEST_F(RunnerEndToEnd, StartupErrorsExitTwoWithOneLine) {
       {headless({"--input", bad.string()}), bad.string() + ":2: unknown key \"nope\""},
       {headless({"--input", (dir / "missing.jsonl").string()}), "cannot read input script"},
       {headless({"--trace", (dir / "no/dir/t.jsonl").string()}), "cannot write the trace file"},
+      {headless({"--frame-times", (dir / "no/dir/f.txt").string()}),
+       "cannot write the frame times file"},
       {{"--headless", "--assets", (dir / "no-assets").string()}, "no assets folder"},
       {{"--frames", "abc"}, "--frames needs a positive whole number"},
       {{"--wat"}, "unknown option '--wat'"},

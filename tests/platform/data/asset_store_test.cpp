@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/data/template_data.h"
@@ -126,6 +127,52 @@ TEST(AssetStoreTest, DataFilesParseOnceWithCommentsAndNameTheirErrors) {
   std::string error;
   EXPECT_EQ(store.templ("nope", &error), nullptr);
   EXPECT_EQ(error, "templates/nope.json: no such file");
+}
+
+}  // namespace
+}  // namespace peekshot::platform
+
+namespace peekshot::platform {
+namespace {
+
+// The game's own pictures: every scene and template, many of them.
+const std::string kGameAssets = PEEKSHOT_SOURCE_ASSETS;
+
+bool samePixels(const TextureRef& a, const TextureRef& b) {
+  return a && b && a->width() == b->width() && a->height() == b->height() &&
+         std::equal(a->data(), a->data() + size_t{4} * a->width() * a->height(), b->data());
+}
+
+TEST(AssetStoreTest, PicturesDecodedAheadAreTheOnesALoadWouldMake) {
+  AssetStore direct(kGameAssets, nullptr);
+  AssetStore ahead(kGameAssets, nullptr);
+  // One asked for first, so it is the store's own; the rest go to the worker.
+  TextureRef logo = ahead.texture("sprites/logo.png");
+  ahead.decodeAllInBackground();
+  ahead.decodeAllInBackground();  // once is enough: a second call changes nothing
+  auto scene = ahead.sceneData("Stage2");
+  ASSERT_NE(scene, nullptr);
+  ahead.prefetchImages(*scene);
+  // From a scene, from a template the scenes name, and the one decoded before the worker.
+  for (const char* path : {"sprites/bg_play_2.png", "sprites/enemy1_0.png", "sprites/bg_over.png",
+                           "sprites/logo.png"}) {
+    TextureRef t = ahead.texture(path);
+    EXPECT_TRUE(samePixels(t, direct.texture(path))) << path;
+    EXPECT_EQ(ahead.texture(path), t) << path << " is decoded once";
+    EXPECT_EQ(t->source, path);
+  }
+  EXPECT_EQ(ahead.texture("sprites/logo.png"), logo);
+  std::string error;
+  EXPECT_EQ(ahead.texture("sprites/nope.png", &error), nullptr);
+  EXPECT_EQ(error, "sprites/nope.png: no such file");
+}
+
+TEST(AssetStoreTest, AStoreGoesWhileItsWorkerDecodes) {
+  for (int i = 0; i < 3; ++i) {
+    AssetStore store(kGameAssets, nullptr);
+    store.decodeAllInBackground();
+    if (i == 1) store.texture("sprites/bg_title.png");
+  }
 }
 
 }  // namespace
