@@ -213,10 +213,11 @@ def permission_panel():
         g.obj("PERMISSION_PANEL", g.comp("Image", sprite=g.sprite("panel"), raycastTarget=False), parent=p,
               rect=([0, 40], [560, 520])),
         label("PERMISSION_TITLE", p, [0, 230], [480, 60], "ACCESS NEEDED", 36),
-        label("PERMISSION_TEXT", p, [0, 90], [480, 200], "", 26),
-        label("PERMISSION_WHY", p, [0, -40], [480, 80],
+        # Wide enough for the longest permission name on one line.
+        label("PERMISSION_TEXT", p, [0, 110], [540, 140], "", 21),
+        label("PERMISSION_WHY", p, [0, 0], [480, 80],
               "The photo library needs storage,\nthe camera and the microphone.", 22),
-        *text_button("BUTTON_PERMISSION", p, [0, -150], [360, 100], "ASK AGAIN", MENU + "RequestPermission"),
+        *text_button("BUTTON_PERMISSION", p, [0, -110], [340, 90], "ASK AGAIN", MENU + "RequestPermission"),
     ]
 
 
