@@ -42,10 +42,11 @@ void CameraScrollSaveScript::OnScrollSaveSelected(int intIndex) {
       !strSavePhoto)
     return;
   const size_t i = static_cast<size_t>(intIndex);
-  auto& store = engine().store();
+  auto& store = engine().services().store();
   store.setString(keys::cameraImage(intIndex + 1), *strSavePhoto);
   store.save();
-  if (platform::SpriteRef picture = slot_picture::decode(*strSavePhoto)) spritePhotos[i] = picture;
+  if (auto picture = slot_picture::decode(*strSavePhoto, keys::cameraImage(intIndex + 1)))
+    spritePhotos[i] = picture;
   if (platform::Button* button = BUTTON_PHOTOS[i].get())
     if (auto* image = button->object().get<platform::Image>()) image->sprite = spritePhotos[i];
   for (auto& ref : BUTTON_PHOTOS)
