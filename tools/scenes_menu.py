@@ -111,7 +111,7 @@ def camera_panel():
         g.obj("CAMERA_VIEW_CONTENT", parent=p, rect=([0, 0], [640, 960]), active=False),
         g.obj("CAMERA_CAPTURE_IMAGE", g.comp("Image", raycastTarget=False), parent="CAMERA_VIEW_CONTENT",
               rect=([-192, 352], [256, 256])),
-        label("CAMERA_DEBUG_TEXT", p, [0, -340], [600, 60], "", 18, "UpperLeft"),
+        label("CAMERA_DEBUG_TEXT", p, [0, 345], [600, 40], "", 18, "UpperLeft"),
     ]
     for axis, x in (("X", -200), ("Y", 0), ("Z", 200)):
         objects.append(label(f"TEXT_ROTATE_{axis}", p, [x, -380], [120, 40], "0", 26))
@@ -119,10 +119,10 @@ def camera_panel():
                                *on(f"OnButtonAdd{axis}Pressed"), font_size=24)
         objects += text_button(f"BUTTON_MINUS_{axis}", p, [x - 45, -430], [80, 56], axis + "-",
                                *on(f"OnButtonMinus{axis}Pressed"), font_size=24)
-    objects += text_button("BUTTON_CHANGE_CAMERA", p, [170, 400], [200, 80], "SWITCH",
-                           *on("OnMenuButtonChangeCameraPressed"), font_size=26)
-    objects += text_button("UI_BUTTON_TAKE_PHOTO", p, [0, -300], [300, 90], "TAKE PHOTO",
+    objects += text_button("UI_BUTTON_TAKE_PHOTO", p, [-95, -300], [330, 90], "TAKE PHOTO",
                            *on("OnMenuButtonTakePhotoPressed"))
+    objects += text_button("BUTTON_CHANGE_CAMERA", p, [185, -300], [190, 90], "SWITCH",
+                           *on("OnMenuButtonChangeCameraPressed"), font_size=26)
     objects.append(sprite_button("BUTTON_CAMERA_CLOSE", p, [-258, 418], [88, 88], "button_close",
                                  view + "OnButtonClosePressed"))
     return objects
@@ -143,7 +143,7 @@ def web_panel():
     objects = [
         g.obj(p, g.comp(view_type, **view_fields), parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
         backdrop("WWW_BACKDROP", p),
-        label("WWW_TITLE", p, [0, 400], [440, 80], "PHOTO FROM THE WEB", 36),
+        label("WWW_TITLE", p, [0, 400], [420, 80], "PHOTO FROM THE WEB", 32),
         g.obj("WWW_IMAGE", g.comp("RawImage", raycastTarget=False), parent=p, rect=([0, 60], [520, 520])),
         g.obj("WWW_VIEW_CONTENT", parent=p, rect=([0, 0], [640, 960]), active=False),
         g.obj("WWW_CAPTURE_IMAGE", g.comp("Image", raycastTarget=False), parent="WWW_VIEW_CONTENT",
