@@ -173,7 +173,8 @@ def photo_panel():
     script = "@CAMERA_PHOTO_VIEW.CameraScrollPhotoScript."
     return [
         g.obj(p, g.comp("CameraScrollPhotoScript", CAMERA_VIEW_PHOTO="@" + p, BUTTON_PHOTOS=buttons,
-                        PHOTO_LARGE_VIEW="@PHOTO_LARGE_VIEW", PHOTO_LARGE_IMAGE="@PHOTO_LARGE_IMAGE"),
+                        PHOTO_LARGE_VIEW="@PHOTO_LARGE_VIEW", PHOTO_LARGE_IMAGE="@PHOTO_LARGE_IMAGE",
+                        PHOTO_LARGE_TEXT="@PHOTO_LARGE_HINT"),
               parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
         backdrop("PHOTO_BACKDROP", p),
         label("PHOTO_TITLE", p, [0, 330], [600, 80], "YOUR PHOTOS", 48),
