@@ -93,20 +93,17 @@ TEST_F(PhotoLibraryEndToEnd, ADroppedPictureGoesToTheSlotThePlayerPicks) {
       "huge.png",
       std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x23\x28\0\0\x23\x28\x08\x06\0\0\0\0\0\0\0",
                   33));
+  // A headless run reads dropped files at once (in a window a worker thread does), so the
+  // picture is in the save list by the click.
   std::string script = "{\"frame\": 5, \"drop\": \"" + text.string() + "\"}\n";
-  // Far apart, so that each answer is on screen before the next file comes.
-  script += "{\"frame\": 300, \"drop\": \"" + huge.string() + "\"}\n";
-  script += "{\"frame\": 600, \"drop\": \"" + picture.string() + "\"}\n";
-  // The picture is read on a worker thread: how many frames that takes depends on the
-  // machine, so the player keeps tapping slot 2 until the list takes it (a click while it
-  // loads is ignored, and once the panel has closed there is nothing left to tap).
-  for (int frame = 650; frame < 1950; frame += 40)
-    script += "{\"frame\": " + std::to_string(frame) + ", \"click\": \"SAVE_BUTTON_2\"}\n";
+  script += "{\"frame\": 10, \"drop\": \"" + huge.string() + "\"}\n";
+  script += "{\"frame\": 20, \"drop\": \"" + picture.string() + "\"}\n";
+  script += "{\"frame\": 70, \"click\": \"SAVE_BUTTON_2\"}\n";
   fs::path scriptFile = write("drop.jsonl", script);
   fs::path trace = dir / "trace.jsonl";
-  Result r = run(headless({"--scene", "Menu", "--frames", "2000", "--no-render", "--input",
-                           scriptFile.string(), "--trace", trace.string(), "--trace-objects",
-                           "DROP_TEXT,CAMERA_SAVE_VIEW"}));
+  Result r = run(
+      headless({"--scene", "Menu", "--frames", "110", "--no-render", "--input", scriptFile.string(),
+                "--trace", trace.string(), "--trace-objects", "DROP_TEXT,CAMERA_SAVE_VIEW"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> lines;
   for (auto& f : readTrace(trace))
