@@ -215,7 +215,8 @@ std::string addScreenshot(RunParse& p, const std::string& v) {
 }
 
 std::string setPermissions(RunParse& p, const std::string& v) {
-  if (v != "grant" && v != "deny") return "--permissions needs grant or deny, got '" + v + "'";
+  if (v != "grant" && v != "deny" && v != "ask")
+    return "--permissions needs grant, deny or ask, got '" + v + "'";
   p.permissions = v;
   return {};
 }
@@ -264,8 +265,9 @@ const std::vector<Option>& optionTable() {
       {{"--screenshot", "F:FILE", "write the finished frame F as PNG (repeatable)"}, addScreenshot},
       {{"--no-render", nullptr, "logic only, nothing drawn (implies --headless; for benchmarks)"},
        [](RunParse& p, const std::string&) { return (p.o.render = false, std::string()); }},
-      {{"--permissions", "grant|deny",
-        "how the desktop answers permission requests (default grant)"},
+      {{"--permissions", "grant|deny|ask",
+        "how the desktop answers permission requests (default\ngrant; ask shows a dialog for "
+        "each, answered Allow or Deny)"},
        setPermissions},
       {{"--fullscreen", nullptr, "start in desktop fullscreen"},
        [](RunParse& p, const std::string&) { return (p.o.fullscreen = true, std::string()); }},
@@ -431,6 +433,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
   // The autopilot cannot close a full-screen ad: it plays without them unless told.
   if (o.demo && !parse.adsGiven) o.ads = AdsOption::Off;
   o.denyPermissions = parse.permissions == "deny";
+  o.askPermissions = parse.permissions == "ask";
   if (o.traceFile.empty() && !o.traceObjects.empty())
     return fail("--trace-objects needs --trace FILE");
   if (o.traceFile.empty() && o.traceEvery != 1) return fail("--trace-every needs --trace FILE");

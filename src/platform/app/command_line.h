@@ -49,6 +49,7 @@ struct RunOptions {
   bool fullscreen = false;
   bool keepRunning = false;
   bool denyPermissions = false;
+  bool askPermissions = false;  // each request shows a dialog that the user answers
   bool demo = false;
   std::string galleryDir;  // empty: the pictures folder's Screenshots
   AdsOption ads = AdsOption::House;

@@ -22,6 +22,7 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
       m_settleCaptures(options.headless) {
   m_log.setEcho(false);
   m_permissions.denyAll(options.denyPermissions);
+  m_permissions.askUser(options.askPermissions);
   m_set.store(store)
       .audio(audio)
       .assets(assets)

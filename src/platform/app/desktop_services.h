@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-
 #include "platform/ads/ads_client.h"
 #include "platform/ads/house_ads_client.h"
 #include "platform/app/command_line.h"
@@ -65,6 +64,7 @@ class DesktopServices {
   DesktopServices& operator=(const DesktopServices&) = delete;
 
   const Services& services() const { return m_set.services(); }
+  DesktopPermissions& permissions() { return m_permissions; }
   // Once per frame, at step 1: answers to permission requests arrive; the services' log
   // lines go to `log` (the engine's).
   void frame(Log& log);
