@@ -163,8 +163,10 @@ ReadOutcome readStore(sqlite3* db) {
     ~EndRead() { rollbackIfOpen(db); }
   } endRead{db};
 
-  // Damage in pages the table does not reach would otherwise surface later, at a save.
-  Statement check = prepare(db, "PRAGMA quick_check", rc);
+  // Damage in pages the table does not reach would otherwise surface later, at a save. The
+  // full check, not quick_check: a key index out of step with the table reads fine, yet
+  // makes every save of that key add a second row that the next read never sees.
+  Statement check = prepare(db, "PRAGMA integrity_check(1)", rc);
   if (rc != SQLITE_OK) return failedRead(db, rc);
   rc = sqlite3_step(check.get());
   if (rc != SQLITE_ROW) return failedRead(db, rc);

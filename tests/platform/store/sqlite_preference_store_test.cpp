@@ -334,6 +334,14 @@ INSTANTIATE_TEST_SUITE_P(
                                "key = 'SCORE';");
                      },
                      "bad value under the key \"SCORE\""},
+        // Found by the store fuzzer: reads back, but saves of a key went astray.
+        UnusableFile{"IndexOutOfStepWithTable",
+                     [](auto&, const fs::path& path) {
+                       fs::copy_file(std::string(PEEKSHOT_FIXTURES) +
+                                         "/../../fuzz/corpus/store/index_out_of_step.sqlite3",
+                                     path);
+                     },
+                     "missing from index"},
         UnusableFile{"EmptyFileWithLog",
                      [](auto&, const fs::path& path) {
                        writeFile(path, "");
