@@ -142,10 +142,22 @@ class BoxReducer {
   void addRow(const uint8_t* row, uint32_t y, uint32_t x0, uint32_t step) {
     uint32_t by = y / m_k;
     uint32_t* sums = &m_sums[m_interlaced ? static_cast<size_t>(by) * m_out.width * 4 : 0];
-    for (uint32_t x = x0; x < m_w; x += step) {
-      uint32_t* s = &sums[static_cast<size_t>(x / m_k) * 4];
-      const uint8_t* p = &row[static_cast<size_t>(x) * 4];
-      s[0] += p[0], s[1] += p[1], s[2] += p[2], s[3] += p[3];
+    if (step == 1) {
+      // The common case, a plain picture: whole blocks of k pixels, no division per pixel.
+      const uint8_t* p = row;
+      for (uint32_t x = 0; x < m_w; x += m_k, sums += 4) {
+        uint32_t n = std::min(m_k, m_w - x);
+        uint32_t r = 0, g = 0, b = 0, a = 0;
+        for (uint32_t i = 0; i < n; ++i, p += 4) r += p[0], g += p[1], b += p[2], a += p[3];
+        sums[0] += r, sums[1] += g, sums[2] += b, sums[3] += a;
+      }
+      sums -= size_t{static_cast<uint32_t>(m_out.width)} * 4;
+    } else {
+      for (uint32_t x = x0; x < m_w; x += step) {
+        uint32_t* s = &sums[static_cast<size_t>(x / m_k) * 4];
+        const uint8_t* p = &row[static_cast<size_t>(x) * 4];
+        s[0] += p[0], s[1] += p[1], s[2] += p[2], s[3] += p[3];
+      }
     }
     if (!m_interlaced && (y % m_k == m_k - 1 || y == m_h - 1)) flush(by, sums);
   }
