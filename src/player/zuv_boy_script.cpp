@@ -210,14 +210,9 @@ void ZUVBoyScript::cappedStep(Vec2 d) {
 
 void ZUVBoyScript::revealAtPosition() {
   if (!TRANSFROM_CANVAS || !TRANSFROM_TOUCH_AREA) return;
-  Vec2 canvas = TRANSFROM_CANVAS->size;
-  if (canvas.x == 0 || canvas.y == 0) return;
-  auto screen = engine().screen();
-  Vec2 pixel{screen.width / canvas.x * (floatX + canvas.x / 2),
-             screen.height / canvas.y * (floatY + canvas.y / 2)};
   Vec2 local;
-  if (engine().ui().screenPointToLocalPointInRectangle(TRANSFROM_TOUCH_AREA->object(), pixel,
-                                                       local))
+  if (stageToTouchArea(engine(), *TRANSFROM_TOUCH_AREA, {floatX, floatY}, TRANSFROM_CANVAS->size,
+                       local))
     PointMask(local);
 }
 

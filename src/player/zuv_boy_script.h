@@ -107,6 +107,13 @@ class ZUVBoyScript : public platform::Component {
   bool isMaxHP() const { return floatHP >= floatMaxHP; }
   // Opens the mask under the brush at a local point of the touch area.
   void PointMask(platform::Vec2 vec2LocalCursor);
+  // Where a stage position lies on a touch area's rectangle, the stage being an area of
+  // `stageSize` units fitted to the screen with its origin at the centre. Both callers of
+  // PointMask (the hero's moves, the controller's kills) go through it. False when the
+  // rectangle cannot be inverted or the stage has no size.
+  static bool stageToTouchArea(platform::Engine& engine, const platform::RectTransform& touchArea,
+                               platform::Vec2 stage, platform::Vec2 stageSize,
+                               platform::Vec2& local);
   void OnButtonJoystickPressed();
   platform::Routine LoadPhoto();
 

@@ -241,11 +241,9 @@ void MainGameScript::addScore(int intAddScore) {
 
 void MainGameScript::PointMask(platform::Vec2 p) {
   if (!TRANSFROM_TOUCH_AREA || !SCRIPT_ZUV_BOY) return;
-  auto screen = engine().screen();
-  platform::Vec2 pixel{(p.x + 320) * screen.width / 640.f, (p.y + 480) * screen.height / 960.f};
+  // Kills are placed as if the play area were 640 x 960, whatever the scene's SCREEN_W/H.
   platform::Vec2 local;
-  if (engine().ui().screenPointToLocalPointInRectangle(TRANSFROM_TOUCH_AREA->object(), pixel,
-                                                       local))
+  if (ZUVBoyScript::stageToTouchArea(engine(), *TRANSFROM_TOUCH_AREA, p, {640, 960}, local))
     SCRIPT_ZUV_BOY->PointMask(local);
 }
 

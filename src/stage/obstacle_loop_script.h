@@ -81,7 +81,7 @@ class ObstacleLoopScript : public platform::Component {
   // stand still while it is.
   bool isPause() const;
 
-  // The formation builders of the enemy phase (spawn_patterns.cpp).
+  // The formation builders of the enemy phase (obstacle_loop_spawns.cpp).
   void randomEnemyPattern1WithNumber(int intEnemyNumber, float floatHP, float floatExtraSpeed);
   void randomEnemyPattern2WithNumber(int intEnemyNumber, float floatHP, float floatExtraSpeed);
   void randomEnemyPattern3WithNumber(int intEnemyNumber, float floatHP, float floatExtraSpeed);

@@ -8,6 +8,8 @@
 #include "platform/render/sprite_mask.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/store/preference_store.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/zuv_boy_script.h"
 #include "shell/main_game_script.h"
@@ -45,6 +47,16 @@ void ZUVBoyScript::setUpMask() {
     float s = w > 0 ? static_cast<float>(BG_SPRITE_W) / w : 1;
     BG_MASK->object().setLocalScale({s, s, 1});
   }
+}
+
+bool ZUVBoyScript::stageToTouchArea(platform::Engine& engine,
+                                    const platform::RectTransform& touchArea, platform::Vec2 stage,
+                                    platform::Vec2 stageSize, platform::Vec2& local) {
+  if (stageSize.x == 0 || stageSize.y == 0) return false;
+  auto screen = engine.screen();
+  platform::Vec2 pixel{(stage.x + stageSize.x / 2) * screen.width / stageSize.x,
+                       (stage.y + stageSize.y / 2) * screen.height / stageSize.y};
+  return engine.ui().screenPointToLocalPointInRectangle(touchArea.object(), pixel, local);
 }
 
 void ZUVBoyScript::PointMask(platform::Vec2 local) {
