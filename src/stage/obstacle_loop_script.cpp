@@ -92,13 +92,8 @@ void ObstacleLoopScript::start() {
   intLevel = engine().store().getInt(keys::kLevel, 0);
 
   // The stage opens with an enemy phase whose first wave comes in the first active frame.
+  enterEnemyPhase();
   boolIsSpawnObstacle = true;
-  intSpawnMode = kEnemyMode;
-  intSpawnCount = intSpawnTarget = kEnemyWaves;
-  intSpawnEnemyTime = ENEMY_SPAWN_TIME;
-  intSpawnEnemyBlockCount = kBlockWavesPerPhase;
-  intSpawnItemCount = kItemWavesPerPhase;
-  floatPreviousX = floatPreviousY = -1;
 
   floatSpeedX = SPEED_X + kLevelSpeed * intLevel;
   floatSpeedY = SPEED_Y + kLevelSpeed * intLevel;

@@ -7,37 +7,23 @@
 
 #include "audio/music_player_script.h"
 #include "audio/sound_player_script.h"
-#include "platform/audio/simulated_audio_backend.h"
 #include "platform/data/asset_store.h"
 #include "platform/data/template.h"
-#include "platform/runtime/platform_components.h"
-#include "platform/runtime/standard_engine.h"
-#include "platform/services/permissions.h"
-#include "platform/store/preference_store.h"
 #include "player/zuv_boy_script.h"
 #include "shell/main_game_script.h"
 #include "shell/preference_keys.h"
-#include "stage/stage_components.h"
-#include "support/test_services.h"
+#include "support/game_fixture.h"
 
 namespace peekshot::test {
 
-// A clip of a given length that needs no file.
-class StageClip : public platform::AudioClip {
- public:
-  explicit StageClip(double seconds) { m_duration = seconds; }
-};
+using StageClip = FakeClip;
 
-// An engine with the engine's and the stage's components, the repo's templates, and a
-// game controller and a player that hold their fields but run no behaviour of their own:
-// the stage's actors only read them.
-class StageFixture : public ::testing::Test {
+// The game fixture with a game controller and a player that hold their fields but run no
+// behaviour of their own (the stage's actors only read them), and a stage object for the
+// actors to live under.
+class StageFixture : public GameFixture {
  protected:
   StageFixture() {
-    platform::registerPlatformComponents(engine.registry());
-    game::registerStageComponents(engine.registry());
-    engine.log().setEcho(false);
-
     platform::Object& g = engine.createObject("MAIN_GAME");
     controller = &g.add<game::MainGameScript>();
     controller->setEnabled(false);
@@ -92,16 +78,6 @@ class StageFixture : public ::testing::Test {
     return sound;
   }
 
-  void steps(int n) {
-    for (int i = 0; i < n; ++i) engine.step();
-  }
-
-  TestServices services;
-  platform::MemoryPreferenceStore& store = services.store;
-  platform::SimulatedAudioBackend& audio = services.audio;
-  platform::DesktopPermissions& permissions = services.permissions;
-  platform::AssetStore& assets = services.assets;
-  platform::StandardEngine engine{services};
   game::MainGameScript* controller = nullptr;
   game::ZUVBoyScript* player = nullptr;
   platform::Object* stage = nullptr;
