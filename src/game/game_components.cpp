@@ -2,6 +2,8 @@
 
 #include "audio/music_player_script.h"
 #include "audio/sound_player_script.h"
+#include "photo/camera_scroll_save_script.h"
+#include "photo/camera_view_menu_script.h"
 #include "platform/core/component_registry.h"
 #include "player/touch_canvas_script.h"
 #include "player/zuv_boy_script.h"
@@ -19,6 +21,9 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
   // Player.
   registry.add<ZUVBoyScript>("ZUVBoyScript");
   registry.add<TouchCanvasScript>("TouchCanvasScript");
+  // Camera and photo library.
+  registry.add<CameraViewMenuScript>("CameraViewMenuScript");
+  registry.add<CameraScrollSaveScript>("CameraScrollSaveScript");
   // Stage spawner and actors.
   registerStageComponents(registry);
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/camera/test_camera_service.h"
+
 namespace peekshot::platform {
 
 namespace {
@@ -215,6 +217,10 @@ options:
   --keep-running          keep running while the window is unfocused or minimised
   --demo                  the game plays itself: an autopilot drags and fires
                           through the stages (for soak runs and benchmarks)
+  --cameras LIST          test cameras in place of the machine's: NAME:front or NAME:back,
+                          each optionally @WxH, comma-separated; "none" for no camera
+  --front-camera NAME     the camera that faces the user ("none": none; default: a
+                          built-in camera, see docs/command-line.md)
   --help                  this text
   --version               the version
 
@@ -346,6 +352,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
       if (v != "grant" && v != "deny")
         return fail("--permissions needs grant or deny, got '" + v + "'");
       permissions = v;
+    } else if (arg == "--cameras") {
+      if (!needValue("a camera list like Back:back,Front:front@640x480 or none")) return result;
+      std::string why;
+      if (!parseTestCameras(v, &why)) return fail(why);
+      o.cameras = v;
+    } else if (arg == "--front-camera") {
+      if (!needValue("a camera name or none")) return result;
+      o.frontCamera = v;
     } else if (arg.rfind("-", 0) == 0) {
       return fail("unknown option '" + arg + "'");
     } else {

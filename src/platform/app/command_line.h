@@ -44,6 +44,8 @@ struct RunOptions {
   bool keepRunning = false;
   bool denyPermissions = false;
   bool demo = false;
+  std::optional<std::string> cameras;  // --cameras: test cameras in place of the real ones
+  std::string frontCamera;             // --front-camera: which real camera faces the user
 };
 
 enum class PrefsAction { Dump, Get, Set, Reset };

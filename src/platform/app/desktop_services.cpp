@@ -1,10 +1,22 @@
 #include "platform/app/desktop_services.h"
 
+#include "platform/camera/desktop_camera_service.h"
+
 namespace peekshot::platform {
 
 DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& store,
                                  AudioBackend& audio, AssetStore& assets, AppControl& app) {
   m_permissions.denyAll(options.denyPermissions);
+  if (options.cameras) {
+    // The command line has checked the list already.
+    auto test = std::make_unique<TestCameraService>(
+        m_mainThread,
+        parseTestCameras(*options.cameras, nullptr).value_or(std::vector<TestCameraSpec>{}));
+    m_script.setTestCameras(test.get());
+    m_camera = std::move(test);
+  } else {
+    m_camera = std::make_unique<DesktopCameraService>(m_mainThread, options.frontCamera);
+  }
   m_set.store(store)
       .audio(audio)
       .assets(assets)
@@ -12,6 +24,7 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
       .mainThread(m_mainThread)
       .permissions(m_permissions)
       .clock(m_clock)
+      .camera(*m_camera)
       .script(m_script);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/app/command_line.h"
+#include "platform/camera/camera_service.h"
+#include "platform/camera/test_camera_service.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/files/clock.h"
 #include "platform/services/permissions.h"
@@ -21,9 +25,15 @@ class DesktopServiceScript : public ServiceScript {
   void answerPermission(const std::string& permission, bool granted) override {
     m_permissions.setAnswer(permission, granted);
   }
+  // Only test cameras (--cameras) can be plugged and unplugged.
+  void plugCamera(const std::string& name, bool plugged) override {
+    if (m_testCameras) m_testCameras->plug(name, plugged);
+  }
+  void setTestCameras(TestCameraService* cameras) { m_testCameras = cameras; }
 
  private:
   DesktopPermissions& m_permissions;
+  TestCameraService* m_testCameras = nullptr;
 };
 
 // The service set of a desktop run, built from the command line. The store, the mixer,
@@ -44,6 +54,7 @@ class DesktopServices {
   MainThreadQueue m_mainThread;
   DesktopPermissions m_permissions;
   SystemLocalClock m_clock;
+  std::unique_ptr<CameraService> m_camera;  // the machine's cameras, or the test cameras
   DesktopServiceScript m_script{m_permissions};
   ServiceSet m_set;
 };
