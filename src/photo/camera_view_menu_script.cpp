@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "photo/camera_scroll_save_script.h"
@@ -105,7 +106,10 @@ Routine CameraViewMenuScript::Start() {
   // The answer may come after this view is gone: it only sets a flag they share.
   auto answered = std::make_shared<bool>(false);
   engine().permissions().request(kCameraPermission, [answered](bool) { *answered = true; });
-  co_await until([answered] { return *answered; });
+  // A named predicate: a capturing lambda made inside the co_await expression is
+  // destroyed twice by this compiler.
+  std::function<bool()> isAnswered = [answered] { return *answered; };
+  co_await until(isAnswered);
   float s = 640.f / static_cast<float>(engine().screen().width);
   if (VIEW_CONTENT) {
     VIEW_CONTENT->setLocalScale({s, s, s});

@@ -177,19 +177,15 @@ TEST_F(CameraViewTest, MainAndFrontOpensOnFrontAndTheChangeAlternatesKeepingAngl
 
 TEST_F(CameraViewTest, AngleButtonsWrapStrictlySoZeroAndThreeSixtyBothOccur) {
   build();  // no camera: the buttons work all the same
-  struct Step {
-    void (CameraViewMenuScript::*press)();
-    float want;
-  };
-  const Step zSteps[] = {{&CameraViewMenuScript::OnButtonAddZPressed, 315},
-                         {&CameraViewMenuScript::OnButtonAddZPressed, 360},
-                         {&CameraViewMenuScript::OnButtonAddZPressed, 45},
-                         {&CameraViewMenuScript::OnButtonMinusZPressed, 0},
-                         {&CameraViewMenuScript::OnButtonMinusZPressed, 315}};
-  for (const Step& s : zSteps) {
-    (view->*s.press)();
-    EXPECT_EQ(view->floatCameraZ, s.want);
-    EXPECT_EQ(view->TEXT_ROTATE_Z->text, CameraViewMenuScript::angleText(s.want));
+  // +45 three times from 270, then -45 twice.
+  const float zWant[] = {315, 360, 45, 0, 315};
+  for (int i = 0; i < 5; ++i) {
+    if (i < 3)
+      view->OnButtonAddZPressed();
+    else
+      view->OnButtonMinusZPressed();
+    EXPECT_EQ(view->floatCameraZ, zWant[i]) << i;
+    EXPECT_EQ(view->TEXT_ROTATE_Z->text, CameraViewMenuScript::angleText(zWant[i]));
   }
   EXPECT_EQ(view->TEXT_ROTATE_Z->text, "315");
   view->OnButtonMinusYPressed();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace peekshot::platform {
 
@@ -96,8 +97,45 @@ class SdlBackend final : public WindowRenderBackend {
     // axis-aligned quad in this order into an exact copy, in others into a rasterised
     // triangle pair that can skip or repeat texels.
     static constexpr int kIndices[6] = {0, 1, 3, 0, 3, 2};
+    bool axisAligned = quad.topLeft.y == quad.topRight.y && quad.topLeft.x == quad.bottomLeft.x;
+    if (!axisAligned && drawTurnedInTiles(sdlTex, quad, v)) return;
     if (SDL_RenderGeometry(m_renderer, sdlTex, v, 4, kIndices, 6) != 0)
       warnOnce(m_warnedDraw, "draw");
+  }
+
+  // SDL's software triangle filler (2.26) reads outside the texture once a turned
+  // triangle is larger than about 1000 pixels on a side, so a large turned quad is drawn
+  // as a grid of smaller ones. False when the quad is small enough to draw whole.
+  bool drawTurnedInTiles(SDL_Texture* sdlTex, const QuadDraw& quad, const SDL_Vertex (&v)[4]) {
+    constexpr float kMaxTile = 512;
+    Vec2 across = quad.topRight - quad.topLeft, down = quad.bottomLeft - quad.topLeft;
+    float acrossLen = std::hypot(across.x, across.y), downLen = std::hypot(down.x, down.y);
+    int nx = static_cast<int>(std::ceil(acrossLen / kMaxTile));
+    int ny = static_cast<int>(std::ceil(downLen / kMaxTile));
+    if (nx <= 1 && ny <= 1) return false;
+    nx = std::max(1, nx), ny = std::max(1, ny);
+    m_tileVertices.clear();
+    m_tileIndices.clear();
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) {
+        float fx = static_cast<float>(i) / nx, fy = static_cast<float>(j) / ny;
+        SDL_Vertex t = v[0];
+        t.position = {quad.topLeft.x + across.x * fx + down.x * fy,
+                      quad.topLeft.y + across.y * fx + down.y * fy};
+        t.tex_coord = {v[0].tex_coord.x + (v[1].tex_coord.x - v[0].tex_coord.x) * fx,
+                       v[0].tex_coord.y + (v[2].tex_coord.y - v[0].tex_coord.y) * fy};
+        m_tileVertices.push_back(t);
+      }
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        int tl = j * (nx + 1) + i, tr = tl + 1, bl = tl + nx + 1, br = bl + 1;
+        for (int k : {tl, tr, br, tl, br, bl}) m_tileIndices.push_back(k);
+      }
+    if (SDL_RenderGeometry(m_renderer, sdlTex, m_tileVertices.data(),
+                           static_cast<int>(m_tileVertices.size()), m_tileIndices.data(),
+                           static_cast<int>(m_tileIndices.size())) != 0)
+      warnOnce(m_warnedDraw, "draw");
+    return true;
   }
 
   void fillRect(Rect rect, Color color) override {
@@ -186,6 +224,8 @@ class SdlBackend final : public WindowRenderBackend {
   bool m_warnedDraw = false;
   bool m_warnedCreate = false;
   bool m_warnedUpload = false;
+  std::vector<SDL_Vertex> m_tileVertices;
+  std::vector<int> m_tileIndices;
 };
 
 void setError(std::string* error, std::string text) {
