@@ -2,8 +2,12 @@
 
 #include "audio/music_player_script.h"
 #include "audio/sound_player_script.h"
+#include "photo/camera_scroll_photo_script.h"
 #include "photo/camera_scroll_save_script.h"
 #include "photo/camera_view_menu_script.h"
+#include "photo/menu_script.h"
+#include "photo/panel_script.h"
+#include "photo/photo_drop_script.h"
 #include "platform/core/component_registry.h"
 #include "player/touch_canvas_script.h"
 #include "player/zuv_boy_script.h"
@@ -21,11 +25,15 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
   // Player.
   registry.add<ZUVBoyScript>("ZUVBoyScript");
   registry.add<TouchCanvasScript>("TouchCanvasScript");
-  // Camera and photo library.
-  registry.add<CameraViewMenuScript>("CameraViewMenuScript");
-  registry.add<CameraScrollSaveScript>("CameraScrollSaveScript");
   // Stage spawner and actors.
   registerStageComponents(registry);
+  // Camera and photo library.
+  registry.add<MenuScript>("MenuScript");
+  registry.add<CameraScrollPhotoScript>("CameraScrollPhotoScript");
+  registry.add<CameraScrollSaveScript>("CameraScrollSaveScript");
+  registry.add<PhotoDropScript>("PhotoDropScript");
+  registry.add<PanelScript>("PanelScript");
+  registry.add<CameraViewMenuScript>("CameraViewMenuScript");
 }
 
 }  // namespace peekshot::game

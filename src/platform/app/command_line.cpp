@@ -211,7 +211,8 @@ options:
   --trace-every K         trace every K-th frame, plus the first and the last
   --screenshot F:FILE     write the finished frame F as PNG (repeatable)
   --no-render             logic only, nothing drawn (implies --headless; for benchmarks)
-  --permissions grant|deny  how the desktop answers permission requests (default grant)
+  --permissions grant|deny|ask  how the desktop answers permission requests (default
+                          grant; ask shows a dialog for each, answered Allow or Deny)
   --fullscreen            start in desktop fullscreen
   --windowed              start in a window (the default)
   --keep-running          keep running while the window is unfocused or minimised
@@ -348,9 +349,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
       shot.file = v.substr(colon + 1);
       o.screenshots.push_back(std::move(shot));
     } else if (arg == "--permissions") {
-      if (!needValue("grant or deny")) return result;
-      if (v != "grant" && v != "deny")
-        return fail("--permissions needs grant or deny, got '" + v + "'");
+      if (!needValue("grant, deny or ask")) return result;
+      if (v != "grant" && v != "deny" && v != "ask")
+        return fail("--permissions needs grant, deny or ask, got '" + v + "'");
       permissions = v;
     } else if (arg == "--cameras") {
       if (!needValue("a camera list like Back:back,Front:front@640x480 or none")) return result;
@@ -383,6 +384,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
   }
   o.keepRunning = keepRunning;
   o.denyPermissions = permissions == "deny";
+  o.askPermissions = permissions == "ask";
   if (o.traceFile.empty() && !o.traceObjects.empty())
     return fail("--trace-objects needs --trace FILE");
   if (o.traceFile.empty() && o.traceEvery != 1) return fail("--trace-every needs --trace FILE");

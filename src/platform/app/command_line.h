@@ -43,6 +43,7 @@ struct RunOptions {
   bool fullscreen = false;
   bool keepRunning = false;
   bool denyPermissions = false;
+  bool askPermissions = false;  // each request shows a dialog that the user answers
   bool demo = false;
   std::optional<std::string> cameras;  // --cameras: test cameras in place of the real ones
   std::string frontCamera;             // --front-camera: which real camera faces the user

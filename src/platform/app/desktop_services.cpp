@@ -7,6 +7,7 @@ namespace peekshot::platform {
 DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& store,
                                  AudioBackend& audio, AssetStore& assets, AppControl& app) {
   m_permissions.denyAll(options.denyPermissions);
+  m_permissions.askUser(options.askPermissions);
   if (options.cameras) {
     // The command line has checked the list already.
     auto test = std::make_unique<TestCameraService>(

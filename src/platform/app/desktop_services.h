@@ -47,6 +47,7 @@ class DesktopServices {
   DesktopServices& operator=(const DesktopServices&) = delete;
 
   const Services& services() const { return m_set.services(); }
+  DesktopPermissions& permissions() { return m_permissions; }
   // Once per frame, at step 1: answers to permission requests arrive.
   void frame();
 
