@@ -120,7 +120,8 @@ class GstCameraTexture final : public CameraTexture {
  public:
   GstCameraTexture(std::unique_ptr<CameraSource> source, MainThreadQueue& queue)
       : m_source(std::move(source)),
-        m_texture(std::make_shared<Texture>(16, 16)),
+        // Camera pictures are opaque: drawn turned, they need no blending.
+        m_texture(std::make_shared<Texture>(16, 16, TextureFormat::RGB24)),
         m_slot(std::make_shared<FrameSlot>(queue)) {
     m_texture->setWrap(WrapMode::Clamp);
     m_slot->onMainThread = [this] { takeHandoff(); };

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/render/turned_quad.h"
+
 namespace peekshot::platform {
 
 namespace {
@@ -46,6 +48,9 @@ class SdlBackend final : public WindowRenderBackend {
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
     m_viewport = {0, 0, w, h};
     SDL_RenderSetViewport(m_renderer, &m_viewport);
+    SDL_RendererInfo info;
+    m_software =
+        SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   }
 
   int width() const override { return m_viewport.w; }
@@ -75,6 +80,10 @@ class SdlBackend final : public WindowRenderBackend {
 
   void draw(const QuadDraw& quad) override {
     if (!quad.texture) return;
+    if (m_software && (quad.topLeft.y != quad.topRight.y || quad.topLeft.x != quad.bottomLeft.x)) {
+      drawTurnedOnCpu(quad);
+      return;
+    }
     Texture& tex = *quad.texture;
     SDL_Texture* sdlTex = prepare(tex);
     if (!sdlTex) return;
@@ -97,45 +106,44 @@ class SdlBackend final : public WindowRenderBackend {
     // axis-aligned quad in this order into an exact copy, in others into a rasterised
     // triangle pair that can skip or repeat texels.
     static constexpr int kIndices[6] = {0, 1, 3, 0, 3, 2};
-    bool axisAligned = quad.topLeft.y == quad.topRight.y && quad.topLeft.x == quad.bottomLeft.x;
-    if (!axisAligned && drawTurnedInTiles(sdlTex, quad, v)) return;
     if (SDL_RenderGeometry(m_renderer, sdlTex, v, 4, kIndices, 6) != 0)
       warnOnce(m_warnedDraw, "draw");
   }
 
-  // SDL's software triangle filler (2.26) reads outside the texture once a turned
-  // triangle is larger than about 1000 pixels on a side, so a large turned quad is drawn
-  // as a grid of smaller ones. False when the quad is small enough to draw whole.
-  bool drawTurnedInTiles(SDL_Texture* sdlTex, const QuadDraw& quad, const SDL_Vertex (&v)[4]) {
-    constexpr float kMaxTile = 512;
-    Vec2 across = quad.topRight - quad.topLeft, down = quad.bottomLeft - quad.topLeft;
-    float acrossLen = std::hypot(across.x, across.y), downLen = std::hypot(down.x, down.y);
-    int nx = static_cast<int>(std::ceil(acrossLen / kMaxTile));
-    int ny = static_cast<int>(std::ceil(downLen / kMaxTile));
-    if (nx <= 1 && ny <= 1) return false;
-    nx = std::max(1, nx), ny = std::max(1, ny);
-    m_tileVertices.clear();
-    m_tileIndices.clear();
-    for (int j = 0; j <= ny; ++j)
-      for (int i = 0; i <= nx; ++i) {
-        float fx = static_cast<float>(i) / nx, fy = static_cast<float>(j) / ny;
-        SDL_Vertex t = v[0];
-        t.position = {quad.topLeft.x + across.x * fx + down.x * fy,
-                      quad.topLeft.y + across.y * fx + down.y * fy};
-        t.tex_coord = {v[0].tex_coord.x + (v[1].tex_coord.x - v[0].tex_coord.x) * fx,
-                       v[0].tex_coord.y + (v[2].tex_coord.y - v[0].tex_coord.y) * fy};
-        m_tileVertices.push_back(t);
+  // The software renderer's triangle filler is slow for large turned quads and reads
+  // outside the texture for big ones (SDL 2.26): they are resampled on the CPU
+  // (turned_quad.h) into a scratch texture that is copied as a plain rectangle.
+  void drawTurnedOnCpu(const QuadDraw& quad) {
+    IntRect r = turnedQuadBounds(quad, {0, 0, m_viewport.w, m_viewport.h});
+    if (r.empty()) return;
+    if (!m_scratch || m_scratchW < r.w || m_scratchH < r.h) {
+      if (m_scratch) SDL_DestroyTexture(m_scratch);
+      m_scratchW = std::max(m_scratchW, r.w);
+      m_scratchH = std::max(m_scratchH, r.h);
+      m_scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                    m_scratchW, m_scratchH);
+      if (!m_scratch) {
+        warnOnce(m_warnedCreate, "create texture");
+        return;
       }
-    for (int j = 0; j < ny; ++j)
-      for (int i = 0; i < nx; ++i) {
-        int tl = j * (nx + 1) + i, tr = tl + 1, bl = tl + nx + 1, br = bl + 1;
-        for (int k : {tl, tr, br, tl, br, bl}) m_tileIndices.push_back(k);
-      }
-    if (SDL_RenderGeometry(m_renderer, sdlTex, m_tileVertices.data(),
-                           static_cast<int>(m_tileVertices.size()), m_tileIndices.data(),
-                           static_cast<int>(m_tileIndices.size())) != 0)
-      warnOnce(m_warnedDraw, "draw");
-    return true;
+    }
+    SDL_Rect part{0, 0, r.w, r.h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_scratch, &part, &pixels, &pitch) != 0) {
+      warnOnce(m_warnedUpload, "upload");
+      return;
+    }
+    bool covered = resampleTurnedQuad(quad, r, static_cast<uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(m_scratch);
+    SDL_Color tint = toSdl(quad.tint);
+    // An opaque picture that fills its whole block is copied without blending.
+    bool opaque = covered && tint.a == 255 && quad.texture->format() == TextureFormat::RGB24;
+    SDL_SetTextureBlendMode(m_scratch, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(m_scratch, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(m_scratch, tint.a);
+    SDL_Rect to{r.x, r.y, r.w, r.h};
+    if (SDL_RenderCopy(m_renderer, m_scratch, &part, &to) != 0) warnOnce(m_warnedDraw, "draw");
   }
 
   void fillRect(Rect rect, Color color) override {
@@ -224,8 +232,9 @@ class SdlBackend final : public WindowRenderBackend {
   bool m_warnedDraw = false;
   bool m_warnedCreate = false;
   bool m_warnedUpload = false;
-  std::vector<SDL_Vertex> m_tileVertices;
-  std::vector<int> m_tileIndices;
+  bool m_software = false;
+  SDL_Texture* m_scratch = nullptr;  // freed with the renderer
+  int m_scratchW = 0, m_scratchH = 0;
 };
 
 void setError(std::string* error, std::string text) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/render/sdl_backend.h"
+#include "platform/render/turned_quad.h"
 
 namespace peekshot::platform {
 namespace {
@@ -52,6 +53,23 @@ TEST(TurnedQuad, ALargeQuarterTurnDrawsTheWholePictureTurned) {
     auto p = pixel(*backend, 540, y);
     EXPECT_TRUE(p[0] == 255 || p[2] == 255) << y;
   }
+}
+
+// An eighth turn is not separable: the general path, with the corners of its bounding box
+// left transparent.
+TEST(TurnedQuad, AnEighthTurnFillsADiamondAndLeavesTheCornersClear) {
+  auto tex = halves(100, 100);
+  const float r = 70.71f;  // half the diagonal of a 100-pixel square
+  QuadDraw q{tex.get(), {0, 0, 100, 100}, {100, 100 - r}, {100 + r, 100}, {100 - r, 100}};
+  IntRect box = turnedQuadBounds(q, {0, 0, 400, 400});
+  EXPECT_EQ(box, (IntRect{29, 29, 142, 142}));
+  std::vector<uint8_t> out(static_cast<size_t>(box.w) * box.h * 4, 7);
+  EXPECT_FALSE(resampleTurnedQuad(q, box, out.data(), box.w * 4));
+  auto at = [&](int x, int y) { return &out[((y - box.y) * box.w + (x - box.x)) * 4]; };
+  EXPECT_EQ(at(30, 30)[3], 0);      // a corner of the box: outside
+  EXPECT_EQ(at(100, 60)[0], 255);   // up the diamond: the picture's left half
+  EXPECT_EQ(at(100, 140)[2], 255);  // down it: the right half
+  EXPECT_EQ(at(100, 140)[3], 255);
 }
 
 }  // namespace
