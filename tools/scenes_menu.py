@@ -10,7 +10,7 @@ import gen_scenes as g
 
 SLOTS = 12
 ACCENT = [0.95, 0.55, 0.15, 1]
-DIM = [0.03, 0.03, 0.09, 0.92]
+DIM = [0.03, 0.03, 0.09, 0.96]
 CELL = [0.16, 0.18, 0.32, 1]
 BADGE = [0.05, 0.05, 0.12, 0.8]
 MENU = "@MENU.MenuScript."
@@ -158,7 +158,7 @@ def web_panel():
     objects = [
         g.obj(p, g.comp(view_type, **view_fields), parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
         backdrop("WWW_BACKDROP", p),
-        label("WWW_TITLE", p, [0, 400], [440, 80], "PHOTO FROM THE WEB", 36),
+        label("WWW_TITLE", p, [0, 400], [420, 80], "PHOTO FROM THE WEB", 32),
         g.obj("WWW_IMAGE", g.comp("RawImage", raycastTarget=False), parent=p, rect=([0, 60], [520, 520])),
         g.obj("WWW_VIEW_CONTENT", parent=p, rect=([0, 0], [640, 960]), active=False),
         g.obj("WWW_CAPTURE_IMAGE", g.comp("Image", raycastTarget=False), parent="WWW_VIEW_CONTENT",
@@ -188,7 +188,8 @@ def photo_panel():
     script = "@CAMERA_PHOTO_VIEW.CameraScrollPhotoScript."
     return [
         g.obj(p, g.comp("CameraScrollPhotoScript", CAMERA_VIEW_PHOTO="@" + p, BUTTON_PHOTOS=buttons,
-                        PHOTO_LARGE_VIEW="@PHOTO_LARGE_VIEW", PHOTO_LARGE_IMAGE="@PHOTO_LARGE_IMAGE"),
+                        PHOTO_LARGE_VIEW="@PHOTO_LARGE_VIEW", PHOTO_LARGE_IMAGE="@PHOTO_LARGE_IMAGE",
+                        PHOTO_LARGE_TEXT="@PHOTO_LARGE_HINT"),
               parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
         backdrop("PHOTO_BACKDROP", p),
         label("PHOTO_TITLE", p, [0, 330], [600, 80], "YOUR PHOTOS", 48),
@@ -209,12 +210,19 @@ def save_panel():
     p = "CAMERA_SAVE_VIEW"
     grid, buttons = slot_grid("SAVE_BUTTON", p, "@CAMERA_SAVE_VIEW.CameraScrollSaveScript", "OnScrollSaveSelected")
     return [
-        g.obj(p, g.comp("CameraScrollSaveScript", CAMERA_VIEW_SAVE="@" + p, BUTTON_PHOTOS=buttons),
+        g.obj(p, g.comp("CameraScrollSaveScript", CAMERA_VIEW_SAVE="@" + p, BUTTON_PHOTOS=buttons,
+                        NEW_PHOTO_IMAGE="@NEW_PHOTO_IMAGE"),
               parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
         backdrop("SAVE_BACKDROP", p),
         label("SAVE_TITLE", p, [0, 330], [600, 80], "SAVE THE NEW PHOTO", 44),
         label("SAVE_HINT", p, [0, 270], [600, 40], "Pick a slot for the new photo", 26),
         *grid,
+        # The photo that is about to be saved, under the grid.
+        g.obj("NEW_PHOTO_FRAME", g.comp("Image", color=CELL, drawWhenEmpty=True, raycastTarget=False), parent=p,
+              rect=([-90, -350], [200, 200])),
+        g.obj("NEW_PHOTO_IMAGE", g.comp("Image", raycastTarget=False), parent="NEW_PHOTO_FRAME",
+              rect=([0, 0], [188, 188])),
+        label("NEW_PHOTO_LABEL", p, [120, -350], [200, 80], "the new\nphoto", 24, "MiddleLeft"),
         sprite_button("BUTTON_SAVE_CLOSE", p, [-258, 418], [88, 88], "button_close",
                       "@CAMERA_SAVE_VIEW.CameraScrollSaveScript.OnButtonClosePressed"),
     ]

@@ -17,7 +17,8 @@ void CameraScrollSaveScript::describe(platform::Describe<CameraScrollSaveScript>
       .field("boolIsLoaded", &M::boolIsLoaded)
       .field("intCameraImageIndex", &M::intCameraImageIndex)
       .field("intCameraImageCount", &M::intCameraImageCount)
-      .property<std::string>("strSavePhoto", &M::savePhotoSummary, &M::setSavePhotoSummary);
+      .property<std::string>("strSavePhoto", &M::savePhotoSummary, &M::setSavePhotoSummary)
+      .field("NEW_PHOTO_IMAGE", &M::NEW_PHOTO_IMAGE);
   d.method("OnScrollSaveSelected", &M::OnScrollSaveSelected)
       .method("OnButtonClosePressed", &M::OnButtonClosePressed);
 }
@@ -29,6 +30,7 @@ std::string CameraScrollSaveScript::savePhotoSummary() const {
 
 void CameraScrollSaveScript::LoadPhoto(const std::string& strPhoto) {
   strSavePhoto = strPhoto;
+  if (NEW_PHOTO_IMAGE) NEW_PHOTO_IMAGE->sprite = slot_picture::decode(strPhoto, "new photo");
   beginLoad();
 }
 

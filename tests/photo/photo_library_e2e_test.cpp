@@ -93,19 +93,17 @@ TEST_F(PhotoLibraryEndToEnd, ADroppedPictureGoesToTheSlotThePlayerPicks) {
       "huge.png",
       std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x23\x28\0\0\x23\x28\x08\x06\0\0\0\0\0\0\0",
                   33));
-  fs::path script = write("drop.jsonl", "{\"frame\": 5, \"drop\": \"" + text.string() +
-                                            "\"}\n"
-                                            "{\"frame\": 10, \"drop\": \"" +
-                                            huge.string() +
-                                            "\"}\n"
-                                            "{\"frame\": 20, \"drop\": \"" +
-                                            picture.string() +
-                                            "\"}\n"
-                                            "{\"frame\": 70, \"click\": \"SAVE_BUTTON_2\"}\n");
+  // A headless run reads dropped files at once (in a window a worker thread does), so the
+  // picture is in the save list by the click.
+  std::string script = "{\"frame\": 5, \"drop\": \"" + text.string() + "\"}\n";
+  script += "{\"frame\": 10, \"drop\": \"" + huge.string() + "\"}\n";
+  script += "{\"frame\": 20, \"drop\": \"" + picture.string() + "\"}\n";
+  script += "{\"frame\": 70, \"click\": \"SAVE_BUTTON_2\"}\n";
+  fs::path scriptFile = write("drop.jsonl", script);
   fs::path trace = dir / "trace.jsonl";
-  Result r =
-      run(headless({"--scene", "Menu", "--frames", "110", "--input", script.string(), "--trace",
-                    trace.string(), "--trace-objects", "DROP_TEXT,CAMERA_SAVE_VIEW"}));
+  Result r = run(
+      headless({"--scene", "Menu", "--frames", "110", "--no-render", "--input", scriptFile.string(),
+                "--trace", trace.string(), "--trace-objects", "DROP_TEXT,CAMERA_SAVE_VIEW"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> lines;
   for (auto& f : readTrace(trace))

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/core/background_tasks.h"
 #include "platform/data/asset_store.h"
 #include "platform/data/scene_loader.h"
 #include "platform/input/input.h"
@@ -103,6 +104,7 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
   engine.setScreen(screen);
   if (!audioProblem.empty()) engine.log().line(audioProblem);
 
+  BackgroundTasks::runInline(m_options.headless);
   if (m_options.askPermissions)
     m_permissionDialog = std::make_unique<PermissionDialog>(engine, m_services->permissions());
   engine.addFrameHook([this] {
