@@ -220,6 +220,7 @@ options:
                           through the stages (for soak runs and benchmarks)
   --cameras LIST          test cameras in place of the machine's: NAME:front or NAME:back,
                           each optionally @WxH, comma-separated; "none" for no camera
+                          (a headless run has none unless it is given a list)
   --front-camera NAME     the camera that faces the user ("none": none; default: a
                           built-in camera, see docs/command-line.md)
   --help                  this text

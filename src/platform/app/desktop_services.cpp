@@ -8,11 +8,13 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
                                  AudioBackend& audio, AssetStore& assets, AppControl& app) {
   m_permissions.denyAll(options.denyPermissions);
   m_permissions.askUser(options.askPermissions);
-  if (options.cameras) {
+  // A headless run is a test or a benchmark: it never opens the machine's webcam, which
+  // would make it depend on the machine; it has test cameras, or none.
+  if (options.cameras || options.headless) {
     // The command line has checked the list already.
     auto test = std::make_unique<TestCameraService>(
-        m_mainThread,
-        parseTestCameras(*options.cameras, nullptr).value_or(std::vector<TestCameraSpec>{}));
+        m_mainThread, parseTestCameras(options.cameras.value_or("none"), nullptr)
+                          .value_or(std::vector<TestCameraSpec>{}));
     m_script.setTestCameras(test.get());
     m_camera = std::move(test);
   } else {
