@@ -248,13 +248,12 @@ class GstCameraTexture final : public CameraTexture {
     // A frame that was on its way when the texture stopped is not shown: a stopped
     // texture keeps the picture it stopped on.
     if (have && m_pipeline) {
-      if (w == m_texture->width() && h == m_texture->height()) {
-        std::memcpy(m_texture->mutableData(), m_front.data(), m_front.size());
-        m_texture->touchRaw({0, 0, w, h});
+      // The picture's buffer goes into the texture and the texture's old one comes back
+      // for the next frame: nothing is copied on the main thread.
+      if (w == m_texture->width() && h == m_texture->height() && m_texture->swapPixels(m_front))
         m_texture->apply();
-      } else {
+      else
         m_texture->assign(w, h, m_front.data());
-      }
     }
     if (!error.empty() && m_pipeline) {
       endPipeline();

@@ -113,6 +113,13 @@ void Texture::assign(int width, int height, const uint8_t* rgbaTopDown) {
   m_changes[m_version % kChangeHistory] = {0, 0, m_width, m_height};
 }
 
+bool Texture::swapPixels(std::vector<uint8_t>& rgbaTopDown) {
+  if (rgbaTopDown.size() != m_pixels.size()) return false;
+  m_pixels.swap(rgbaTopDown);
+  m_pending = {0, 0, m_width, m_height};
+  return true;
+}
+
 void Texture::touchRaw(IntRect r) {
   m_pending = unite(m_pending, r);
 }

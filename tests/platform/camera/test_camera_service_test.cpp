@@ -106,6 +106,12 @@ TEST(TestCamera, TextureIs16By16UntilTheFirstFrameThenTheCameraSize) {
   EXPECT_GT(topLeft.g, 0.6f);
   EXPECT_GT(topLeft.b, 0.6f);
   EXPECT_NE(picture->getPixel(2, 2), picture->getPixel(300, 2));
+  // Later frames are swapped in rather than copied: the picture stays whole.
+  uint64_t first = picture->version();
+  ASSERT_TRUE(drainUntil(queue, [&] { return picture->version() >= first + 2; }));
+  EXPECT_EQ(picture->getPixel(2, 237), topLeft);
+  EXPECT_EQ(picture->width(), 320);
+  EXPECT_FALSE(picture->uploadRect().empty());
   texture->stop();
   EXPECT_FALSE(texture->isPlaying());
   EXPECT_TRUE(texture->failure().empty());
