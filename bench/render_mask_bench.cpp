@@ -1,6 +1,8 @@
 // The cost of bringing a large texture's GPU copy up to date after a small change: a
 // changed-rectangle upload (as a mask that is uncovered a little each frame does) against
-// a whole-texture upload per draw. Prints how many times slower the whole upload is.
+// a whole-texture upload, each timed alone (the draw that triggers it copies one pixel),
+// and apart from them the draw of the whole texture with nothing to upload. Prints how many
+// times slower the whole upload is, and the draw.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -38,6 +40,8 @@ void drawWithUpload(benchmark::State& state, bool wholeTexture) {
                 {x, y + kTextureSize}};
   backend->beginFrame({0, 0, 0, 1});
   backend->draw(quad);  // first upload is whole either way
+  // Uploads what is pending, then copies a single pixel.
+  QuadDraw pixel{&tex, {0, 0, 1, 1}, {x, y}, {x + 1, y}, {x, y + 1}};
 
   std::vector<uint32_t> block(kBlock * kBlock);
   uint64_t before = tex.uploadedPixels;
@@ -51,8 +55,7 @@ void drawWithUpload(benchmark::State& state, bool wholeTexture) {
     tex.setPixels32(bx, by, kBlock, kBlock, block.data());
     if (wholeTexture) tex.touchRaw({0, 0, kTextureSize, kTextureSize});
     tex.apply();
-    backend->draw(quad);
-    backend->present();
+    backend->draw(pixel);
     ++step;
   }
   state.counters["uploaded_px_per_draw"] =
@@ -68,6 +71,30 @@ void BM_WholeTextureUpload(benchmark::State& state) {
 BENCHMARK(BM_ChangedBlockUpload)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeTextureUpload)->Unit(benchmark::kMicrosecond);
 
+// The draw alone: the whole texture, already up to date.
+void BM_DrawUpToDateTexture(benchmark::State& state) {
+  std::unique_ptr<RenderBackend> backend = createSoftwareBackend(640, 960);
+  if (!backend) {
+    state.SkipWithError("no software backend");
+    return;
+  }
+  Texture tex(kTextureSize, kTextureSize);
+  tex.fill({0, 0, 0, 1});
+  tex.apply();
+  const float x = (640 - kTextureSize) / 2.f, y = (960 - kTextureSize) / 2.f;
+  QuadDraw quad{&tex,
+                {0, 0, kTextureSize, kTextureSize},
+                {x, y},
+                {x + kTextureSize, y},
+                {x, y + kTextureSize}};
+  backend->beginFrame({0, 0, 0, 1});
+  for (auto _ : state) {
+    backend->draw(quad);
+    backend->present();
+  }
+}
+BENCHMARK(BM_DrawUpToDateTexture)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +103,10 @@ int main(int argc, char** argv) {
   peekshot::bench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (double r = reporter.ratio("BM_WholeTextureUpload", "BM_ChangedBlockUpload"))
-    std::printf("whole / changed-block upload time: %.2fx\n", r);
+    std::printf("whole / changed-block upload time: %.1fx\n", r);
+  if (double d = reporter.time("BM_DrawUpToDateTexture"))
+    std::printf("drawing the %d x %d texture, nothing to upload: %.1f us\n", kTextureSize,
+                kTextureSize, d);
   benchmark::Shutdown();
   return 0;
 }

@@ -79,7 +79,8 @@ void BM_FrameWithSoftwareRendering(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithSoftwareRendering)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// Recomposing the masked picture must follow the stroke, not the picture's size.
+// A whole frame with one 32 x 32 reveal in it: recomposing the masked picture must follow
+// the stroke, not the picture's size. render_bench times the reveal alone.
 void BM_FrameWithMaskReveal(benchmark::State& state) {
   std::string error;
   std::unique_ptr<RenderBackend> backend = createSoftwareBackend(640, 960, &error);

@@ -1268,6 +1268,29 @@ def make_bullets():
     cv.save(SPRITES / "bullet_enemy.png")
 
 
+def make_burst():
+    """The burst of a shot-down enemy: four pictures of a star of sparks that opens into a
+    ring and thins out (128 px, 64 stage units; the game also grows and fades it)."""
+    for k in range(4):
+        t = k / 3.0
+        cv = Canvas(128, 128)
+        r = 20 + 34 * t
+        cv.fill(
+            cv.ellipse(64, 64, r + 8),
+            rad((64, 64), r + 8, [(0, hexc("#fff6c0", int(200 * (1 - t)))), (0.6, hexc("#ffb13b", int(150 * (1 - t) + 40))), (1, hexc("#ff6a2e", 0))]),
+        )
+        if k < 3:
+            star = cv.poly(star_pts(64, 64, r, r * (0.45 + 0.15 * t), 8, rot=-90 + 22.5 * k))
+            cv.part(star, rad((60, 60), r, [(0, WHITE), (0.4, hexc("#ffe36b")), (1, hexc("#ff8a1e"))]), 1.6, hexc("#c2410c"))
+        ring = cv.minus(cv.ellipse(64, 64, r + 4), cv.ellipse(64, 64, r - 2 - 2 * t))
+        cv.fill(ring, (255, 240, 200, int(230 * (1 - 0.6 * t))))
+        for i in range(8):
+            a = math.radians(i * 45 + 22.5 + 10 * k)
+            d = r + 10 + 6 * t
+            cv.fill(cv.ellipse(64 + d * math.cos(a), 64 + d * math.sin(a), 4.5 - 1.2 * k), (255, 250, 220, 235))
+        cv.save(SPRITES / f"burst_{k}.png")
+
+
 def make_player_overlays():
     cv = Canvas(192, 192)
     cv.fill(
@@ -1474,6 +1497,7 @@ def make_pills():
     pill("button_restart.png", hexc("#ff9a3c"), "RESTART", size=52)
     pill("button_share.png", hexc("#3f8cff"), "SHARE", size=58)
     pill("button_reward.png", hexc("#b563ff"), "+1UP", cx=240, film=True, size=60)
+    pill("button_save.png", hexc("#2fb3a0"), "SAVE", size=58)
 
 
 def tile_motif(cv, n, face):
@@ -2837,6 +2861,20 @@ def sfx_button():
     return fade_ends(norm(sig, 0.45), ms_in=3.0, ms_out=10)
 
 
+def sfx_locked():
+    """A low, short double buzz: the button heard the press and says no."""
+    n = int(0.26 * SR)
+    t = np.arange(n) / SR
+    f = np.where(t < 0.11, 196.0, 147.0)
+    ph = np.cumsum(f / SR) % 1.0
+    sq = np.where(ph < 0.5, 1.0, -1.0)
+    gate = np.where((t < 0.09) | ((t > 0.12) & (t < 0.24)), 1.0, 0.0)
+    kern = np.ones(int(0.004 * SR)) / int(0.004 * SR)
+    gate = np.convolve(gate, kern, mode="same")
+    sig = fft_filter(sq, hi=2500) * gate * np.exp(-t / 0.3)
+    return fade_ends(norm(sig, 0.5), ms_in=3.0, ms_out=12)
+
+
 def write_wav(path, data):
     data = np.atleast_2d(data)
     pcm = np.clip(np.round(data.T * 32767), -32768, 32767).astype("<i2")
@@ -2884,6 +2922,10 @@ def make_sounds():
 # ---------------------------------------------------------------------------
 
 
+def make_locked_sound():
+    write_ogg(SOUNDS / "sound_locked.ogg", sfx_locked(), 5, 206)
+
+
 def make_fonts():
     shutil.copyfile(FONT_SRC, FONTS / "DejaVuSans-Bold.ttf")
     shutil.copyfile(FONT_COPYRIGHT, FONTS / "LICENSE-DejaVu.txt")
@@ -2900,7 +2942,7 @@ LICENSE_GROUPS = [
         "Stage actors",
         "sprites/enemy1_*.png, sprites/enemy2_*.png, sprites/block_*.png, "
         "sprites/item_*.png, sprites/obstacle.png, sprites/point.png, sprites/bullet_player.png, "
-        "sprites/bullet_enemy.png",
+        "sprites/bullet_enemy.png, sprites/burst_*.png",
     ),
     (
         "Interface",
@@ -2912,11 +2954,12 @@ LICENSE_GROUPS = [
         "Placeholder pictures and brush",
         "sprites/content_default.png, sprites/photo_default.png, " "sprites/brush.png, sprites/camera_guide.png",
     ),
+    ("House ads", "ads/banner_*.png, ads/card_*.png, ads/ad_close.png"),
     ("Music", "music/music_title.ogg, music/music_play.ogg, music/music_over.ogg"),
     (
         "Sound effects",
         "sounds/sound_attack.ogg, sounds/sound_hit.ogg, sounds/sound_dead.ogg, "
-        "sounds/sound_orb.ogg, sounds/sound_button.ogg",
+        "sounds/sound_orb.ogg, sounds/sound_button.ogg, sounds/sound_locked.ogg",
     ),
 ]
 
@@ -2925,7 +2968,7 @@ def make_licenses():
     lines = [
         "# Asset licences",
         "",
-        "Every picture, music track and sound effect under `assets/sprites/`, `assets/music/` "
+        "Every picture, music track and sound effect under `assets/sprites/`, `assets/ads/`, `assets/music/` "
         "and `assets/sounds/` is original work made for this project by `tools/gen_assets.py`, "
         "which draws and synthesises them from code (no third-party art, samples or recordings "
         "are used). They are dedicated to the public domain under "
@@ -2946,6 +2989,127 @@ def make_licenses():
         "",
     ]
     (ASSETS / "LICENSES.md").write_text("\n".join(lines))
+
+
+# ---------------------------------------------------------------------------
+# House ads: the desktop's advertising client serves these cards of our own.
+# Banners are 320 x 50 design units (drawn at 2 px per unit), cards fill the
+# 640 x 960 design area; the close button is 72 units (2 px per unit).
+# ---------------------------------------------------------------------------
+
+ADS = ASSETS / "ads"
+
+
+def ad_icon(cv, kind, cx, cy, s, color):
+    """A camera, a globe or a share glyph centred on (cx, cy), s units across."""
+    k = s / 100.0
+    if kind == "photo":
+        body = cv.union(
+            cv.rrect(cx - 50 * k, cy - 28 * k, cx + 50 * k, cy + 36 * k, 14 * k),
+            cv.rrect(cx - 20 * k, cy - 40 * k, cx + 18 * k, cy - 20 * k, 6 * k),
+        )
+        icon(cv, body, WHITE, 3.0 * max(k, 0.4), shadow=with_alpha(darker(color, 0.5), 120))
+        lens = cv.ellipse(cx, cy + 4 * k, 22 * k)
+        cv.outline(lens, 2.5 * max(k, 0.4))
+        cv.fill(lens, ball(cx, cy + 4 * k, 22 * k, 22 * k, hexc("#4a6bd6"), hl=0.4))
+        cv.fill(cv.ellipse(cx, cy + 4 * k, 10 * k), hexc("#1f2a66"))
+        cv.fill(cv.ellipse(cx - 7 * k, cy - 3 * k, 5 * k, 4 * k, -35), (255, 255, 255, 220))
+    elif kind == "web":
+        ring = cv.minus(cv.ellipse(cx, cy, 46 * k), cv.ellipse(cx, cy, 38 * k))
+        lines = cv.union(
+            cv.stroke([(cx - 44 * k, cy), (cx + 44 * k, cy)], 7 * k),
+            cv.stroke([(cx, cy - 44 * k), (cx, cy + 44 * k)], 7 * k),
+            cv.stroke(arc_pts(cx, cy, 20 * k, 44 * k, -90, 90, 24), 6 * k),
+            cv.stroke(arc_pts(cx, cy, 20 * k, 44 * k, 90, 270, 24), 6 * k),
+            cv.stroke([(cx - 38 * k, cy - 22 * k), (cx + 38 * k, cy - 22 * k)], 6 * k),
+            cv.stroke([(cx - 38 * k, cy + 22 * k), (cx + 38 * k, cy + 22 * k)], 6 * k),
+        )
+        icon(cv, cv.union(ring, lines), WHITE, 3.0 * max(k, 0.4),
+             shadow=with_alpha(darker(color, 0.5), 120))
+    elif kind == "share":
+        pts = [(cx + 30 * k, cy - 30 * k), (cx - 30 * k, cy), (cx + 30 * k, cy + 30 * k)]
+        links = cv.union(cv.stroke([pts[0], pts[1]], 9 * k), cv.stroke([pts[1], pts[2]], 9 * k))
+        dots = cv.union(*[cv.ellipse(x, y, 17 * k) for x, y in pts])
+        icon(cv, cv.union(links, dots), WHITE, 3.0 * max(k, 0.4),
+             shadow=with_alpha(darker(color, 0.5), 120))
+    else:  # reward: a heart with a plus
+        heart = cv.poly(heart_pts(cx, cy, 92 * k))
+        icon(cv, heart, hexc("#ff4d6d"), 3.5 * max(k, 0.4), shadow=with_alpha(darker(color, 0.5), 120))
+        plus = cv.union(
+            cv.rrect(cx - 22 * k, cy - 6 * k, cx + 22 * k, cy + 8 * k, 4 * k),
+            cv.rrect(cx - 7 * k, cy - 21 * k, cx + 7 * k, cy + 23 * k, 4 * k),
+        )
+        cv.fill(plus, WHITE)
+
+
+HOUSE_ADS = [
+    # name, icon, colours, headline, line, call to action
+    ("photo", "photo", (hexc("#ff6fae"), hexc("#7a2cff")), "SNAP A PHOTO",
+     "hide your own picture\nbehind every stage", "OPEN THE CAMERA"),
+    ("web", "web", (hexc("#3fb6ff"), hexc("#1d3fae")), "PICTURE FROM THE WEB",
+     "type an address and keep\nthe image in a photo slot", "TRY THE WEB IMAGE"),
+    ("share", "share", (hexc("#63d46a"), hexc("#117a6a")), "SHARE YOUR SCORE",
+     "save a screenshot and\nsend it to your friends", "SHARE A RESULT"),
+]
+
+
+def make_house_ads():
+    ADS.mkdir(parents=True, exist_ok=True)
+    for name, kind, (top, bottom), headline, line, action in HOUSE_ADS:
+        # banner: 320 x 50 units at 2 px per unit
+        cv = Canvas(640, 100, ss=2)
+        cv.fill(cv.full(), vgrad(0, 100, lighter(top, 0.15), mix(top, bottom, 0.6)))
+        stripe_pattern(cv, 36, 10, (255, 255, 255, 22))
+        cv.fill(cv.minus(cv.full(), cv.rect(3, 3, 637, 97)), with_alpha(OUT, 200))
+        ad_icon(cv, kind, 52, 50, 62, top)
+        label(cv, headline, 30, 330, 34, 3.0)
+        cv.fill(cv.text(line.replace("\n", " "), 17, 330, 74), (255, 255, 255, 235))
+        cv.fill(cv.rrect(586, 8, 630, 28, 6), with_alpha(OUT, 170))
+        cv.fill(cv.text("AD", 13, 608, 18), (255, 255, 255, 230))
+        cv.save(ADS / f"banner_{name}.png", opaque=True)
+
+        # full-screen card
+        cv = Canvas(640, 960, ss=BG_SS, bg=(0, 0, 0, 255))
+        cv.fill(cv.full(), vgrad(0, 960, lighter(top, 0.1), bottom, mix(top, bottom, 0.5)))
+        sunburst(cv, 320, 380, 16, (255, 255, 255, 255), 0.08)
+        rng = np.random.default_rng(31 + len(name))
+        twinkles(cv, rng, 22, (20, 130, 620, 700), 4, 10)
+        cv.fill(cv.ellipse(320, 380, 170), (255, 255, 255, 40))
+        ad_icon(cv, kind, 320, 380, 220, top)
+        label(cv, headline, 50 if len(headline) < 16 else 40, 320, 620, 4.5,
+              shadow=with_alpha(darker(bottom, 0.5), 140))
+        for i, part in enumerate(line.split("\n")):
+            cv.fill(cv.text(part, 28, 320, 690 + i * 40), (255, 255, 255, 235))
+        button_face(cv, 110, 790, 530, 884, 44, hexc("#ffcf3f"), lip=9, ow=4.0)
+        label(cv, action, 34, 320, 832, 3.5, shadow=with_alpha(darker(hexc("#ffcf3f"), 0.5), 140))
+        cv.fill(cv.rrect(20, 920, 132, 950, 8), with_alpha(OUT, 170))
+        cv.fill(cv.text("HOUSE AD", 16, 76, 935), (255, 255, 255, 230))
+        cv.save(ADS / f"card_{name}.png", opaque=True)
+
+    # the rewarded card
+    top, bottom = hexc("#b563ff"), hexc("#2a1b6d")
+    cv = Canvas(640, 960, ss=BG_SS, bg=(0, 0, 0, 255))
+    cv.fill(cv.full(), vgrad(0, 960, lighter(top, 0.1), bottom, mix(top, bottom, 0.5)))
+    sunburst(cv, 320, 400, 20, (255, 230, 140, 255), 0.12)
+    rng = np.random.default_rng(47)
+    twinkles(cv, rng, 30, (20, 130, 620, 720), 4, 12, color=hexc("#ffe9a8"))
+    cv.glow(cv.ellipse(320, 400, 150), hexc("#ffcf3f"), 30, 0.5)
+    ad_icon(cv, "reward", 320, 400, 230, top)
+    label(cv, "EXTRA LIFE", 60, 320, 640, 5.0, shadow=with_alpha(darker(bottom, 0.5), 140))
+    for i, part in enumerate(("watch to the end and", "a stored life refills your hearts")):
+        cv.fill(cv.text(part, 28, 320, 712 + i * 40), (255, 255, 255, 235))
+    cv.fill(cv.rrect(20, 920, 132, 950, 8), with_alpha(OUT, 170))
+    cv.fill(cv.text("HOUSE AD", 16, 76, 935), (255, 255, 255, 230))
+    cv.save(ADS / "card_reward.png", opaque=True)
+
+    # close button, 72 units at 2 px per unit
+    cv = Canvas(144, 144)
+    face = cv.ellipse(72, 72, 64)
+    cv.outline(face, 4.0)
+    cv.fill(face, ball(72, 72, 64, 64, hexc("#3a2c66"), hl=0.5))
+    x = cv.union(cv.stroke([(50, 50), (94, 94)], 14.0), cv.stroke([(94, 50), (50, 94)], 14.0))
+    cv.fill(x, WHITE)
+    cv.save(ADS / "ad_close.png")
 
 
 def main(argv):
@@ -2985,8 +3149,11 @@ JOBS = [
     ("camera_guide", make_camera_guide),
     ("music", make_music),
     ("sounds", make_sounds),
+    ("burst", make_burst),
+    ("locked_sound", make_locked_sound),
     ("fonts", make_fonts),
     ("licenses", make_licenses),
+    ("house_ads", make_house_ads),
 ]
 
 if __name__ == "__main__":

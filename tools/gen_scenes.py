@@ -9,10 +9,15 @@ import json
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes")
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "scenes")
 FONT_BIG = 52
 WHITE = [1, 1, 1, 1]
 NAVY = [0.13, 0.16, 0.42, 1]
-HUD = [0.06, 0.05, 0.18, 0.55]
+# The bands are opaque: actors fly beneath them, never over the score and HP lines.
+HUD = [0.09, 0.08, 0.24, 1]
+DIM = [0.02, 0.02, 0.08, 0.6]
+HINT_TEXT = "Fly over the picture to uncover it \u00b7\n90 % opens the next stage"
+GOLD = [1, 0.84, 0.3, 1]
 SOUND_CLICK = "@SOUND.SoundPlayerScript.PlaySoundButton"
 
 
@@ -121,7 +126,11 @@ def scene(name, objects):
 
 
 def intro():
+    # The ad object comes first, so that it has read its settings before the controller
+    # requests ads; it keeps itself alive across scenes, and the copy a reload of this
+    # scene brings removes itself.
     return scene("Intro", [
+        obj("ADMOB", comp("AdmobScript")),
         main_game(UI_SHARE_HI_SCORE="@TEXT_HI_SCORE", BUTTON_REWARD="@BUTTON_REWARD"),
         *audio(),
         background("bg_title"),
@@ -134,14 +143,70 @@ def intro():
         button("BUTTON_REWARD", [0, -400], [336, 126], "button_reward", "OnButtonRewardPressed", active=False),
         button("BUTTON_CLOSE", [-258, 418], [88, 88], "button_close", "OnButtonClosePressed"),
         sound_button(),
+        button("BUTTON_SETTINGS", [258, -418], [88, 88], "button_settings",
+               {"call": "@SETTINGS.SettingsScript.OnButtonSettingsPressed"}),
+        *settings_panel(),
     ])
+
+
+SETTINGS = "@SETTINGS.SettingsScript."
+CONTROLS = ("Move: drag, arrows, WASD or a stick\n"
+            "Shoot: Space or the west button\n"
+            "Pause: P    Back: Esc\n"
+            "Fullscreen: F11 or Alt+Enter")
+
+
+def settings_panel():
+    """The title's settings: music and effects volume, fullscreen, and the controls. It
+    covers the whole screen while open, so nothing under it takes a tap."""
+    def label(name, y, content, size=28, height=44):
+        return obj(name, comp("Text", text=content, fontSize=size, color=WHITE, alignment="MiddleCenter",
+                              raycastTarget=False),
+                   parent="SETTINGS_PANEL", rect=([0, y], [520, height]))
+
+    def slider(name, y):
+        return obj(name, comp("Slider", interactable=True, backgroundColor=[0.16, 0.13, 0.35, 1],
+                              fillColor=[1.0, 0.72, 0.25, 1]),
+                   parent="SETTINGS_PANEL", rect=([0, y], [440, 40]))
+
+    def wide(name, y, caption_name, caption, call):
+        return [
+            obj(name, comp("Image", sprite=sprite("button_wide")),
+                comp("Button", onClick=[SOUND_CLICK, SETTINGS + call]),
+                parent="SETTINGS_PANEL", rect=([0, y], [384, 112])),
+            obj(caption_name, comp("Text", text=caption, fontSize=32, color=NAVY, alignment="MiddleCenter",
+                                   raycastTarget=False),
+                parent=name, rect=([0, 0], [360, 60])),
+        ]
+
+    return [
+        obj("SETTINGS", comp("SettingsScript", PANEL="@SETTINGS_PANEL", SLIDER_MUSIC="@SLIDER_MUSIC",
+                             SLIDER_EFFECTS="@SLIDER_EFFECTS", TEXT_MUSIC="@TEXT_MUSIC",
+                             TEXT_EFFECTS="@TEXT_EFFECTS", TEXT_FULLSCREEN="@TEXT_FULLSCREEN",
+                             MUSIC_PLAYER="@MUSIC")),
+        obj("SETTINGS_PANEL", comp("Image", color=[0.02, 0.02, 0.08, 0.7], drawWhenEmpty=True), parent="CANVAS",
+            rect=([0, 0], [640, 960])),
+        obj("SETTINGS_BACK", comp("Image", sprite=sprite("panel"), raycastTarget=False),
+            parent="SETTINGS_PANEL", rect=([0, 0], [580, 800])),
+        label("TEXT_SETTINGS_TITLE", 330, "Settings", 44, 64),
+        label("TEXT_MUSIC", 220, "Music  100 %"),
+        slider("SLIDER_MUSIC", 170),
+        label("TEXT_EFFECTS", 90, "Effects  100 %"),
+        slider("SLIDER_EFFECTS", 40),
+        *wide("BUTTON_FULLSCREEN", -70, "TEXT_FULLSCREEN", "Fullscreen: off", "OnButtonFullscreenPressed"),
+        label("TEXT_CONTROLS", -210, CONTROLS, 22, 130),
+        *wide("BUTTON_SETTINGS_DONE", -330, "TEXT_SETTINGS_DONE", "Done", "OnButtonSettingsClosePressed"),
+    ]
 
 
 def stage_select():
     buttons = []
     for n, (x, y) in enumerate([(-135, 120), (135, 120), (-135, -150), (135, -150)], start=1):
-        buttons.append(button(f"BUTTON_STAGE_{n}", [x, y], [240, 240], f"button_stage_{n}",
-                              {"call": "@MAIN_GAME.MainGameScript.OnButtonStagePressed", "arg": n}))
+        b = button(f"BUTTON_STAGE_{n}", [x, y], [240, 240], f"button_stage_{n}",
+                   {"call": "@MAIN_GAME.MainGameScript.OnButtonStagePressed", "arg": n})
+        # A locked button shakes and buzzes when pressed, instead of saying nothing.
+        b["components"].append(comp("LockedButtonScript", audioSOUND_LOCKED="sounds/sound_locked.ogg"))
+        buttons.append(b)
     return scene("Stage", [
         main_game(),
         *audio(),
@@ -178,39 +243,59 @@ def over():
 
 
 def share():
+    # The save and share buttons of the result screen; the restart and save buttons are
+    # hidden in the frame a save captures, so the saved picture shows only the result.
+    capture = comp("ScreenCaptureScript", UI_BUTTON_RESTART="@BUTTON_RESTART",
+                   UI_BUTTON_SAVE="@BUTTON_SAVE", UI_STATUS="@TEXT_STATUS")
+    native = comp("NativeShare", SHARE_TEXT="My hi-score in peekshot: {HI_SCORE}",
+                  UI_STATUS="@TEXT_STATUS")
     return scene("Share", [
         main_game(UI_SHARE_HI_SCORE="@TEXT_HI_SCORE"),
         *audio(),
+        obj("SHARE", capture, native),
         background("bg_share"),
         canvas(),
         text("TITLE", [0, 330], [600, 90], "SHARE", FONT_BIG),
         obj("PANEL", comp("Image", sprite=sprite("panel"), raycastTarget=False), parent="CANVAS",
-            rect=([0, 40], [440, 300])),
-        text("TEXT_HI_SCORE", [0, 40], [400, 200], "HI-SCORE\n0", 44),
-        button("BUTTON_RESTART", [0, -300], [384, 144], "button_restart", "OnButtonRestartPressed"),
+            rect=([0, 80], [440, 300])),
+        text("TEXT_HI_SCORE", [0, 80], [400, 200], "HI-SCORE\n0", 44),
+        text("TEXT_STATUS", [0, -110], [600, 70], "", 26, color=NAVY),
+        button("BUTTON_SAVE", [-150, -210], [288, 108], "button_save",
+               {"call": "@SHARE.ScreenCaptureScript.Capture"}),
+        button("BUTTON_SHARE", [150, -210], [288, 108], "button_share",
+               {"call": "@SHARE.NativeShare.OnButtonSharePressed"}),
+        button("BUTTON_RESTART", [0, -360], [384, 144], "button_restart", "OnButtonRestartPressed"),
         sound_button(),
     ])
 
 
 # Four stages in order of difficulty. Vertical stages scroll top to bottom and the player
 # shoots up; horizontal stages scroll right to left and the player shoots right.
+# The values make a curve: the first stage is slow and sparse enough for a first play, the
+# last one fast and crowded; each takes one to two minutes to uncover. `scripts/playtest`
+# measures them with the autopilot.
 STAGES = [
-    dict(n=1, horizontal=False, pattern=0, speed=4, spawn=30, repeat=0, repeat_speed=0, bullet_time=5, next="STAGE2"),
-    dict(n=2, horizontal=True, pattern=1, speed=5, spawn=26, repeat=0, repeat_speed=0, bullet_time=5, next="STAGE3"),
-    dict(n=3, horizontal=False, pattern=2, speed=5, spawn=24, repeat=60, repeat_speed=2, bullet_time=4, next="STAGE4"),
-    dict(n=4, horizontal=True, pattern=3, speed=6, spawn=22, repeat=80, repeat_speed=3, bullet_time=4, next="STAGE1"),
+    dict(n=1, horizontal=False, pattern=0, speed=3, spawn=40, repeat=0, repeat_speed=0, bullet_time=5, next="STAGE2"),
+    dict(n=2, horizontal=True, pattern=1, speed=5, spawn=22, repeat=0, repeat_speed=0, bullet_time=5, next="STAGE3"),
+    dict(n=3, horizontal=False, pattern=2, speed=6, spawn=16, repeat=80, repeat_speed=3, bullet_time=5, next="STAGE4"),
+    dict(n=4, horizontal=True, pattern=3, speed=8, spawn=10, repeat=120, repeat_speed=4, bullet_time=6, cell=96,
+         next="STAGE1"),
 ]
 # The brush opens the 40 x 40 units up and right of the player's position, so the hero is
 # drawn centred on that square (pivot shifted by 20 units of its 96).
 HERO_PIVOT = [round(0.5 - 20 / 96, 4)] * 2
+# The hero's contact box is smaller than its picture (40 of 96 units), centred on the
+# brush's square: a graze of the picture's edge is no hit.
+HERO_BOX = 40
 
 
 def play(s):
     n = s["n"]
+    hero_box = s.get("hero_box", HERO_BOX)
     frames = "player" if not s["horizontal"] else "player_side"
     start, target = ((-560, -20), (-260, -20)) if s["horizontal"] else ((-20, -620), (-20, -300))
     loop = comp("ObstacleLoopScript",
-                O_W=96, O_H=96, E_W=64, E_H=64,
+                O_W=96, O_H=96, E_W=s.get("cell", 64), E_H=s.get("cell", 64),
                 PREFAB_OBSTACLE="template:obstacle", PREFAB_ENEMY_1="template:enemy1",
                 PREFAB_ENEMY_2="template:enemy2", PREFAB_ENEMY_BLOCK="template:enemy_block",
                 PREFAB_ITEM="template:item", PREFAB_POINT="template:point",
@@ -248,9 +333,10 @@ def play(s):
         obj("BG_CONTENT", comp("SpriteRenderer", sprite=sprite("content_default"), sortingOrder=-50,
                                maskInteraction="VisibleInsideMask"), pos=[0, 0, 0], scale=[1.25, 1.25, 1]),
         obj("BG_MASK", comp("SpriteMask"), pos=[0, 0, 0]),
-        obj("STAGE", loop, pos=[0, 0, 0]),
+        obj("STAGE", loop, comp("HitEffectsScript", PREFAB_BURST="template:burst", FLASH="@HIT_FLASH"),
+            pos=[0, 0, 0]),
         obj("PLAYER", comp("SpriteRenderer", sprite=sprite(f"{frames}_0", ppu=2, pivot=HERO_PIVOT), sortingOrder=20),
-            comp("BoxCollider2D", size=[56, 56], offset=[20, 20]), player,
+            comp("BoxCollider2D", size=[hero_box, hero_box], offset=[20, 20]), player,
             parent="STAGE", pos=[start[0], start[1], 0], tag="Player"),
         overlay("PLAYER_DAMAGE", "player_damage", 21),
         overlay("PLAYER_COIN1UP", "player_coin1up", 22),
@@ -265,8 +351,20 @@ def play(s):
         obj("STAGE_PROGRESS", comp("Slider", value=0, backgroundSprite=sprite("progress_bg"),
                                    fillSprite=sprite("progress_fill")),
             parent="CANVAS", rect=([0, 352], [600, 28])),
+        # The bar fills up to the goal: its right end is 90 % of the picture.
+        text("PROGRESS_GOAL", [258, 352], [80, 28], "90 %", 18, "MiddleRight", color=GOLD),
         text("UI_STATUS", [-190, -405], [220, 80], "HP 3/3\nLV 0", 24, "MiddleLeft"),
         text("TEXT_COIN1UP", [20, -405], [160, 60], "x0", 28, "MiddleLeft"),
+        *first_play_hint(n),
+        obj("HIT_FLASH", comp("Image", color=[1, 0.2, 0.2, 0], drawWhenEmpty=True, raycastTarget=False),
+            parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
+        # Over everything but the pause button, which stays to be pressed again.
+        obj("PAUSE_OVERLAY", parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
+        obj("PAUSE_DIM", comp("Image", color=DIM, drawWhenEmpty=True, raycastTarget=False),
+            parent="PAUSE_OVERLAY", rect=([0, 0], [640, 960])),
+        obj("PAUSE_TEXT", comp("Text", text="Paused", fontSize=64, alignment="MiddleCenter", color=WHITE,
+                                raycastTarget=False), parent="PAUSE_OVERLAY", rect=([0, 0], [600, 120])),
+        obj("PAUSE_KEYS", comp("PauseOverlayScript", SCRIPT_MAIN_GAME="@MAIN_GAME", OVERLAY="@PAUSE_OVERLAY")),
         button("BUTTON_PAUSE", [168, 418], [88, 88], "button_pause_game", "OnButtonPausePressed"),
         sound_button(),
         obj("BUTTON_JOYSTICK", comp("Image", sprite=sprite("button_joystick_on")),
@@ -275,10 +373,24 @@ def play(s):
     ])
 
 
+def first_play_hint(n):
+    """The hint over the picture on the first play of the first stage."""
+    if n != 1:
+        return []
+    return [
+        obj("HINT", comp("FirstPlayHintScript", SCRIPT_ZUV_BOY="@PLAYER", TEXT="@HINT_TEXT", PANEL="@HINT_PANEL"),
+            parent="CANVAS", rect=([0, 60], [560, 150])),
+        obj("HINT_PANEL", comp("Image", color=[0.06, 0.05, 0.18, 0.7], drawWhenEmpty=True, raycastTarget=False),
+            parent="HINT", rect=([0, 0], [560, 150])),
+        obj("HINT_TEXT", comp("Text", text=HINT_TEXT, fontSize=28, alignment="MiddleCenter", color=WHITE,
+                               raycastTarget=False), parent="HINT", rect=([0, 0], [540, 130])),
+    ]
+
+
 def showcase():
     """The engine's own demo: text, images, a button and a sprite shown only inside a mask
-    (the picture appears through the letters of the logo). No game flow leads here; open it
-    with --scene Showcase."""
+    (the picture appears through the letters of the logo). A test fixture, written to
+    tests/fixtures/scenes: players never see it."""
     return scene("Showcase", [
         *audio(),
         background("bg_menu"),
@@ -296,12 +408,18 @@ def showcase():
 
 def main():
     os.makedirs(ROOT, exist_ok=True)
-    scenes = [intro(), stage_select(), menu(), over(), share(), showcase()] + [play(s) for s in STAGES]
+    scenes = [intro(), stage_select(), menu(), over(), share()] + [play(s) for s in STAGES]
     for s in scenes:
-        with open(os.path.join(ROOT, s["scene"] + ".json"), "w") as f:
-            json.dump(s, f, indent=1)
-            f.write("\n")
-    print(f"wrote {len(scenes)} scenes to assets/scenes")
+        write(ROOT, s)
+    write(FIXTURES, showcase())
+    print(f"wrote {len(scenes)} scenes to assets/scenes and the showcase to tests/fixtures/scenes")
+
+
+def write(folder, s):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, s["scene"] + ".json"), "w") as f:
+        json.dump(s, f, indent=1)
+        f.write("\n")
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "shell/settings_script.h"
 #include "shell/stored_preferences.h"
 
 namespace peekshot::game {
@@ -25,9 +26,11 @@ void MusicPlayerScript::start() {
   m_audioMusicPlay = &object().add<AudioSource>();
   m_audioMusicOver = &object().add<AudioSource>();
   intCurrentMusic = 0;
+  m_requestedMusic = -1;
 }
 
 void MusicPlayerScript::playTrack(int track) {
+  m_requestedMusic = track;
   if (!StoredPreferences::soundOn(engine().store())) return;
   AudioSource* players[] = {m_audioMusicTitle, m_audioMusicPlay, m_audioMusicOver};
   const platform::AudioClipRef* clips[] = {&audioMUSIC_TITLE, &audioMUSIC_PLAY, &audioMUSIC_OVER};
@@ -37,9 +40,15 @@ void MusicPlayerScript::playTrack(int track) {
   if (player->isPlaying()) player->stop();
   player->clip = *clips[track];
   player->loop = true;
-  player->volume = kVolume;
+  player->volume = kVolume * SettingsScript::musicVolume(engine().store());
   player->play();
   intCurrentMusic = track;
+}
+
+void MusicPlayerScript::applyVolume() {
+  float volume = kVolume * SettingsScript::musicVolume(engine().store());
+  for (AudioSource* p : {m_audioMusicTitle, m_audioMusicPlay, m_audioMusicOver})
+    if (p) p->setVolume(volume);
 }
 
 void MusicPlayerScript::StopMusic() {
@@ -49,7 +58,9 @@ void MusicPlayerScript::StopMusic() {
 
 void MusicPlayerScript::PlayCurrentMusic() {
   if (!StoredPreferences::soundOn(engine().store())) return;
-  if (intCurrentMusic >= 0 && intCurrentMusic <= 2) playTrack(intCurrentMusic);
+  // A track asked for is at least as recent as the one last started (starting is asking).
+  int track = m_requestedMusic >= 0 ? m_requestedMusic : intCurrentMusic;
+  if (track >= 0 && track <= 2) playTrack(track);
 }
 
 }  // namespace peekshot::game

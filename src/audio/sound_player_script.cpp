@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "shell/settings_script.h"
 #include "shell/stored_preferences.h"
 
 namespace peekshot::game {
@@ -36,7 +37,9 @@ void SoundPlayerScript::playPooled(Pool& pool, const platform::AudioClipRef& cli
   for (AudioSource* player : pool) {
     if (!player || player->isPlaying()) continue;
     player->clip = clip;
-    if (volume >= 0) player->volume = volume;
+    // The scene's own loudness for this effect, scaled by the player's effects volume.
+    player->volume =
+        (volume >= 0 ? volume : 1.0f) * SettingsScript::effectsVolume(engine().store());
     player->play();
     return;
   }
@@ -46,6 +49,7 @@ void SoundPlayerScript::playSingle(AudioSource* player, const platform::AudioCli
   if (!StoredPreferences::soundOn(engine().store())) return;
   if (!player || player->isPlaying()) return;
   player->clip = clip;
+  player->volume = SettingsScript::effectsVolume(engine().store());
   player->play();
 }
 

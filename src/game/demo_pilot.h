@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/core/vec.h"
 
@@ -10,30 +13,69 @@ class Engine;
 
 namespace peekshot::game {
 
-// Plays the game by itself, through the same input a player gives: on a play scene it
-// holds the pointer down and drags the hero along a path that covers the hidden picture
-// row by row (firing all the way); on the title, the stage select and the game-over screen
-// it taps the way back into a stage. Benchmarks and long soak runs use it.
+class ZUVBoyScript;
+
+// Plays the game by itself, through the same input a player gives. On a play scene it
+// holds the pointer down (so the hero fires all the time) and drags the hero by at most
+// the hero's own step per frame: towards the nearest part of the picture that is still
+// covered, and away from whatever would touch the hero within the next second or so. It
+// sees what a player sees: where the actors are and where they are heading, and which
+// parts of the picture are open. On the title, the stage select and the game-over screen
+// it taps the way back into a stage. `--demo`, the playtest, benchmarks and soak runs use it.
 class DemoPilot {
  public:
   explicit DemoPilot(platform::Engine& engine) : m_engine(engine) {}
   // Feeds this frame's input; call it once per frame before the engine steps.
   void drive();
 
-  // The covering path: rows 40 units apart (the brush's height) across the mask area.
-  static platform::Vec2 waypoint(int index);
-  static constexpr int kWaypoints = 32;
+  // The picture is cut into kCells × kCells squares of the brush's size (40 units); the
+  // pilot flies to squares that are less than kDoneFraction open.
+  static constexpr int kCells = 16;
+  static constexpr float kDoneFraction = 0.85f;
+  // How far ahead, in frames, the pilot looks for danger (a second), and how
+  // long a new actor goes unnoticed (a person's reaction time, a quarter of a second).
+  static constexpr int kHorizon = 30;
+  static constexpr int kReactionFrames = 7;
+  // A person keeps an eye on a handful of things at once: the nearest ones.
+  static constexpr size_t kAttention = 8;
+
+  // A thing that hurts on contact, and where its box will be in each of the next frames.
+  struct Threat {
+    std::array<platform::Vec2, kHorizon + 1> centre;
+    platform::Vec2 half;
+  };
+
+  // The hero's step this frame, given its position, box and the threats ahead: the safest
+  // of the candidate steps, and among the safe ones the one that gets nearest the goal.
+  // `graceFrames`: frames in which a contact costs nothing (the hero blinks after a hit).
+  // Bounds are the hero's movement bounds; `cap` the largest step per axis.
+  static platform::Vec2 chooseStep(platform::Vec2 hero, platform::Vec2 boxOffset,
+                                   platform::Vec2 boxHalf, platform::Vec2 goal,
+                                   const std::vector<Threat>& threats, int graceFrames,
+                                   platform::Vec2 boundsMin, platform::Vec2 boundsMax,
+                                   platform::Vec2 cap);
 
  private:
   void play();
   void tap(const char* objectName);
+  std::vector<Threat> threats();
+  platform::Vec2 pickGoal(const ZUVBoyScript& boy);
+  void countOpenCells(const ZUVBoyScript& boy);
 
   platform::Engine& m_engine;
-  int m_waypoint = 0;
   bool m_holding = false;
   platform::Vec2 m_pointer;
   int64_t m_lastTap = -1000;
   int64_t m_releaseAt = -1;
+  // Open fraction of each square, refreshed every few frames; and the square flown to.
+  std::array<float, kCells * kCells> m_open{};
+  int64_t m_countedAt = -1000;
+  int m_goalCell = -1;
+  int m_row = 0;  // the row being swept, -1 once every row has had its turn
+  int m_direction = 1;
+  const void* m_boy = nullptr;  // the hero the state above belongs to
+  // When the pilot first saw each actor, by object id.
+  std::unordered_map<uint64_t, int64_t> m_firstSeen;
 };
 
 }  // namespace peekshot::game

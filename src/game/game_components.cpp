@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "ads/admob_script.h"
 #include "audio/music_player_script.h"
 #include "audio/sound_player_script.h"
 #include "photo/camera_scroll_photo_script.h"
@@ -11,7 +12,13 @@
 #include "platform/core/component_registry.h"
 #include "player/touch_canvas_script.h"
 #include "player/zuv_boy_script.h"
+#include "share/native_share.h"
+#include "share/screen_capture_script.h"
+#include "shell/first_play_hint_script.h"
+#include "shell/locked_button_script.h"
 #include "shell/main_game_script.h"
+#include "shell/pause_overlay_script.h"
+#include "shell/settings_script.h"
 #include "stage/stage_components.h"
 
 namespace peekshot::game {
@@ -19,6 +26,10 @@ namespace peekshot::game {
 void registerGameComponents(platform::ComponentRegistry& registry) {
   // Game shell.
   registry.add<MainGameScript>("MainGameScript");
+  registry.add<PauseOverlayScript>("PauseOverlayScript");
+  registry.add<FirstPlayHintScript>("FirstPlayHintScript");
+  registry.add<LockedButtonScript>("LockedButtonScript");
+  registry.add<SettingsScript>("SettingsScript");
   // Audio.
   registry.add<MusicPlayerScript>("MusicPlayerScript");
   registry.add<SoundPlayerScript>("SoundPlayerScript");
@@ -27,6 +38,11 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
   registry.add<TouchCanvasScript>("TouchCanvasScript");
   // Stage spawner and actors.
   registerStageComponents(registry);
+  // Screenshot and sharing.
+  registry.add<ScreenCaptureScript>("ScreenCaptureScript");
+  registry.add<NativeShare>("NativeShare");
+  // Advertising.
+  registry.add<AdmobScript>("AdmobScript");
   // Camera and photo library.
   registry.add<MenuScript>("MenuScript");
   registry.add<CameraScrollPhotoScript>("CameraScrollPhotoScript");

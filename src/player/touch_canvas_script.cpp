@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 
 namespace peekshot::game {
@@ -10,11 +11,19 @@ void TouchCanvasScript::describe(platform::Describe<TouchCanvasScript>& d) {
   d.field("pointerEventData", &TouchCanvasScript::pointerEventData);
 }
 
+void TouchCanvasScript::start() {
+  platform::Object* canvas = &object();
+  while (canvas && !canvas->get<platform::Canvas>()) canvas = canvas->parent();
+  rayCaster.reset(canvas ? canvas : &object());
+  eventSystem = &engine().ui();
+}
+
 bool TouchCanvasScript::findPointer(platform::Vec2& screen, platform::Object*& hit) {
+  if (!rayCaster || !eventSystem) return false;
   auto& input = engine().input();
   auto test = [&](platform::Vec2 p) {
     pointerEventData = p;
-    for (platform::Object* o : engine().ui().raycast(p))
+    for (platform::Object* o : eventSystem->raycast(p, *rayCaster))
       if (o->name() == "TOUCH_AREA") {
         hit = o;
         screen = p;
@@ -43,7 +52,7 @@ platform::Vec2 TouchCanvasScript::TouchAreaXYPressed() {
 platform::Vec2 TouchCanvasScript::UpdateTouchAreaPressed() {
   platform::Vec2 p, local;
   platform::Object* hit = nullptr;
-  if (findPointer(p, hit) && engine().ui().screenPointToLocalPointInRectangle(*hit, p, local))
+  if (findPointer(p, hit) && eventSystem->screenPointToLocalPointInRectangle(*hit, p, local))
     return local;
   return {kNone, kNone};
 }

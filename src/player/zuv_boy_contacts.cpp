@@ -10,6 +10,7 @@
 #include "stage/enemy1_script.h"
 #include "stage/enemy2_script.h"
 #include "stage/enemy_block_script.h"
+#include "stage/hit_effects_script.h"
 #include "stage/item_script.h"
 
 namespace peekshot::game {
@@ -65,6 +66,8 @@ void ZUVBoyScript::damage(MainGameScript& game) {
     hit();
     return;
   }
+  // Only a hit that costs HP flashes the screen; one during the blink does not.
+  if (auto* effects = engine().findComponent<HitEffectsScript>()) effects->flash();
   floatHP -= 1;
   if (floatHP > 0) {
     hit();

@@ -10,6 +10,7 @@
 #include "platform/physics/physics.h"
 #include "shell/main_game_script.h"
 #include "stage/bullet_script.h"
+#include "stage/hit_effects_script.h"
 
 namespace peekshot::game {
 
@@ -72,6 +73,8 @@ void EnemyScript::onTriggerEnter2D(platform::Object& other) {
     startDying();
     game->addScore(killScore());
     game->PointMask({floatX, floatY});
+    if (auto* effects = engine().findComponent<HitEffectsScript>())
+      effects->burstAt({floatX, floatY});
   }
   if (SoundPlayerScript* sound = game->SOUND_PLAYER.get()) sound->PlaySoundHit();
 }

@@ -10,6 +10,7 @@
 #include "stage/enemy1_script.h"
 #include "stage/enemy2_script.h"
 #include "stage/enemy_block_script.h"
+#include "stage/hit_effects_script.h"
 #include "stage/item_script.h"
 #include "stage/obstacle_loop_script.h"
 #include "stage/obstacle_script.h"
@@ -27,6 +28,8 @@ void registerStageComponents(platform::ComponentRegistry& registry) {
   registry.add<ItemScript>("ItemScript");
   registry.add<BulletScript>("BulletScript");
   registry.add<CharacterScript>("CharacterScript");
+  registry.add<HitEffectsScript>("HitEffectsScript");
+  registry.add<BurstScript>("BurstScript");
 }
 
 }  // namespace peekshot::game

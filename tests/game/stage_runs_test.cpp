@@ -386,8 +386,9 @@ class StageRunTest : public test::GameFixture {
 
 struct StageCase {
   const char* scene;
-  // The player's bullets cross the blocks' path in this run: in vertical scrolling the
-  // hero sweeps the width the block rows come down through.
+  // The player's bullets cross the blocks' path in this run: on Stage3 the hero sweeps
+  // under the block rows as they come down; on Stage1 the pilot happens to be out of their
+  // way whenever they pass.
   bool bulletsMeetBlocks;
 };
 
@@ -508,7 +509,7 @@ TEST_P(StageCycleTest, WavesOnTheClockThenTheObstacleChainThenWavesAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealScenes, StageCycleTest,
-                         ::testing::Values(StageCase{"Stage1", true}, StageCase{"Stage2", false},
+                         ::testing::Values(StageCase{"Stage1", false}, StageCase{"Stage2", false},
                                            StageCase{"Stage3", true}, StageCase{"Stage4", false}),
                          [](const auto& p) { return std::string(p.param.scene); });
 

@@ -58,5 +58,28 @@ TEST_F(TouchCanvasTest, TouchesInOrderDecideAndUiAboveTheAreaStillCounts) {
   EXPECT_FALSE(touch().IsTouchAreaPressed());
 }
 
+// While the next scene is loaded on top for a frame, its own "TOUCH_AREA" must not count
+// as this canvas's.
+TEST_F(TouchCanvasTest, AnotherScenesTouchAreaIsNotThisCanvas) {
+  scenes.add("Stage2", [](platform::Engine& e, platform::Scene& s) {
+    platform::Object& canvas = e.createObject("CANVAS", &s);
+    canvas.add<platform::Canvas>().sortingOrder = 10;
+    platform::Object& o = e.createObject("TOUCH_AREA", &s);
+    o.setLocalPosition({0, 240, 0});
+    o.add<platform::RectTransform>().size = {640, 480};
+    o.add<platform::Image>();
+    o.setParent(&canvas, false);
+    e.initialise(canvas);
+  });
+  engine.scenes().load("Stage2", platform::LoadMode::Additive);
+  engine.scenes().process();
+  engine.step();
+  ASSERT_EQ(loadedNames().size(), 2u);
+  engine.input().touchDown(1, {320, 800});  // on Stage2's area only
+  EXPECT_FALSE(touch().IsTouchAreaPressed());
+  engine.input().touchDown(2, {320, 100});  // on this canvas's area
+  EXPECT_EQ(touch().TouchAreaXYPressed(), (Vec2{320, 100}));
+}
+
 }  // namespace
 }  // namespace peekshot::game

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/ads/ads_client.h"
 #include "platform/audio/simulated_audio_backend.h"
 #include "platform/camera/camera_service.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/data/asset_store.h"
 #include "platform/files/clock.h"
+#include "platform/files/file_service.h"
 #include "platform/files/gallery.h"
 #include "platform/services/permissions.h"
 #include "platform/services/service_script.h"
@@ -18,18 +23,34 @@
 
 namespace peekshot::test {
 
-// A share sheet that keeps every intent it was handed.
+// A share sheet that keeps every intent it was handed and answers with `result` at once.
 class RecordingShareSheet : public platform::ShareSheet {
  public:
-  void share(const platform::ShareIntent& intent) override { intents.push_back(intent); }
+  void share(const platform::ShareIntent& intent, Done done = {}) override {
+    intents.push_back(intent);
+    if (done) done(result);
+  }
   std::vector<platform::ShareIntent> intents;
+  platform::ShareResult result{true, ""};
 };
 
 // A gallery in a folder of the test's choosing that records what it was asked to index.
+// A location written relative to the data folder ("/../../DCIM/Screenshots") lands under
+// the root without its climbing steps ("ROOT/DCIM/Screenshots").
 class RecordingGallery : public platform::Gallery {
  public:
   std::string folder(const std::string& location) const override {
-    return root.empty() ? std::string() : root + "/" + location;
+    if (root.empty()) return {};
+    std::string rest = location;
+    for (;;) {
+      if (rest.rfind("/", 0) == 0)
+        rest.erase(0, 1);
+      else if (rest.rfind("../", 0) == 0)
+        rest.erase(0, 3);
+      else
+        break;
+    }
+    return root + "/" + rest;
   }
   void scanFile(const std::string& path) override { scanned.push_back(path); }
   std::string root;
@@ -106,6 +127,177 @@ class FakeCameraService : public platform::CameraService {
   };
 };
 
+// Files in memory: a path holds its contents as text, folders are a set of paths. A screen
+// capture writes `picture` into its file at the start of the next frame (through the
+// main-thread queue, as the desktop's does), unless `captureWorks` is off. Each operation
+// can be made to fail with a reason.
+class FakeFileService : public platform::FileService {
+ public:
+  explicit FakeFileService(platform::MainThreadQueue& mainThread) : m_mainThread(mainThread) {}
+
+  std::string persistentDataPath() const override { return dataPath; }
+  bool fileExists(const std::string& path) const override { return files.count(path) > 0; }
+  bool deleteFile(const std::string& path, std::string* error = nullptr) override {
+    if (!deleteError.empty()) return fail(error, deleteError);
+    if (!files.erase(path)) return fail(error, "no file");
+    return true;
+  }
+  bool copyFile(const std::string& from, const std::string& to,
+                std::string* error = nullptr) override {
+    if (!copyError.empty()) return fail(error, copyError);
+    if (!files.count(from)) return fail(error, "no file at " + from);
+    if (files.count(to)) return fail(error, "exists");
+    if (!folders.count(to.substr(0, to.rfind('/')))) return fail(error, "no such folder");
+    files[to] = files[from];
+    return true;
+  }
+  bool folderExists(const std::string& path) const override { return folders.count(path) > 0; }
+  bool createFolder(const std::string& path, std::string* error = nullptr) override {
+    if (!createError.empty()) return fail(error, createError);
+    ++foldersCreated;
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+      folders.insert(path.substr(0, at));
+    folders.insert(path);
+    return true;
+  }
+  void captureScreenshot(const std::string& path) override {
+    captures.push_back(path);
+    // What the file holds when the capture was asked for: a stale file must be gone by now.
+    oldFileAtCapture.push_back(fileExists(dataPath + "/" + path));
+    if (!captureWorks) return;
+    m_mainThread.post([this, path, picture = picture] { files[dataPath + "/" + path] = picture; });
+  }
+
+  std::string dataPath = "/data";
+  std::map<std::string, std::string> files;
+  std::set<std::string> folders{"/data"};
+  std::vector<std::string> captures;
+  std::vector<bool> oldFileAtCapture;
+  std::string picture = "new picture";
+  bool captureWorks = true;
+  int foldersCreated = 0;
+  std::string deleteError, copyError, createError;
+
+ private:
+  static bool fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+  }
+  platform::MainThreadQueue& m_mainThread;
+};
+
+// An advertising client the test drives: it keeps every ad it made and what was asked
+// of each, and the test says when a load finishes and which events come. Events raised
+// with `fromThread` start on another thread and cross through the main-thread queue, as
+// a real client's do; the others run at once, on the caller's thread.
+class FakeAdsClient : public platform::AdsClient {
+ public:
+  // Shared by the three kinds: what was asked, and the state a finished load leaves.
+  struct Record {
+    std::vector<platform::AdRequest> loads;
+    bool loaded = false;
+    bool destroyed = false;
+    int shows = 0;
+  };
+  struct Banner : platform::BannerView, Record {
+    Banner(const std::string& unit, platform::AdSize s, platform::AdPosition p)
+        : BannerView(unit), size(s), position(p) {}
+    void loadAd(const platform::AdRequest& r) override { loads.push_back(r); }
+    void show() override { visible = true; }
+    void hide() override { visible = false; }
+    void destroy() override { destroyed = true; }
+    void finishLoad() {
+      loaded = true;
+      adLoaded.raise(*this, {});
+    }
+    size_t subscribers() const {
+      return adLoaded.subscriberCount() + adFailedToLoad.subscriberCount() +
+             adOpening.subscriberCount() + adClosed.subscriberCount() +
+             adLeftApplication.subscriberCount();
+    }
+    platform::AdSize size;
+    platform::AdPosition position;
+    bool visible = true;
+  };
+  struct Interstitial : platform::InterstitialAd, Record {
+    using InterstitialAd::InterstitialAd;
+    void loadAd(const platform::AdRequest& r) override { loads.push_back(r); }
+    bool isLoaded() const override { return loaded && !destroyed; }
+    void show() override {
+      ++shows;
+      loaded = false;
+    }
+    void destroy() override { destroyed = true; }
+    void finishLoad() {
+      loaded = true;
+      adLoaded.raise(*this, {});
+    }
+    size_t subscribers() const {
+      return adLoaded.subscriberCount() + adFailedToLoad.subscriberCount() +
+             adOpening.subscriberCount() + adClosed.subscriberCount() +
+             adLeftApplication.subscriberCount();
+    }
+  };
+  struct Rewarded : platform::RewardedAd, Record {
+    using RewardedAd::RewardedAd;
+    void loadAd(const platform::AdRequest& r) override { loads.push_back(r); }
+    bool isLoaded() const override { return loaded; }
+    void show() override {
+      ++shows;
+      loaded = false;
+    }
+    void finishLoad() {
+      loaded = true;
+      adLoaded.raise(*this, {});
+    }
+    void earn(double amount, const std::string& type = "life") {
+      userEarnedReward.raise(*this, {type, amount});
+    }
+    size_t subscribers() const {
+      return adLoaded.subscriberCount() + adFailedToLoad.subscriberCount() +
+             adOpening.subscriberCount() + adClosed.subscriberCount() +
+             userEarnedReward.subscriberCount() + adFailedToShow.subscriberCount();
+    }
+  };
+
+  explicit FakeAdsClient(platform::MainThreadQueue& queue) : m_queue(queue) {}
+
+  void initialize(std::function<void()> done) override {
+    ++initializeCalls;
+    if (done) done();
+  }
+  bool enabled() const override { return true; }
+  std::shared_ptr<platform::BannerView> createBanner(const std::string& unit, platform::AdSize size,
+                                                     platform::AdPosition position) override {
+    banners.push_back(std::make_shared<Banner>(unit, size, position));
+    return banners.back();
+  }
+  std::shared_ptr<platform::InterstitialAd> createInterstitial(const std::string& unit) override {
+    interstitials.push_back(std::make_shared<Interstitial>(unit));
+    return interstitials.back();
+  }
+  std::shared_ptr<platform::RewardedAd> createRewardedAd(const std::string& unit) override {
+    rewarded.push_back(std::make_shared<Rewarded>(unit));
+    return rewarded.back();
+  }
+
+  // Runs `onMain` from the main-thread queue, posted by a thread of the client's own;
+  // it runs at the start of the next frame. The ad is kept alive until then.
+  template <class T>
+  void fromThread(std::shared_ptr<T> ad, std::function<void(T&)> onMain) {
+    std::thread client([this, ad, onMain] { m_queue.post([ad, onMain] { onMain(*ad); }); });
+    client.join();
+  }
+
+  int initializeCalls = 0;
+  std::vector<std::shared_ptr<Banner>> banners;
+  std::vector<std::shared_ptr<Interstitial>> interstitials;
+  std::vector<std::shared_ptr<Rewarded>> rewarded;
+
+ private:
+  platform::MainThreadQueue& m_queue;
+};
+
 // Scripted input for the test set: permission answers go to the test's permissions.
 class TestServiceScript : public platform::ServiceScript {
  public:
@@ -120,8 +312,9 @@ class TestServiceScript : public platform::ServiceScript {
 };
 
 // The test service set: an in-memory store, the simulated mixer, desktop permissions
-// (answered once per frame, scriptable), the game's assets, a fixed clock, and recording
-// share and gallery services, a fake camera; every other slot holds its null form. Tests drive the
+// (answered once per frame, scriptable), the game's assets, a fixed clock, files in memory,
+// recording share and gallery services, a fake ads client (no load finishes unless the
+// test says so) and a fake camera; every other slot holds its null form. Tests drive the
 // fakes directly. Keep it alive longer than the engine built on it.
 class TestServices {
  public:
@@ -135,6 +328,8 @@ class TestServices {
         .clock(clock)
         .share(share)
         .gallery(gallery)
+        .files(files)
+        .ads(ads)
         .camera(camera)
         .script(script);
   }
@@ -154,8 +349,10 @@ class TestServices {
   platform::FixedLocalClock clock;
   RecordingShareSheet share;
   RecordingGallery gallery;
+  FakeFileService files{mainThread};
   FakeCameraService camera;
   TestServiceScript script{permissions};
+  FakeAdsClient ads{mainThread};
   platform::ServiceSet set;
 };
 

@@ -1,8 +1,6 @@
 #include "platform/app/command_line.h"
 
 #include <charconv>
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -146,43 +144,225 @@ ParseResult parsePrefs(const std::vector<std::string>& args, const CommandLineEn
 
 }  // namespace
 
-CommandLineEnvironment CommandLineEnvironment::current() {
-  auto env = [](const char* name) {
-    const char* v = std::getenv(name);
-    return std::string(v ? v : "");
+namespace {
+
+// What the options fill in while the arguments are read; the checks between options run
+// once all are read.
+struct RunParse {
+  RunOptions& o;
+  bool windowed = false;
+  bool keepRunning = false;
+  std::string permissions;
+  bool adsGiven = false;
+};
+
+// Applies an option's value; returns the error line, or empty.
+using OptionHandler = std::string (*)(RunParse& p, const std::string& value);
+
+struct Option {
+  OptionSpec spec;
+  OptionHandler handle;
+};
+
+std::string setFrames(RunParse& p, const std::string& v) {
+  int64_t n = 0;
+  if (!parseInteger(v, n) || n < 1)
+    return "--frames needs a positive whole number, got '" + v + "'";
+  p.o.frames = n;
+  return {};
+}
+
+std::string setSize(RunParse& p, const std::string& v) {
+  ScreenSize s;
+  if (!parseSize(v, s))
+    return "--size needs WxH with each side 1 to " + std::to_string(kMaxScreenSide) + ", got '" +
+           v + "'";
+  p.o.size = s;
+  return {};
+}
+
+std::string setSeed(RunParse& p, const std::string& v) {
+  uint64_t seed = 0;
+  if (!parseInteger(v, seed)) return "--seed needs a whole number 0 or more, got '" + v + "'";
+  p.o.seed = seed;
+  return {};
+}
+
+std::string setTraceObjects(RunParse& p, const std::string& v) {
+  p.o.traceObjects = splitNames(v);
+  if (p.o.traceObjects.empty())
+    return "--trace-objects needs object names like A,B, got '" + v + "'";
+  return {};
+}
+
+std::string setTraceEvery(RunParse& p, const std::string& v) {
+  int k = 0;
+  if (!parseInteger(v, k) || k < 1)
+    return "--trace-every needs a positive whole number, got '" + v + "'";
+  p.o.traceEvery = k;
+  return {};
+}
+
+std::string addScreenshot(RunParse& p, const std::string& v) {
+  size_t colon = v.find(':');
+  ScreenshotRequest shot;
+  if (colon == std::string::npos ||
+      !parseInteger(std::string_view(v).substr(0, colon), shot.frame) || shot.frame < 1 ||
+      colon + 1 == v.size())
+    return "--screenshot needs FRAME:FILE with a frame from 1 on, like 299:frame.png, got '" + v +
+           "'";
+  shot.file = v.substr(colon + 1);
+  p.o.screenshots.push_back(std::move(shot));
+  return {};
+}
+
+std::string setPermissions(RunParse& p, const std::string& v) {
+  if (v != "grant" && v != "deny" && v != "ask")
+    return "--permissions needs grant, deny or ask, got '" + v + "'";
+  p.permissions = v;
+  return {};
+}
+
+std::string setAds(RunParse& p, const std::string& v) {
+  p.adsGiven = true;
+  if (v == "house")
+    p.o.ads = AdsOption::House;
+  else if (v == "off")
+    p.o.ads = AdsOption::Off;
+  else if (v == "fail")
+    p.o.ads = AdsOption::Fail;
+  else
+    return "--ads needs house, off or fail, got '" + v + "'";
+  return {};
+}
+
+std::string setCameras(RunParse& p, const std::string& v) {
+  std::string why;
+  if (!parseTestCameras(v, &why)) return why;
+  p.o.cameras = v;
+  return {};
+}
+
+// Every option of a run, in the order --help lists them.
+const std::vector<Option>& optionTable() {
+  static const std::vector<Option> table = {
+      {{"--headless", nullptr, "run without a window (default 300 frames of exactly 1/30 s)"},
+       [](RunParse& p, const std::string&) { return (p.o.headless = true, std::string()); }},
+      {{"--frames", "N", "stop after N frames (in a window too)"}, setFrames},
+      {{"--scene", "NAME", "first scene (default \"Intro\")"},
+       [](RunParse& p, const std::string& v) { return (p.o.scene = v, std::string()); }},
+      {{"--size", "WxH",
+        "the screen in pixels (headless, default 640x960) or the first\nwindow size"},
+       setSize},
+      {{"--seed", "N", "seed of the random source (headless default 1; a window picks one)"},
+       setSeed},
+      {{"--data-dir", "DIR",
+        "where the preference store lives (default\n$XDG_DATA_HOME/peekshot, else "
+        "~/.local/share/peekshot)"},
+       [](RunParse& p, const std::string& v) { return (p.o.dataDir = v, std::string()); }},
+      {{"--assets", "DIR",
+        "the assets folder (default $PEEKSHOT_ASSETS, else the one the\nbinary was built from, "
+        "else <exe dir>/../share/peekshot/assets)"},
+       [](RunParse& p, const std::string& v) { return (p.o.assetsDir = v, std::string()); }},
+      {{"--input", "FILE", "scripted input, JSON lines (docs/input-script-format.md)"},
+       [](RunParse& p, const std::string& v) { return (p.o.inputFile = v, std::string()); }},
+      {{"--trace", "FILE", "write one JSON line per frame (docs/trace-format.md)"},
+       [](RunParse& p, const std::string& v) { return (p.o.traceFile = v, std::string()); }},
+      {{"--trace-objects", "A,B", "trace only the objects with these names"}, setTraceObjects},
+      {{"--trace-every", "K", "trace every K-th frame, plus the first and the last"},
+       setTraceEvery},
+      {{"--screenshot", "F:FILE", "write the finished frame F as PNG (repeatable)"}, addScreenshot},
+      {{"--no-render", nullptr, "logic only, nothing drawn (implies --headless; for benchmarks)"},
+       [](RunParse& p, const std::string&) { return (p.o.render = false, std::string()); }},
+      {{"--permissions", "grant|deny|ask",
+        "how the desktop answers permission requests (default\ngrant; ask shows a dialog for "
+        "each, answered Allow or Deny)"},
+       setPermissions},
+      {{"--fullscreen", nullptr, "start in desktop fullscreen"},
+       [](RunParse& p, const std::string&) { return (p.o.fullscreen = true, std::string()); }},
+      {{"--windowed", nullptr, "start in a window (the default)"},
+       [](RunParse& p, const std::string&) {
+         p.o.fullscreen = false;
+         p.windowed = true;
+         return std::string();
+       }},
+      {{"--keep-running", nullptr, "keep running while the window is unfocused or minimised"},
+       [](RunParse& p, const std::string&) { return (p.keepRunning = true, std::string()); }},
+      {{"--demo", nullptr,
+        "the game plays itself: an autopilot dodges, fires and\nsweeps the picture through the "
+        "stages (soak runs,\nbenchmarks); it implies --ads off unless --ads is given"},
+       [](RunParse& p, const std::string&) { return (p.o.demo = true, std::string()); }},
+      {{"--gallery-dir", "DIR",
+        "where saved screenshots go (default the pictures folder's\nScreenshots: $(xdg-user-dir "
+        "PICTURES)/Screenshots, else\n~/Pictures/Screenshots)"},
+       [](RunParse& p, const std::string& v) { return (p.o.galleryDir = v, std::string()); }},
+      {{"--ads", "house|off|fail",
+        "the advertising client: our own house ads (default), none\n(nothing ever loads), or "
+        "every load failing"},
+       setAds},
+      {{"--frame-times", "FILE",
+        "write the real time of each presented frame in ms, one a line\n(the first: from the "
+        "process start; docs/command-line.md)"},
+       [](RunParse& p, const std::string& v) { return (p.o.frameTimesFile = v, std::string()); }},
+      {{"--cameras", "LIST",
+        "test cameras in place of the machine's: NAME:front or\nNAME:back, each optionally "
+        "@WxH, comma-separated; \"none\"\nfor no camera (a headless run has none unless given "
+        "a list)"},
+       setCameras},
+      {{"--front-camera", "NAME",
+        "the camera that faces the user (\"none\": none; default: a\nbuilt-in camera, see "
+        "docs/command-line.md)"},
+       [](RunParse& p, const std::string& v) { return (p.o.frontCamera = v, std::string()); }},
   };
-  CommandLineEnvironment e;
-  e.xdgDataHome = env("XDG_DATA_HOME");
-  e.home = env("HOME");
-  e.assetsEnv = env("PEEKSHOT_ASSETS");
-  std::error_code ec;
-#ifdef PEEKSHOT_SOURCE_ASSETS
-  if (std::filesystem::is_directory(PEEKSHOT_SOURCE_ASSETS, ec))
-    e.sourceAssets = PEEKSHOT_SOURCE_ASSETS;
-#endif
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) e.exeDir = exe.parent_path().string();
-  return e;
+  return table;
 }
 
-std::string defaultDataDir(const CommandLineEnvironment& env) {
-  namespace fs = std::filesystem;
-  // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-  if (!env.xdgDataHome.empty() && fs::path(env.xdgDataHome).is_absolute())
-    return (fs::path(env.xdgDataHome) / "peekshot").string();
-  std::string home = env.home.empty() ? "." : env.home;
-  return (fs::path(home) / ".local" / "share" / "peekshot").string();
+const Option* findOption(const std::string& name) {
+  for (const Option& option : optionTable())
+    if (name == option.spec.name) return &option;
+  return nullptr;
 }
 
-std::string defaultAssetsDir(const CommandLineEnvironment& env) {
-  if (!env.assetsEnv.empty()) return env.assetsEnv;
-  if (!env.sourceAssets.empty()) return env.sourceAssets;
-  std::filesystem::path exeDir = env.exeDir.empty() ? "." : env.exeDir;
-  return (exeDir / ".." / "share" / "peekshot" / "assets").lexically_normal().string();
+// The help text of every option, its lines aligned in one column.
+std::string optionHelp() {
+  constexpr size_t kColumn = 26;
+  std::string out;
+  auto line = [&](std::string left, std::string_view help) {
+    left = "  " + left;
+    if (left.size() + 2 > kColumn)
+      left += "  ";
+    else
+      left.resize(kColumn, ' ');
+    out += left;
+    out += help;
+    out += '\n';
+  };
+  for (const Option& option : optionTable()) {
+    std::string left = option.spec.name;
+    if (option.spec.value) left = left + " " + option.spec.value;
+    std::string_view help = option.spec.help;
+    size_t newline = help.find('\n');
+    line(left, help.substr(0, newline));
+    while (newline != std::string_view::npos) {
+      help = help.substr(newline + 1);
+      newline = help.find('\n');
+      line("", help.substr(0, newline));
+    }
+  }
+  line("--help", "this text");
+  line("--version", "the version");
+  return out;
 }
 
-std::string preferenceStorePath(const std::string& dataDir) {
-  return (std::filesystem::path(dataDir) / "prefs.sqlite3").string();
+}  // namespace
+
+const std::vector<OptionSpec>& runOptions() {
+  static const std::vector<OptionSpec> specs = [] {
+    std::vector<OptionSpec> out;
+    for (const Option& option : optionTable()) out.push_back(option.spec);
+    return out;
+  }();
+  return specs;
 }
 
 std::string usageText() {
@@ -195,38 +375,15 @@ usage:
   peekshot --help | --version
 
 options:
-  --headless              run without a window (default 300 frames of exactly 1/30 s)
-  --frames N              stop after N frames (in a window too)
-  --scene NAME            first scene (default "Intro")
-  --size WxH              the screen in pixels (headless, default 640x960) or the first
-                          window size
-  --seed N                seed of the random source (headless default 1; a window picks one)
-  --data-dir DIR          where the preference store lives (default
-                          $XDG_DATA_HOME/peekshot, else ~/.local/share/peekshot)
-  --assets DIR            the assets folder (default $PEEKSHOT_ASSETS, else the one the
-                          binary was built from, else <exe dir>/../share/peekshot/assets)
-  --input FILE            scripted input, JSON lines (docs/input-script-format.md)
-  --trace FILE            write one JSON line per frame (docs/trace-format.md)
-  --trace-objects A,B     trace only the objects with these names
-  --trace-every K         trace every K-th frame, plus the first and the last
-  --screenshot F:FILE     write the finished frame F as PNG (repeatable)
-  --no-render             logic only, nothing drawn (implies --headless; for benchmarks)
-  --permissions grant|deny|ask  how the desktop answers permission requests (default
-                          grant; ask shows a dialog for each, answered Allow or Deny)
-  --fullscreen            start in desktop fullscreen
-  --windowed              start in a window (the default)
-  --keep-running          keep running while the window is unfocused or minimised
-  --demo                  the game plays itself: an autopilot drags and fires
-                          through the stages (for soak runs and benchmarks)
-  --cameras LIST          test cameras in place of the machine's: NAME:front or NAME:back,
-                          each optionally @WxH, comma-separated; "none" for no camera
-                          (a headless run has none unless it is given a list)
-  --front-camera NAME     the camera that faces the user ("none": none; default: a
-                          built-in camera, see docs/command-line.md)
-  --help                  this text
-  --version               the version
+)" + optionHelp() +
+         R"(
+controls:
+  move                    drag with the mouse or a finger, arrows or WASD, or a gamepad's
+                          left stick
+  shoot                   Space, or the gamepad's west face button
+  back                    Esc (on the title it quits)
+  fullscreen              F11 or Alt+Enter
 
-in a window: F11 or Alt+Enter toggles fullscreen, Esc is the back key.
 exit codes: 0 done, 1 failed while running (no display, a file not written), 2 bad command line
 or input file.
 )";
@@ -249,132 +406,39 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
   ParseResult result;
   CommandLine& cl = result.commandLine;
   RunOptions& o = cl.run;
-  bool windowed = false;
-  bool keepRunning = false;
-  std::string permissions;
+  RunParse parse{o, false, false, {}, false};
   ArgReader reader(args);
   while (!reader.done()) {
     std::string arg = reader.next();
-    std::string v;
-    auto needValue = [&](const char* what) -> bool {
-      if (reader.value(v) && !v.empty()) return true;
-      result.error = arg + " needs " + what;
-      return false;
-    };
-    auto noValue = [&]() -> bool {
-      if (!reader.hasInlineValue()) return true;
-      result.error = arg + " takes no value";
-      return false;
-    };
-
     if (arg == "--help" || arg == "-h") {
       cl.mode = CommandLine::Mode::Help;
       return result;
-    } else if (arg == "--version") {
+    }
+    if (arg == "--version") {
       cl.mode = CommandLine::Mode::Version;
       return result;
-    } else if (arg == "--headless") {
-      if (!noValue()) return result;
-      o.headless = true;
-    } else if (arg == "--no-render") {
-      if (!noValue()) return result;
-      o.render = false;
-    } else if (arg == "--fullscreen") {
-      if (!noValue()) return result;
-      o.fullscreen = true;
-    } else if (arg == "--windowed") {
-      if (!noValue()) return result;
-      o.fullscreen = false;
-      windowed = true;
-    } else if (arg == "--keep-running") {
-      if (!noValue()) return result;
-      keepRunning = true;
-    } else if (arg == "--demo") {
-      if (!noValue()) return result;
-      o.demo = true;
-    } else if (arg == "--frames") {
-      if (!needValue("a number of frames")) return result;
-      int64_t n = 0;
-      if (!parseInteger(v, n) || n < 1)
-        return fail("--frames needs a positive whole number, got '" + v + "'");
-      o.frames = n;
-    } else if (arg == "--scene") {
-      if (!needValue("a scene name")) return result;
-      o.scene = v;
-    } else if (arg == "--size") {
-      if (!needValue("a size like 640x960")) return result;
-      ScreenSize s;
-      if (!parseSize(v, s))
-        return fail("--size needs WxH with each side 1 to " + std::to_string(kMaxScreenSide) +
-                    ", got '" + v + "'");
-      o.size = s;
-    } else if (arg == "--seed") {
-      if (!needValue("a number")) return result;
-      uint64_t seed = 0;
-      if (!parseInteger(v, seed))
-        return fail("--seed needs a whole number 0 or more, got '" + v + "'");
-      o.seed = seed;
-    } else if (arg == "--data-dir") {
-      if (!needValue("a folder")) return result;
-      o.dataDir = v;
-    } else if (arg == "--assets") {
-      if (!needValue("a folder")) return result;
-      o.assetsDir = v;
-    } else if (arg == "--input") {
-      if (!needValue("a file")) return result;
-      o.inputFile = v;
-    } else if (arg == "--trace") {
-      if (!needValue("a file")) return result;
-      o.traceFile = v;
-    } else if (arg == "--trace-objects") {
-      if (!needValue("object names like A,B")) return result;
-      o.traceObjects = splitNames(v);
-      if (o.traceObjects.empty())
-        return fail("--trace-objects needs object names like A,B, got '" + v + "'");
-    } else if (arg == "--trace-every") {
-      if (!needValue("a number of frames")) return result;
-      int k = 0;
-      if (!parseInteger(v, k) || k < 1)
-        return fail("--trace-every needs a positive whole number, got '" + v + "'");
-      o.traceEvery = k;
-    } else if (arg == "--screenshot") {
-      if (!needValue("FRAME:FILE")) return result;
-      size_t colon = v.find(':');
-      ScreenshotRequest shot;
-      if (colon == std::string::npos ||
-          !parseInteger(std::string_view(v).substr(0, colon), shot.frame) || shot.frame < 1 ||
-          colon + 1 == v.size())
-        return fail(
-            "--screenshot needs FRAME:FILE with a frame from 1 on, like 299:frame.png, got '" + v +
-            "'");
-      shot.file = v.substr(colon + 1);
-      o.screenshots.push_back(std::move(shot));
-    } else if (arg == "--permissions") {
-      if (!needValue("grant, deny or ask")) return result;
-      if (v != "grant" && v != "deny" && v != "ask")
-        return fail("--permissions needs grant, deny or ask, got '" + v + "'");
-      permissions = v;
-    } else if (arg == "--cameras") {
-      if (!needValue("a camera list like Back:back,Front:front@640x480 or none")) return result;
-      std::string why;
-      if (!parseTestCameras(v, &why)) return fail(why);
-      o.cameras = v;
-    } else if (arg == "--front-camera") {
-      if (!needValue("a camera name or none")) return result;
-      o.frontCamera = v;
-    } else if (arg.rfind("-", 0) == 0) {
-      return fail("unknown option '" + arg + "'");
-    } else {
+    }
+    const Option* option = findOption(arg);
+    if (!option) {
+      if (arg.rfind("-", 0) == 0) return fail("unknown option '" + arg + "'");
       return fail("unexpected argument '" + arg + "'");
     }
+    std::string v;
+    if (!option->spec.value) {
+      if (reader.hasInlineValue()) return fail(arg + " takes no value");
+    } else if (!reader.value(v) || v.empty()) {
+      return fail(arg + " needs a value, as in " + arg + " " + option->spec.value);
+    }
+    std::string error = option->handle(parse, v);
+    if (!error.empty()) return fail(std::move(error));
   }
 
   if (!o.render) o.headless = true;
   if (o.headless) {
-    const char* windowOnly = o.fullscreen  ? "--fullscreen"
-                             : windowed    ? "--windowed"
-                             : keepRunning ? "--keep-running"
-                                           : nullptr;
+    const char* windowOnly = o.fullscreen        ? "--fullscreen"
+                             : parse.windowed    ? "--windowed"
+                             : parse.keepRunning ? "--keep-running"
+                                                 : nullptr;
     if (windowOnly)
       return fail(std::string(windowOnly) +
                   " needs a window; it cannot go with --headless or --no-render");
@@ -383,9 +447,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
     // A fixed seed keeps a headless run repeatable without being told.
     if (!o.seed) o.seed = 1;
   }
-  o.keepRunning = keepRunning;
-  o.denyPermissions = permissions == "deny";
-  o.askPermissions = permissions == "ask";
+  o.keepRunning = parse.keepRunning;
+  // The autopilot cannot close a full-screen ad: it plays without them unless told.
+  if (o.demo && !parse.adsGiven) o.ads = AdsOption::Off;
+  o.denyPermissions = parse.permissions == "deny";
+  o.askPermissions = parse.permissions == "ask";
   if (o.traceFile.empty() && !o.traceObjects.empty())
     return fail("--trace-objects needs --trace FILE");
   if (o.traceFile.empty() && o.traceEvery != 1) return fail("--trace-every needs --trace FILE");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/data_folders.h"
+
 namespace peekshot::platform {
 
 // Process exit codes of the runner.
@@ -21,6 +23,10 @@ struct ScreenSize {
   int width = 0;
   int height = 0;
 };
+
+// Which advertising client a run gets: the house-ads client, none (nothing ever loads),
+// or the house client failing every load.
+enum class AdsOption { House, Off, Fail };
 
 // Everything a game run is told by the command line, with defaults already resolved.
 struct RunOptions {
@@ -45,6 +51,9 @@ struct RunOptions {
   bool denyPermissions = false;
   bool askPermissions = false;  // each request shows a dialog that the user answers
   bool demo = false;
+  std::string galleryDir;  // empty: the pictures folder's Screenshots
+  AdsOption ads = AdsOption::House;
+  std::string frameTimesFile;          // --frame-times: each presented frame's real time
   std::optional<std::string> cameras;  // --cameras: test cameras in place of the real ones
   std::string frontCamera;             // --front-camera: which real camera faces the user
 };
@@ -65,18 +74,6 @@ struct CommandLine {
   PrefsOptions prefs;
 };
 
-// What the defaults depend on outside the arguments; tests pass their own.
-struct CommandLineEnvironment {
-  std::string xdgDataHome;   // $XDG_DATA_HOME
-  std::string home;          // $HOME
-  std::string assetsEnv;     // $PEEKSHOT_ASSETS
-  std::string sourceAssets;  // the source tree's assets folder compiled in, if it exists
-  std::string exeDir;        // the folder of the running binary
-
-  // The environment of this process.
-  static CommandLineEnvironment current();
-};
-
 struct ParseResult {
   CommandLine commandLine;
   std::string error;  // one line, empty on success
@@ -88,16 +85,18 @@ struct ParseResult {
 ParseResult parseCommandLine(const std::vector<std::string>& args,
                              const CommandLineEnvironment& env);
 
+// One option of a game run, as the table of options gives it: its name, the hint for its
+// value (null for a switch that takes none) and its help text (lines after the first
+// continue the help). The same table parses the arguments, prints --help and is checked
+// against docs/command-line.md.
+struct OptionSpec {
+  const char* name;
+  const char* value;
+  const char* help;
+};
+const std::vector<OptionSpec>& runOptions();
+
 // The text of --help.
 std::string usageText();
-
-// DATA_DIR when none is given: $XDG_DATA_HOME/peekshot, else ~/.local/share/peekshot.
-std::string defaultDataDir(const CommandLineEnvironment& env);
-// The assets folder when none is given: $PEEKSHOT_ASSETS, else the source tree's, else
-// <exe dir>/../share/peekshot/assets.
-std::string defaultAssetsDir(const CommandLineEnvironment& env);
-
-// The preference store's file inside a data folder.
-std::string preferenceStorePath(const std::string& dataDir);
 
 }  // namespace peekshot::platform

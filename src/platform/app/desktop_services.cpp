@@ -1,11 +1,27 @@
 #include "platform/app/desktop_services.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
+
 #include "platform/camera/desktop_camera_service.h"
+#include "platform/data/asset_store.h"
 
 namespace peekshot::platform {
 
+namespace {
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  return home ? home : "";
+}
+}  // namespace
+
 DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& store,
-                                 AudioBackend& audio, AssetStore& assets, AppControl& app) {
+                                 AudioBackend& audio, AssetStore& assets, AppControl& app)
+    : m_files(options.dataDir, m_mainThread, m_log),
+      m_gallery(options.galleryDir, homeFolder(), m_log),
+      m_settleCaptures(options.headless) {
+  m_log.setEcho(false);
   m_permissions.denyAll(options.denyPermissions);
   m_permissions.askUser(options.askPermissions);
   // A headless run is a test or a benchmark: it never opens the machine's webcam, which
@@ -28,11 +44,51 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
       .permissions(m_permissions)
       .clock(m_clock)
       .camera(*m_camera)
+      .files(m_files)
+      .gallery(m_gallery)
       .script(m_script);
+  if (options.headless) {
+    m_recordedShare = std::make_unique<RecordingShareSheet>(m_log);
+    m_set.share(*m_recordedShare);
+  } else {
+    DesktopShareSheet::Options share;
+    // SDL keeps the clipboard for the window; it is called from the main thread.
+    share.setClipboard = [](const std::string& text) {
+      return SDL_SetClipboardText(text.c_str()) == 0;
+    };
+    m_desktopShare = std::make_unique<DesktopShareSheet>(std::move(share), m_mainThread, m_log);
+    m_set.share(*m_desktopShare);
+  }
+  if (options.ads != AdsOption::Off) {
+    // The ad game code reports the settings file's problems; the client only takes its
+    // own part of it.
+    std::vector<std::string> ignored;
+    AdsSettings settings = AdsSettings::load(assets.resolve(kAdsSettingsAsset), ignored);
+    m_houseAds = std::make_unique<HouseAdsClient>(
+        m_mainThread, assets, m_log,
+        options.ads == AdsOption::Fail ? HouseAdsMode::Fail : HouseAdsMode::Serve,
+        std::move(settings.house));
+    m_set.ads(*m_houseAds);
+  }
+  m_script.setAds(m_houseAds.get(), &m_log);
 }
 
-void DesktopServices::frame() {
+DesktopServices::~DesktopServices() = default;
+
+void DesktopServices::frame(Log& log) {
   m_permissions.deliver();
+  if (m_settleCaptures) m_files.settle();
+  for (std::string& line : m_log.takeFrameLines()) log.line(std::move(line));
+}
+
+std::vector<ShareIntent> DesktopServices::takeShared() {
+  if (m_recordedShare) return m_recordedShare->takeShared();
+  if (m_desktopShare) return m_desktopShare->takeShared();
+  return {};
+}
+
+void DesktopServices::attach(Engine& engine) {
+  if (m_houseAds) m_houseAds->attach(engine);
 }
 
 }  // namespace peekshot::platform

@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "platform/app/frame_times.h"
 #include "platform/app/run_session.h"
 #include "platform/audio/simulated_audio_backend.h"
 #include "platform/render/sdl_backend.h"
@@ -10,6 +11,12 @@ namespace peekshot::platform {
 // the same seed and script always give the same run.
 int runHeadlessLoop(RunSession& session) {
   const RunOptions& options = session.options();
+  FrameTimesWriter frameTimes;
+  if (std::string error;
+      !options.frameTimesFile.empty() && !frameTimes.open(options.frameTimesFile, &error)) {
+    std::cerr << "peekshot: " << error << '\n';
+    return kExitUsage;
+  }
   ScreenSize size = options.size.value_or(RunOptions::kHeadlessDefaultSize);
   std::unique_ptr<RenderBackend> renderer;
   if (options.render) {
@@ -26,6 +33,7 @@ int runHeadlessLoop(RunSession& session) {
   while (!session.finished()) {
     session.beginFrame();
     session.runFrame();
+    frameTimes.presented();
   }
   return session.exitCode();
 }

@@ -23,7 +23,8 @@ const std::map<std::string, Key, std::less<>>& keyNames() {
       {"down", Key::Down},     {"w", Key::W},         {"a", Key::A},
       {"s", Key::S},           {"d", Key::D},         {"backspace", Key::Backspace},
       {"delete", Key::Delete}, {"home", Key::Home},   {"end", Key::End},
-      {"tab", Key::Tab},       {"f11", Key::F11}};
+      {"tab", Key::Tab},       {"f11", Key::F11},     {"p", Key::P},
+      {"pause", Key::Pause}};
   return names;
 }
 
@@ -43,11 +44,15 @@ void allowOnly(const Json& j, std::initializer_list<const char*> allowed) {
   }
 }
 
-float number(const Json& j, const char* field) {
+double wideNumber(const Json& j, const char* field) {
   auto it = j.find(field);
   if (it == j.end()) throw LineError{std::string("needs \"") + field + "\""};
   if (!it->is_number()) throw LineError{std::string("\"") + field + "\" must be a number"};
-  return it->get<float>();
+  return it->get<double>();
+}
+
+float number(const Json& j, const char* field) {
+  return static_cast<float>(wideNumber(j, field));
 }
 
 bool boolean(const Json& j, const char* field) {
@@ -163,7 +168,7 @@ ScriptEvent parseEvent(const Json& j) {
       throw LineError{"unknown ad event \"" + e.text +
                       "\" (known: loaded, failed, opened, closed, left, reward, failedToShow)"};
     if (j.contains("message")) e.message = string(j, "message");
-    if (j.contains("amount")) e.amount = number(j, "amount");
+    if (j.contains("amount")) e.amount = wideNumber(j, "amount");  // a reward of 2.9 stays 2.9
   } else if (k == "drop") {
     allowOnly(j, {"drop"});
     e.kind = Kind::Drop;

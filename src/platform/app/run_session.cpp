@@ -109,9 +109,11 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
     m_permissionDialog = std::make_unique<PermissionDialog>(engine, m_services->permissions());
   engine.addFrameHook([this] {
     for (std::string& line : m_storeLog.takeFrameLines()) m_engine->log().line(std::move(line));
-    m_services->frame();
+    m_services->frame(m_engine->log());
     if (m_permissionDialog) m_permissionDialog->frame();
   });
+  // The ads are drawn before the screenshots are taken.
+  m_services->attach(engine);
   engine.addEndOfFrameHook([this] { endOfFrame(); });
 
   if (m_register) m_register(engine, m_options);
@@ -146,8 +148,36 @@ void RunSession::endOfFrame() {
   int64_t frame = m_engine->time().frame;
   for (const ScreenshotRequest& shot : m_options.screenshots)
     if (shot.frame == frame) writeScreenshot(shot);
+  captureFrame();
   for (std::string& line : m_storeLog.takeFrameLines()) m_engine->log().line(std::move(line));
-  if (m_trace) m_trace->endOfFrame(*m_engine, isLastFrame());
+  for (std::string& line : m_services->log().takeFrameLines())
+    m_engine->log().line(std::move(line));
+  std::vector<ShareIntent> shared = m_services->takeShared();
+  if (m_trace) {
+    m_trace->addShared(shared);
+    m_trace->endOfFrame(*m_engine, isLastFrame());
+  }
+}
+
+void RunSession::captureFrame() {
+  // The game's captures of this frame, as drawn: read back here, on the main thread (the
+  // renderer is the main thread's), then encoded and written by the file service's worker.
+  DesktopFileService& files = m_services->files();
+  std::vector<std::string> requests = files.takeCaptureRequests();
+  if (requests.empty()) return;
+  Renderer* renderer = m_engine->renderer();
+  Engine::Screen screen = m_engine->screen();
+  Bitmap image;
+  image.width = screen.width;
+  image.height = screen.height;
+  bool read = renderer && renderer->readPixels({0, 0, screen.width, screen.height}, image.rgba);
+  for (size_t i = 0; i < requests.size(); ++i) {
+    if (!read)
+      files.captureFailed(requests[i], renderer ? "the frame could not be read back"
+                                                : "nothing is drawn in this run");
+    else
+      files.writeCapture(requests[i], i + 1 == requests.size() ? std::move(image) : image);
+  }
 }
 
 void RunSession::writeScreenshot(const ScreenshotRequest& shot) {

@@ -66,11 +66,16 @@ class RunSession final : public AppControl {
   void toggleFullscreen() override {
     if (m_toggleFullscreen) m_toggleFullscreen();
   }
-  void setFullscreenToggle(std::function<void()> toggle) { m_toggleFullscreen = std::move(toggle); }
+  bool isFullscreen() const override { return m_isFullscreen && m_isFullscreen(); }
+  void setFullscreenToggle(std::function<void()> toggle, std::function<bool()> isFullscreen) {
+    m_toggleFullscreen = std::move(toggle);
+    m_isFullscreen = std::move(isFullscreen);
+  }
 
  private:
   bool isLastFrame() const;
   void endOfFrame();
+  void captureFrame();
   void writeScreenshot(const ScreenshotRequest& shot);
 
   const RunOptions& m_options;
@@ -91,6 +96,7 @@ class RunSession final : public AppControl {
   std::unique_ptr<TraceWriter> m_trace;
   std::unique_ptr<Engine> m_engine;  // last: destroyed first, while every service is there
   std::function<void()> m_toggleFullscreen;
+  std::function<bool()> m_isFullscreen;
   bool m_quit = false;
   bool m_failed = false;
 };

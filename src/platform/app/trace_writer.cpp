@@ -19,9 +19,25 @@ void TraceWriter::endOfFrame(Engine& engine, bool lastFrame) {
   m_log.insert(m_log.end(), std::make_move_iterator(lines.begin()),
                std::make_move_iterator(lines.end()));
   if (!traces(engine.time().frame, lastFrame)) return;
-  m_out << dump(frameJson(engine, m_filter, m_log)) << '\n';
+  LineJson line = frameJson(engine, m_filter, m_log);
+  if (!m_shared.empty()) {
+    LineJson shared = LineJson::array();
+    for (const ShareIntent& i : m_shared)
+      shared.push_back({{"action", i.action},
+                        {"type", i.type},
+                        {"stream", i.stream},
+                        {"text", i.text},
+                        {"chooserTitle", i.chooserTitle}});
+    line["shared"] = std::move(shared);
+  }
+  m_out << dump(line) << '\n';
   m_out.flush();
   m_log.clear();
+  m_shared.clear();
+}
+
+void TraceWriter::addShared(const std::vector<ShareIntent>& intents) {
+  m_shared.insert(m_shared.end(), intents.begin(), intents.end());
 }
 
 std::string TraceWriter::dump(const LineJson& j) {

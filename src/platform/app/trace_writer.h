@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/field_traits.h"
+#include "platform/share/share_sheet.h"
 
 namespace peekshot::platform {
 
@@ -27,6 +28,9 @@ class TraceWriter {
   // Called at the end of every frame, traced or not, so that log lines of untraced frames
   // reach the next traced one instead of being lost.
   void endOfFrame(Engine& engine, bool lastFrame);
+  // Share intents handed to the share sheet; they appear (as "shared") on the next traced
+  // line, like log lines.
+  void addShared(const std::vector<ShareIntent>& intents);
 
   // Keys keep the order they are written in, so every line reads frame first.
   using LineJson = nlohmann::ordered_json;
@@ -41,6 +45,7 @@ class TraceWriter {
   std::ostream& m_out;
   TraceFilter m_filter;
   std::vector<std::string> m_log;
+  std::vector<ShareIntent> m_shared;
 };
 
 }  // namespace peekshot::platform

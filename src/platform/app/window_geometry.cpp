@@ -9,8 +9,6 @@ namespace {
 
 // Leaves room for the title bar and a little desktop around the window.
 constexpr double kShareOfUsableHeight = 0.85;
-// Below this a window is too small to tap anything; tiny displays get this much anyway.
-constexpr int kMinWindowHeight = 240;
 
 }  // namespace
 
@@ -34,7 +32,7 @@ ScreenSize defaultWindowSize(int usableWidth, int usableHeight) {
     width = usableWidth;
     height = width * kAspectHeight / kAspectWidth;
   }
-  return {std::max(1, width), std::max(1, height)};
+  return {std::max(kMinWindowWidth, width), std::max(kMinWindowHeight, height)};
 }
 
 }  // namespace peekshot::platform

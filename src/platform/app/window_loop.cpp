@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/app/frame_times.h"
 #include "platform/app/run_session.h"
 #include "platform/app/window_geometry.h"
 #include "platform/audio/sdl_mixer_backend.h"
@@ -88,28 +89,47 @@ class Suspension {
 
 int runWindowLoop(RunSession& session) {
   const RunOptions& options = session.options();
+  FrameTimesWriter frameTimes;
+  if (std::string error;
+      !options.frameTimesFile.empty() && !frameTimes.open(options.frameTimesFile, &error)) {
+    std::cerr << "peekshot: " << error << '\n';
+    return kExitUsage;
+  }
   // Pacing is ours: a vsynced present would tie the frame rate to the display's.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  const bool software = preferSoftwareWindowRendering();
   WindowHandle handle;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
 
+  // The window opens on the display under the mouse, sized to fit its usable area.
+  int display = 0;
+  {
+    SDL_Point mouse{0, 0};
+    SDL_GetGlobalMouseState(&mouse.x, &mouse.y);
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&mouse, &bounds)) display = d;
+    }
+  }
   ScreenSize size;
   if (options.size) {
     size = *options.size;
   } else {
     SDL_Rect usable{0, 0, 1280, 720};
-    SDL_GetDisplayUsableBounds(0, &usable);
+    SDL_GetDisplayUsableBounds(display, &usable);
     size = defaultWindowSize(usable.w, usable.h);
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  handle.window = SDL_CreateWindow("peekshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.width, size.height, flags);
+  handle.window = SDL_CreateWindow("peekshot", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width,
+                                   size.height, flags);
   if (!handle.window) return noDisplay(SDL_GetError());
   SDL_Window* window = handle.window;
+  SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
 
   std::string error;
-  std::unique_ptr<WindowRenderBackend> backend = createWindowBackend(window, false, &error);
+  std::unique_ptr<WindowRenderBackend> backend = createWindowBackend(window, software, &error);
   if (!backend) {
     std::cerr << "peekshot: " << error << '\n';
     return kExitFailure;
@@ -140,7 +160,10 @@ int runWindowLoop(RunSession& session) {
     session.shutdown();
     return code;
   }
-  session.setFullscreenToggle([window] { toggleFullscreen(window); });
+  session.setFullscreenToggle([window] { toggleFullscreen(window); },
+                              [window] {
+                                return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+                              });
   Engine& engine = session.engine();
   Input& input = engine.input();
   {
@@ -212,6 +235,7 @@ int runWindowLoop(RunSession& session) {
       }
       feeder.pollGamepads();
       session.runFrame();
+      frameTimes.presented();
       if (input.keyWentDown(Key::F11)) toggleFullscreen(window);
       if (session.finished()) break;
 

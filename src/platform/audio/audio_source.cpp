@@ -15,13 +15,26 @@ AudioBackend* backendOf(const Component& c) {
 // m_voice is only ever set through play(), which needs the engine, so a source that never
 // played does not reach for it here (nor when its object is half torn down).
 AudioSource::~AudioSource() {
-  stop();
+  release();
+}
+
+void AudioSource::release() {
+  if (!m_outlivesPlayer) stop();
+  m_voice = 0;
 }
 
 void AudioSource::play() {
   stop();
   if (!clip) return;
-  if (AudioBackend* audio = backendOf(*this)) m_voice = audio->play(*clip, volume, loop);
+  if (AudioBackend* audio = backendOf(*this)) {
+    m_voice = audio->play(*clip, volume, loop);
+    m_outlivesPlayer = !loop && !clip->streamed();
+  }
+}
+
+void AudioSource::setVolume(float v) {
+  volume = v;
+  if (m_voice != 0) engine().audio().setVolume(m_voice, v);
 }
 
 void AudioSource::stop() {

@@ -8,6 +8,10 @@
 namespace peekshot::platform {
 
 // An audio player attached to an object: one clip, a loop flag and a volume (0..1).
+//
+// When the player goes (its object or scene removed), a looping or streamed sound stops
+// with it, but a one-shot effect plays to its end: a button that changes scene removes its
+// own sound player in the very frame its click starts.
 class AudioSource : public Component {
  public:
   ~AudioSource() override;
@@ -25,10 +29,16 @@ class AudioSource : public Component {
   void play();
   void stop();
   bool isPlaying() const;
-  void onDestroy() override { stop(); }
+  // Sets `volume`; a sound that is playing follows at once.
+  void setVolume(float v);
+  void onDestroy() override { release(); }
 
  private:
+  // Stops the sound unless it may outlive the player, and forgets it either way.
+  void release();
+
   AudioBackend::Voice m_voice = 0;
+  bool m_outlivesPlayer = false;  // what was played is a one-shot, decoded effect
 };
 
 }  // namespace peekshot::platform

@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio_probe.h"
+
 namespace peekshot::platform {
 
 namespace {
 
 // A voice packs its channel into the low bits and the channel's generation above them.
+// The last channel number stands for the music stream and is never a mixer channel.
 constexpr int kChannelBits = 16;
-constexpr int kMaxChannels = 1 << kChannelBits;
+constexpr int kMusicSlot = (1 << kChannelBits) - 1;
+constexpr int kMaxChannels = kMusicSlot;
 
 bool g_open = false;
 
@@ -28,6 +32,22 @@ class SdlMixerClip : public AudioClip {
 
  private:
   Mix_Chunk* m_chunk;
+};
+
+// A long clip: SDL_mixer's music stream reads and decodes it from the file as it plays.
+class SdlMusicClip : public AudioClip {
+ public:
+  SdlMusicClip(std::string source, Mix_Music* music, double duration) : m_music(music) {
+    m_source = std::move(source);
+    m_duration = duration;
+    m_streamed = true;
+  }
+  // SDL_mixer halts the stream first if this is what it plays.
+  ~SdlMusicClip() override { Mix_FreeMusic(m_music); }
+  Mix_Music* music() const { return m_music; }
+
+ private:
+  Mix_Music* m_music;
 };
 
 int mixVolume(float volume) {
@@ -66,6 +86,7 @@ std::unique_ptr<AudioBackend> SdlMixerBackend::create(std::string* error) {
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
+  Mix_HaltMusic();
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
   Mix_Quit();
@@ -74,6 +95,17 @@ SdlMixerBackend::~SdlMixerBackend() {
 }
 
 AudioClipRef SdlMixerBackend::loadClip(const std::string& path, std::string* error) {
+  // The headers tell the length without decoding; a long clip is only opened for streaming.
+  // A file the probe cannot read is left to SDL_mixer, which may know its format.
+  if (std::optional<AudioFileInfo> info = probeAudioPath(path);
+      info && info->duration() > AudioClip::kStreamLongerThan) {
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music) {
+      if (error) *error = "cannot open audio clip '" + path + "': " + Mix_GetError();
+      return nullptr;
+    }
+    return std::make_shared<SdlMusicClip>(path, music, info->duration());
+  }
   // Mix_LoadWAV reads WAV and, through the music decoders, OGG as well.
   Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
   if (!chunk) {
@@ -98,7 +130,24 @@ int SdlMixerBackend::freeChannel() {
   return count;
 }
 
+AudioBackend::Voice SdlMixerBackend::playStream(const AudioClip& clip, float volume, bool loop) {
+  Mix_Music* music = static_cast<const SdlMusicClip&>(clip).music();
+  // The one stream: whatever streamed voice played ends here, and its id goes stale.
+  Mix_HaltMusic();
+  ++m_musicGeneration;
+  Mix_VolumeMusic(mixVolume(volume));
+  if (Mix_PlayMusic(music, loop ? -1 : 0) < 0) return 0;
+  if (m_paused) Mix_PauseMusic();
+  return m_musicGeneration << kChannelBits | kMusicSlot;
+}
+
+bool SdlMixerBackend::isStream(Voice voice) const {
+  return voice > 0 && (voice & kMusicSlot) == kMusicSlot &&
+         voice >> kChannelBits == m_musicGeneration;
+}
+
 AudioBackend::Voice SdlMixerBackend::play(const AudioClip& clip, float volume, bool loop) {
+  if (dynamic_cast<const SdlMusicClip*>(&clip)) return playStream(clip, volume, loop);
   auto* mixClip = dynamic_cast<const SdlMixerClip*>(&clip);
   if (!mixClip) return 0;
   int ch = freeChannel();
@@ -112,24 +161,33 @@ AudioBackend::Voice SdlMixerBackend::play(const AudioClip& clip, float volume, b
 
 int SdlMixerBackend::channelOf(Voice voice) const {
   if (voice <= 0) return -1;
-  int ch = static_cast<int>(voice & (kMaxChannels - 1));
+  int ch = static_cast<int>(voice & kMusicSlot);
   int64_t generation = voice >> kChannelBits;
   if (ch >= channelCount() || m_generation[static_cast<size_t>(ch)] != generation) return -1;
   return ch;
 }
 
 void SdlMixerBackend::stop(Voice voice) {
+  if (isStream(voice)) {
+    Mix_HaltMusic();
+    return;
+  }
   int ch = channelOf(voice);
   if (ch >= 0) Mix_HaltChannel(ch);
 }
 
 bool SdlMixerBackend::isPlaying(Voice voice) const {
+  if (isStream(voice)) return Mix_PlayingMusic() != 0;
   int ch = channelOf(voice);
   // A paused channel still counts as playing, as it does for SDL_mixer.
   return ch >= 0 && Mix_Playing(ch) != 0;
 }
 
 void SdlMixerBackend::setVolume(Voice voice, float volume) {
+  if (isStream(voice)) {
+    Mix_VolumeMusic(mixVolume(volume));
+    return;
+  }
   int ch = channelOf(voice);
   if (ch >= 0) Mix_Volume(ch, mixVolume(volume));
 }
@@ -137,10 +195,13 @@ void SdlMixerBackend::setVolume(Voice voice, float volume) {
 void SdlMixerBackend::setPaused(bool paused) {
   if (paused == m_paused) return;
   m_paused = paused;
-  if (paused)
+  if (paused) {
     Mix_Pause(-1);
-  else
+    Mix_PauseMusic();
+  } else {
     Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
 }
 
 }  // namespace peekshot::platform

@@ -8,9 +8,11 @@
 
 namespace peekshot::platform {
 
-// The real mixer: SDL_mixer on the default audio device, 44.1 kHz stereo. Each voice is
-// one mixer channel; the channel count grows when every channel is busy. SDL_mixer is
-// process-wide, so at most one of these exists at a time.
+// The real mixer: SDL_mixer on the default audio device, 44.1 kHz stereo. Each voice of a
+// short clip is one mixer channel; the channel count grows when every channel is busy.
+// Streamed (long) clips play on SDL_mixer's single music stream, so one at a time: a new
+// one ends the one before. SDL_mixer is process-wide, so at most one of these exists at a
+// time.
 class SdlMixerBackend : public AudioBackend {
  public:
   static constexpr int kInitialChannels = 64;
@@ -39,10 +41,15 @@ class SdlMixerBackend : public AudioBackend {
   // voice since (or the voice is not one of ours).
   int channelOf(Voice voice) const;
   int freeChannel();
+  // `clip` is one of this mixer's streamed clips.
+  Voice playStream(const AudioClip& clip, float volume, bool loop);
+  // Whether the voice is the streamed voice started last (an older one has ended).
+  bool isStream(Voice voice) const;
 
   // One counter per channel, bumped each time the channel starts a voice: a voice is its
   // channel plus the counter value, so a reused channel does not revive an old voice.
   std::vector<int64_t> m_generation;
+  int64_t m_musicGeneration = 0;
   bool m_paused = false;
   int m_frequency = 44100;
   int m_bytesPerFrame = 4;

@@ -1,25 +1,12 @@
 #pragma once
 
 #include <map>
-#include <optional>
 #include <string>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/audio_probe.h"
 
 namespace peekshot::platform {
-
-// What a clip's headers say about its length.
-struct AudioFileInfo {
-  int sampleRate = 0;
-  int channels = 0;
-  int64_t frames = 0;  // samples per channel
-  double duration() const { return sampleRate > 0 ? static_cast<double>(frames) / sampleRate : 0; }
-};
-
-// Reads the length of a WAV (RIFF/WAVE) or Ogg (Vorbis or Opus) file from its headers
-// alone, without decoding a sample. Null and a reason in `error` when the bytes are
-// neither, or are cut short.
-std::optional<AudioFileInfo> probeAudioFile(const std::string& bytes, std::string* error = nullptr);
 
 // A mixer without a device, for headless runs and tests. Clips are only probed for their
 // length; a voice plays for exactly that much game time, counted by advance(), and a

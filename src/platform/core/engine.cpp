@@ -20,30 +20,34 @@ Engine::~Engine() {
 }
 
 void Engine::step() {
-  if (m_time.frame > 0) m_time.time += m_time.deltaTime;
+  // A held frame took no game time.
+  if (m_time.frame > 0 && !m_lastFrameHeld) m_time.time += m_time.deltaTime;
   ++m_time.frame;
 
   // 1. Work handed over by other threads, the services' clocks, then input.
   m_services.mainThread().drain();
   for (auto& hook : m_frameHooks) hook();
-  for (auto& system : m_systems) system->input();
-  // 2. Start.
-  startPending();
-  // 3. Trigger contacts from the placements the last frame left.
-  for (auto& system : m_systems) system->contacts();
-  // 4. Update.
-  updateAll();
-  // 5. Routines waiting for a frame, a time or a condition.
-  runRoutines(false);
-  // 6. Scene loads and unloads, then removals.
-  m_scenes->process();
-  removePending();
-  m_scenes->collect();
+  m_lastFrameHeld = m_held;
+  if (!m_held) {
+    for (auto& system : m_systems) system->input();
+    // 2. Start.
+    startPending();
+    // 3. Trigger contacts from the placements the last frame left.
+    for (auto& system : m_systems) system->contacts();
+    // 4. Update.
+    updateAll();
+    // 5. Routines waiting for a frame, a time or a condition.
+    runRoutines(false);
+    // 6. Scene loads and unloads, then removals.
+    m_scenes->process();
+    removePending();
+    m_scenes->collect();
+  }
   // 7. Render.
   if (m_renderEnabled)
     for (auto& system : m_systems) system->render();
   // 8. End-of-frame routines: the finished frame can be read back.
-  runRoutines(true);
+  if (!m_held) runRoutines(true);
   for (auto& hook : m_endOfFrameHooks) hook();
   // 9. Present.
   if (m_renderEnabled)

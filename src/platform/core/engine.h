@@ -64,7 +64,15 @@ class Engine {
   //   8. routines waiting for the end of the frame (they can read the finished frame);
   //   9. present.
   // Components created during a frame get their start in the next one.
+  //
+  // While the game is held (a full-screen ad of the operating system covers it), a frame
+  // runs only step 1's queue and frame hooks, then 7, the end-of-frame hooks and 9: no
+  // input reaches the game, nothing starts, updates, waits or loads. Game time stands
+  // still; the frame counter goes on, so scripts and traces still count frames.
   void step();
+  // Set from a frame hook; it takes effect from that frame on.
+  void setHeld(bool held) { m_held = held; }
+  bool held() const { return m_held; }
 
   Time& time() { return m_time; }
   const Time& time() const { return m_time; }
@@ -181,6 +189,8 @@ class Engine {
   bool m_quit = false;
   bool m_renderEnabled = true;
   bool m_removalsPending = false;
+  bool m_held = false;
+  bool m_lastFrameHeld = false;
 };
 
 }  // namespace peekshot::platform

@@ -2,10 +2,12 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/audio/audio_backend.h"
 #include "platform/core/field_traits.h"
+#include "platform/render/image_codec.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 
@@ -30,6 +32,17 @@ class AssetStore {
   // backends name a clip by the file they opened); other text comes back unchanged.
   static std::string assetPath(const std::string& file);
 
+  // Decodes, several at once on worker threads, every picture that scene or template data
+  // names and the store does not hold yet: image paths anywhere in it, and those of the
+  // templates it names ("template:NAME"), so that the pictures of things spawned later are
+  // ready too. A picture that fails is left for its field to load and report.
+  void prefetchImages(const Json& data);
+  // Starts (once) decoding on a worker thread, at low priority, the pictures of every scene
+  // and template in the assets folder that nobody has asked for yet, so that later scene
+  // loads find them decoded. Each picture is decoded once per store: what the worker is on
+  // when the game asks for it is waited for, what it has not reached yet is decoded at once.
+  void decodeAllInBackground();
+
   // Null and a reason in `error` when the asset is missing or does not decode.
   TextureRef texture(const std::string& path, std::string* error = nullptr);
   // A sprite of the whole texture, pivot at the centre, with the given pixels per unit.
@@ -51,19 +64,32 @@ class AssetStore {
   // The parsed JSON of "scenes/NAME.json", or null.
   std::shared_ptr<const Json> sceneData(const std::string& name, std::string* error = nullptr);
   bool hasScene(const std::string& name) const;
-  // Forgets the cached sprites and textures that nothing outside the cache holds any
-  // more (the pictures of scenes that have been unloaded); the next use loads them
-  // again. Returns how many textures were let go.
-  size_t releaseUnused();
+  // Forgets textures (and their sprites) that nothing but this cache holds, the least
+  // recently asked for first, until those left unused take at most `keepBytes`; a later
+  // request loads them again. Returns how many textures were let go. With 0 it is the
+  // full clean-up: every picture no scene shows goes.
+  static constexpr size_t kKeepUnusedBytes = size_t{24} << 20;
+  size_t releaseUnused(size_t keepBytes = kKeepUnusedBytes);
 
  private:
+  TextureRef addTexture(const std::string& path, Bitmap&& image);
+  // Takes in what the worker has decoded, after waiting for it to finish any of `paths`.
+  void adoptBackground(const std::set<std::string>& paths);
+  struct Background;
+  std::unique_ptr<Background> m_background;
+
   std::string m_root;
   AudioBackend* m_audio;
   std::map<std::string, TextureRef> m_textures;
   std::map<std::string, SpriteRef> m_sprites;
+  // When each texture path was last asked for, directly or through a sprite.
+  std::map<std::string, uint64_t> m_lastUse;
+  uint64_t m_uses = 0;
   std::map<std::string, AudioClipRef> m_clips;
   std::map<std::string, std::shared_ptr<const TemplateData>> m_templates;
   std::map<std::string, std::shared_ptr<const Json>> m_scenes;
+  // Templates whose pictures prefetchImages has already gone through.
+  std::set<std::string> m_prefetchedTemplates;
 };
 
 // A font asset as a field value: a path under assets/fonts.

@@ -14,6 +14,8 @@ std::string SceneLoader::buildScene(Engine& engine, Scene& scene) {
   std::string error;
   auto data = m_assets.sceneData(scene.name(), &error);
   if (!data) return error;
+  // Decoded together, before the build asks for them one by one.
+  m_assets.prefetchImages(*data);
   TreeBuilder builder(engine, &m_assets, "scenes/" + scene.name() + ".json",
                       TreeBuilder::Kind::Scene, TreeBuilder::Mode::Create, &scene);
   try {
@@ -23,6 +25,8 @@ std::string SceneLoader::buildScene(Engine& engine, Scene& scene) {
     return e.what();
   }
   builder.finish();
+  // The other scenes' pictures, while this one plays: their loads then find them ready.
+  m_assets.decodeAllInBackground();
   return {};
 }
 
@@ -30,6 +34,8 @@ std::string SceneLoader::check(Engine& engine, AssetStore& assets, const std::st
   std::string error;
   auto data = assets.sceneData(name, &error);
   if (!data) return error;
+  // The run's first scene is checked before it loads: the check decodes its pictures.
+  assets.prefetchImages(*data);
   TreeBuilder builder(engine, &assets, "scenes/" + name + ".json", TreeBuilder::Kind::Scene,
                       TreeBuilder::Mode::Check);
   try {

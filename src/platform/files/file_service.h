@@ -20,8 +20,11 @@ class FileService {
   virtual bool folderExists(const std::string& path) const = 0;
   // With every missing parent.
   virtual bool createFolder(const std::string& path, std::string* error = nullptr) = 0;
-  // Asks for the frame being drawn to be written to `path` as PNG. The file appears
-  // complete (or not at all) some frames later: callers poll fileExists.
+  // Asks for the frame being drawn to be written to `path` as PNG, at the screen's own
+  // resolution; a relative name is placed in the persistent data folder. The picture is
+  // of this frame as it is drawn after the request (objects hidden in the same frame are
+  // not in it). The file appears complete or not at all, some frames later: callers
+  // take "the file exists" as "the capture is done" and poll fileExists.
   virtual void captureScreenshot(const std::string& path) = 0;
 };
 

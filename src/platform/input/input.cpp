@@ -123,8 +123,16 @@ void Input::endFeed() {
   Vec2 keys{keyAxis(keyHeld(Key::Left) || keyHeld(Key::A), keyHeld(Key::Right) || keyHeld(Key::D)),
             keyAxis(keyHeld(Key::Down) || keyHeld(Key::S), keyHeld(Key::Up) || keyHeld(Key::W))};
   Vec2 stick = m_gamepadDevice.leftStick;
-  if (std::hypot(stick.x, stick.y) <= kPadOverridesKeys && (keys.x != 0 || keys.y != 0))
-    merged.leftStick = keys;
+  if (std::hypot(stick.x, stick.y) <= kPadOverridesKeys && (keys.x != 0 || keys.y != 0)) {
+    // A stick action keeps the direction it was first pushed in until it is let go, so a
+    // change of keys (Right to Up, Right to Right+Up) lets the stick go for one frame and
+    // the new direction is taken from the next.
+    bool turned = (m_keyDirection.x != 0 || m_keyDirection.y != 0) && keys != m_keyDirection;
+    merged.leftStick = turned ? Vec2{0, 0} : keys;
+    m_keyDirection = turned ? Vec2{0, 0} : keys;
+  } else {
+    m_keyDirection = {0, 0};
+  }
   merged.buttonWest = m_gamepadDevice.buttonWest || keyHeld(Key::Space);
   m_gamepadMerged = merged;
 

@@ -30,6 +30,8 @@ enum class Key : int {
   End,
   Tab,
   F11,
+  P,
+  Pause,
   Count
 };
 
@@ -113,6 +115,7 @@ class Input {
   std::vector<std::string> m_dropped;
   GamepadState m_gamepadDevice;
   GamepadState m_gamepadMerged;
+  Vec2 m_keyDirection{0, 0};  // the direction the keys last gave the stick
   std::unique_ptr<InputActions> m_actions;
 };
 

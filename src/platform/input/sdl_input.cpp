@@ -35,7 +35,8 @@ constexpr KeyMapping kKeys[] = {
     {SDLK_d, Key::D},           {SDLK_BACKSPACE, Key::Backspace},
     {SDLK_DELETE, Key::Delete}, {SDLK_HOME, Key::Home},
     {SDLK_END, Key::End},       {SDLK_TAB, Key::Tab},
-    {SDLK_F11, Key::F11},
+    {SDLK_F11, Key::F11},       {SDLK_p, Key::P},
+    {SDLK_PAUSE, Key::Pause},
 };
 
 std::optional<Key> mapKey(SDL_Keycode sym) {

@@ -13,6 +13,10 @@ void BoxCollider2D::describe(Describe<BoxCollider2D>& d) {
   d.field("isTrigger", &BoxCollider2D::isTrigger);
 }
 
+BoxCollider2D::~BoxCollider2D() {
+  if (m_physics) m_physics->forget(*this);
+}
+
 void BoxCollider2D::onEnable() {
   engine().physics().add(*this);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/component_type.h"
 #include "platform/core/vec.h"
 
 namespace peekshot::platform {
+
+class Physics;
 
 // An axis-aligned trigger box in its object's space: `size` and `offset` are scaled by the
 // object's world scale (rotation is not applied to the box).
@@ -16,6 +20,8 @@ class BoxCollider2D : public Component {
   Vec2 offset{0, 0};
   bool isTrigger = true;
 
+  // Ends the box's ignored pairings, whoever destroys it and whenever.
+  ~BoxCollider2D() override;
   static void describe(Describe<BoxCollider2D>& d);
   void onEnable() override;
   void onDisable() override;
@@ -28,6 +34,10 @@ class BoxCollider2D : public Component {
   friend class Physics;
   uint32_t m_id = 0;
   bool m_registered = false;
+  size_t m_index = 0;  // place in the physics registry while registered
+  // The boxes this one ignores (each lists this one too), and the physics that paired them.
+  std::vector<BoxCollider2D*> m_ignored;
+  Physics* m_physics = nullptr;
 };
 
 }  // namespace peekshot::platform

@@ -1,6 +1,7 @@
 #include "platform/render/drawable.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/render/render_backend.h"
@@ -63,6 +64,7 @@ void RenderContext::drawRegion(Texture& texture, IntRect region, Rect local, con
   q.topRight = m.apply({x1, y1});
   q.bottomLeft = m.apply({x0, y0});
   q.tint = tint;
+  q.blend = !(texture.opaque() && tint.a >= 1);
   m_backend.draw(q);
 }
 
@@ -82,7 +84,22 @@ void RenderContext::drawSpriteInRect(const Sprite& sprite, Rect local, const Aff
 }
 
 void RenderContext::fillRect(Rect local, const Affine2& world, Color color) const {
-  drawRegion(m_white, {0, 0, 1, 1}, local, world, color);
+  if (color.a <= 0 || local.w == 0 || local.h == 0) return;
+  Affine2 m = m_worldToPixels * world;
+  if (m.b != 0 || m.c != 0) {
+    // Turned: only a textured quad can draw it.
+    drawRegion(m_white, {0, 0, 1, 1}, local, world, color);
+    return;
+  }
+  // Axis-aligned (flips included): the backend's rectangle fill, several times cheaper per
+  // pixel than a stretched, tinted texel, and without blending when the colour is opaque.
+  Vec2 a = m.apply({local.x, local.y}), b = m.apply({local.x + local.w, local.y + local.h});
+  // Whole pixels as SDL takes a textured quad's: the corner and the size each truncated,
+  // so that the fill covers the same pixels the quad did.
+  auto whole = [](float v) { return std::trunc(std::clamp(v, -1e9f, 1e9f)); };
+  float w = whole(std::abs(b.x - a.x)), h = whole(std::abs(b.y - a.y));
+  if (w < 1 || h < 1) return;
+  m_backend.fillRect({whole(std::min(a.x, b.x)), whole(std::min(a.y, b.y)), w, h}, color);
 }
 
 const SpriteMask* RenderContext::maskFor(const Scene* scene) const {

@@ -16,6 +16,9 @@ struct QuadDraw {
   IntRect src;
   Vec2 topLeft, topRight, bottomLeft;
   Color tint = Color::white();
+  // Off for a picture known to be opaque: it is then copied over what is below instead of
+  // blended, which the software renderer does several times faster.
+  bool blend = true;
 };
 
 // The drawing device: a window's renderer, or an off-screen software surface. The frame's

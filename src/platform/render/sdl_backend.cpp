@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "platform/render/turned_quad.h"
@@ -89,6 +91,7 @@ class SdlBackend final : public WindowRenderBackend {
     if (!sdlTex) return;
     SDL_SetTextureScaleMode(
         sdlTex, tex.filter() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(sdlTex, quad.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
 
     float u0 = static_cast<float>(quad.src.x) / tex.width();
     float v0 = static_cast<float>(quad.src.y) / tex.height();
@@ -148,7 +151,9 @@ class SdlBackend final : public WindowRenderBackend {
 
   void fillRect(Rect rect, Color color) override {
     SDL_Color c = toSdl(color);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    if (c.a == 0) return;
+    // An opaque fill is a plain store; blending it would only cost time.
+    SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
     SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderFillRectF(m_renderer, &r);
@@ -274,6 +279,21 @@ std::unique_ptr<WindowRenderBackend> createWindowBackend(void* sdlWindow, bool s
     return nullptr;
   }
   return std::make_unique<SdlBackend>(std::move(handle), true);
+}
+
+bool preferSoftwareWindowRendering() {
+#if defined(__linux__)
+  if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && *driver) return false;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const char* node : {"/dev/dri", "/dev/nvidiactl", "/dev/nvidia0"})
+    if (fs::exists(node, ec)) return false;
+  // Read when the software renderer asks for the window's surface.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return true;
+#else
+  return false;
+#endif
 }
 
 }  // namespace peekshot::platform

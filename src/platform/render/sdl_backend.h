@@ -28,4 +28,12 @@ std::unique_ptr<RenderBackend> createSoftwareBackend(int width, int height,
 std::unique_ptr<WindowRenderBackend> createWindowBackend(void* sdlWindow, bool software,
                                                          std::string* error = nullptr);
 
+// Whether a window should skip the hardware renderer: true when the user did not name a
+// render driver (SDL_RENDER_DRIVER) and the machine has no graphics device node (Linux:
+// /dev/dri or NVIDIA's). Without one, every OpenGL driver is a CPU rasteriser that
+// compiles shaders at start, spawns a thread per core and maps tens of megabytes of
+// compiler, and draws this game's 2D frame no faster than SDL's own software renderer.
+// When it says so, it also keeps SDL from putting a GL texture behind the window surface.
+bool preferSoftwareWindowRendering();
+
 }  // namespace peekshot::platform

@@ -2,6 +2,7 @@
 
 #include "platform/core/object.h"
 #include "platform/data/asset_store.h"
+#include "platform/render/render_backend.h"
 #include "platform/render/sprite_mask.h"
 
 namespace peekshot::platform {
@@ -65,10 +66,15 @@ void SpriteRenderer::draw(RenderContext& ctx) {
     return;
   }
   if (!m_maskCache) m_maskCache = std::make_unique<MaskedSpriteCache>();
+  ScreenPlacement screen{ctx.worldToPixels(), ctx.backend().width(), ctx.backend().height()};
   Texture* composed =
       m_maskCache->compose(sprite, world, *mask, mask->object().worldMatrix(),
-                           maskInteraction == SpriteMaskInteraction::VisibleInsideMask);
+                           maskInteraction == SpriteMaskInteraction::VisibleInsideMask, &screen);
   if (!composed) return;
+  if (m_maskCache->onScreen()) {
+    m_maskCache->drawOnScreen(ctx.backend(), color);
+    return;
+  }
   ctx.drawRegion(*composed, {0, 0, composed->width(), composed->height()}, spriteLocalRect(*sprite),
                  world, color);
 }

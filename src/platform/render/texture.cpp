@@ -27,7 +27,8 @@ Texture::Texture(int width, int height, TextureFormat format)
     : m_width(std::max(0, width)),
       m_height(std::max(0, height)),
       m_format(format),
-      m_pixels(static_cast<size_t>(m_width) * m_height * 4, 0) {
+      m_pixels(static_cast<size_t>(m_width) * m_height * 4, 0),
+      m_opaque(format == TextureFormat::RGB24) {
   // A fresh RGB texture is opaque black; a fresh RGBA texture is transparent.
   if (format == TextureFormat::RGB24)
     for (size_t i = 3; i < m_pixels.size(); i += 4) m_pixels[i] = 255;
@@ -55,6 +56,7 @@ void Texture::setPixel(int x, int y, Color c) {
   p[1] = toByte(c.g);
   p[2] = toByte(c.b);
   p[3] = m_format == TextureFormat::RGB24 ? 255 : toByte(c.a);
+  m_opaque = m_opaque && p[3] == 255;
   markDirty(x, y, 1, 1);
 }
 
@@ -77,6 +79,7 @@ void Texture::setPixels(int x, int y, int w, int h, const Color* pixels) {
       p[1] = toByte(c.g);
       p[2] = toByte(c.b);
       p[3] = m_format == TextureFormat::RGB24 ? 255 : toByte(c.a);
+      m_opaque = m_opaque && p[3] == 255;
     }
   markDirty(x, y, w, h);
 }
@@ -89,6 +92,7 @@ void Texture::setPixels32(int x, int y, int w, int h, const uint32_t* rgba) {
       uint8_t* p = &m_pixels[(static_cast<size_t>(m_height - 1 - py) * m_width + px) * 4];
       std::memcpy(p, &rgba[j * w + i], 4);
       if (m_format == TextureFormat::RGB24) p[3] = 255;
+      m_opaque = m_opaque && p[3] == 255;
     }
   markDirty(x, y, w, h);
 }
@@ -97,15 +101,25 @@ void Texture::fill(Color c) {
   uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b),
                    m_format == TextureFormat::RGB24 ? uint8_t{255} : toByte(c.a)};
   for (size_t i = 0; i < m_pixels.size(); i += 4) std::memcpy(&m_pixels[i], px, 4);
+  m_opaque = px[3] == 255;
   markDirty(0, 0, m_width, m_height);
 }
 
 void Texture::assign(int width, int height, const uint8_t* rgbaTopDown) {
+  size_t bytes = static_cast<size_t>(std::max(0, width)) * std::max(0, height) * 4;
+  assign(width, height, std::vector<uint8_t>(rgbaTopDown, rgbaTopDown + bytes));
+}
+
+void Texture::assign(int width, int height, std::vector<uint8_t>&& rgbaTopDown) {
   m_width = std::max(0, width);
   m_height = std::max(0, height);
-  m_pixels.assign(rgbaTopDown, rgbaTopDown + static_cast<size_t>(m_width) * m_height * 4);
+  m_pixels = std::move(rgbaTopDown);
+  // Never trust a mismatched buffer: the size is what the pixels say.
+  m_pixels.resize(static_cast<size_t>(m_width) * m_height * 4, 0);
   if (m_format == TextureFormat::RGB24)
     for (size_t i = 3; i < m_pixels.size(); i += 4) m_pixels[i] = 255;
+  m_opaque = true;
+  for (size_t i = 3; m_opaque && i < m_pixels.size(); i += 4) m_opaque = m_pixels[i] == 255;
   m_pending = {};
   m_upload = {0, 0, m_width, m_height};
   backendSizeChanged = true;
@@ -121,6 +135,7 @@ bool Texture::swapPixels(std::vector<uint8_t>& rgbaTopDown) {
 }
 
 void Texture::touchRaw(IntRect r) {
+  if (m_format != TextureFormat::RGB24) m_opaque = false;
   m_pending = unite(m_pending, r);
 }
 

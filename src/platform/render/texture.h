@@ -44,6 +44,8 @@ class Texture {
   // Replaces every pixel and the size (a decode "into" a texture takes the image's size).
   // `rgbaTopDown` holds width * height * 4 bytes, top row first.
   void assign(int width, int height, const uint8_t* rgbaTopDown);
+  // The same, taking over `rgbaTopDown` (width * height * 4 bytes) instead of copying it.
+  void assign(int width, int height, std::vector<uint8_t>&& rgbaTopDown);
 
   // Swaps the pixels with `rgbaTopDown` (width * height * 4 bytes, top row first, its
   // alpha kept as it is) and marks them all written, so that a producer of whole pictures
@@ -57,6 +59,11 @@ class Texture {
   // Marks a rectangle of raw pixels (top-down rows) as written, for callers that write
   // through mutableData().
   void touchRaw(IntRect topDownRect);
+
+  // Whether every pixel is known to be opaque (alpha 255): always for RGB24; for RGBA32
+  // after a fill or an assign that made it so, until a write brings in another alpha. A
+  // raw write through mutableData() clears it. Opaque pictures are drawn without blending.
+  bool opaque() const { return m_opaque; }
 
   // Makes the writes since the last apply visible to the renderer.
   void apply();
@@ -88,6 +95,7 @@ class Texture {
   FilterMode m_filter = FilterMode::Bilinear;
   WrapMode m_wrap = WrapMode::Repeat;
   std::vector<uint8_t> m_pixels;
+  bool m_opaque;
   IntRect m_pending{};  // written since the last apply, top-down
   IntRect m_upload{};   // applied, not yet uploaded, top-down
   uint64_t m_version = 1;

@@ -17,24 +17,9 @@
 
 namespace peekshot::platform {
 
-namespace {
-template <class T>
-constexpr bool kHasTable = requires(Describe<T>& d) {
-  T::describe(d);
-};
-}  // namespace
-
 void registerPlatformComponents(ComponentRegistry& registry) {
   registry.add<BoxCollider2D>("BoxCollider2D");
-  ComponentType& audio = registry.add<AudioSource>("AudioSource");
-  // The audio player keeps plain public fields; its table is written here unless it
-  // declares one itself.
-  if constexpr (!kHasTable<AudioSource>) {
-    Describe<AudioSource> d(audio);
-    d.field("clip", &AudioSource::clip);
-    d.field("loop", &AudioSource::loop);
-    d.field("volume", &AudioSource::volume);
-  }
+  registry.add<AudioSource>("AudioSource");
   registry.add<SpriteRenderer>("SpriteRenderer");
   registry.add<SpriteMask>("SpriteMask");
   registry.add<Canvas>("Canvas");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace peekshot::platform {
@@ -13,18 +14,30 @@ struct ShareIntent {
   std::string chooserTitle;  // shown over the system's chooser
 };
 
+// How a share went: whether the system took the intent, and one line for the player
+// (what happened, or why nothing did). Empty when there is nothing worth showing.
+struct ShareResult {
+  bool ok = false;
+  std::string message;
+};
+
 // The system's share sheet.
 class ShareSheet {
  public:
+  using Done = std::function<void(const ShareResult&)>;
   virtual ~ShareSheet() = default;
-  // Hands the intent to the system's chooser; returns at once.
-  virtual void share(const ShareIntent& intent) = 0;
+  // Hands the intent to the system's chooser and returns at once. `done`, if given, runs
+  // on the main thread once the system has taken the intent or refused it (possibly
+  // before share returns).
+  virtual void share(const ShareIntent& intent, Done done = {}) = 0;
 };
 
-// Shares nothing and records nothing.
+// Shares nothing and says so: a share never looks as if it had worked.
 class NullShareSheet : public ShareSheet {
  public:
-  void share(const ShareIntent&) override {}
+  void share(const ShareIntent&, Done done = {}) override {
+    if (done) done({false, "Sharing is not available here"});
+  }
 };
 
 }  // namespace peekshot::platform

@@ -28,6 +28,16 @@ std::vector<Object*> EventSystem::raycast(Vec2 screenPoint) const {
   return hits;
 }
 
+std::vector<Object*> EventSystem::raycast(Vec2 screenPoint, const Object& canvas) const {
+  std::vector<Object*> hits = raycast(screenPoint);
+  std::erase_if(hits, [&](const Object* o) {
+    for (const Object* up = o; up; up = up->parent())
+      if (up == &canvas) return false;
+    return true;
+  });
+  return hits;
+}
+
 bool EventSystem::screenPointToLocalPointInRectangle(const Object& rect, Vec2 screenPoint,
                                                      Vec2& local) const {
   Affine2 inv;

@@ -26,6 +26,9 @@ class EventSystem {
   // Every UI object under a screen point (pixels, origin bottom-left) that takes pointer
   // hits, topmost first: the reverse of the draw order, each object once.
   std::vector<Object*> raycast(Vec2 screenPoint) const;
+  // The same, for one canvas only: the hits that lie under `canvas` (a canvas's own
+  // raycaster, which never sees another scene's UI).
+  std::vector<Object*> raycast(Vec2 screenPoint, const Object& canvas) const;
   // The screen point in the local space of a UI rectangle (units, origin at its pivot).
   // False when the rectangle has no inverse (a zero scale).
   bool screenPointToLocalPointInRectangle(const Object& rect, Vec2 screenPoint, Vec2& local) const;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,7 +78,11 @@ TEST(CommandLine, EveryRunOptionIsRead) {
                          "--screenshot=12:dir/b:c.png",
                          "--permissions",
                          "deny",
-                         "--demo"});
+                         "--demo",
+                         "--gallery-dir",
+                         "/g/Shots",
+                         "--frame-times",
+                         "times.txt"});
   ASSERT_TRUE(r.ok()) << r.error;
   const RunOptions& o = r.commandLine.run;
   EXPECT_EQ(o.frames, 12);
@@ -95,6 +103,8 @@ TEST(CommandLine, EveryRunOptionIsRead) {
   EXPECT_EQ(o.screenshots[1].file, "dir/b:c.png");  // only the first colon splits
   EXPECT_TRUE(o.denyPermissions);
   EXPECT_TRUE(o.demo);
+  EXPECT_EQ(o.galleryDir, "/g/Shots");
+  EXPECT_EQ(o.frameTimesFile, "times.txt");
 }
 
 TEST(CommandLine, WindowFlags) {
@@ -132,8 +142,8 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingTheProblem) {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"-x"}, "unknown option '-x'"},
       {{"play"}, "unexpected argument 'play'"},
-      {{"--frames"}, "--frames needs a number of frames"},
-      {{"--frames", "--headless"}, "--frames needs a number of frames"},
+      {{"--frames"}, "--frames needs a value, as in --frames N"},
+      {{"--frames", "--headless"}, "--frames needs a value, as in --frames N"},
       {{"--frames", "0"}, "--frames needs a positive whole number, got '0'"},
       {{"--frames", "12x"}, "got '12x'"},
       {{"--frames="}, "--frames needs"},
@@ -153,11 +163,12 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingTheProblem) {
       {{"--headless", "--screenshot", "301:x.png"}, "frame 301 comes after the last frame (300)"},
       {{"--no-render", "--screenshot", "3:x.png"}, "--screenshot needs rendering"},
       {{"--permissions", "maybe"}, "--permissions needs grant, deny or ask, got 'maybe'"},
+      {{"--gallery-dir"}, "--gallery-dir needs a value, as in --gallery-dir DIR"},
       {{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
       {{"--no-render", "--windowed"}, "--windowed needs a window"},
       {{"--headless", "--keep-running"}, "--keep-running needs a window"},
       {{"--headless=yes"}, "--headless takes no value"},
-      {{"--scene", ""}, "--scene needs a scene name"},
+      {{"--scene", ""}, "--scene needs a value, as in --scene NAME"},
       {{"prefs"}, "prefs needs one of"},
       {{"prefs", "list"}, "unknown prefs command 'list'"},
       {{"prefs", "get"}, "prefs get needs a KEY"},
@@ -215,8 +226,45 @@ TEST(CommandLine, DefaultFolders) {
   EXPECT_EQ(defaultAssetsDir(env), "/usr/share/peekshot/assets");
   env.sourceAssets = "/src/assets";
   EXPECT_EQ(defaultAssetsDir(env), "/src/assets");
+  // An installed copy beside the binary wins over the tree it was built from.
+  env.installedAssets = "/opt/share/peekshot/assets";
+  EXPECT_EQ(defaultAssetsDir(env), "/opt/share/peekshot/assets");
   env.assetsEnv = "/env/assets";
   EXPECT_EQ(defaultAssetsDir(env), "/env/assets");
+}
+
+// The page people read and the table the program parses must name the same options.
+TEST(CommandLine, DocsPageListsExactlyTheOptionsOfTheTable) {
+  std::ifstream in(std::string(PEEKSHOT_SOURCE_ASSETS) + "/../docs/command-line.md");
+  ASSERT_TRUE(in);
+  std::stringstream page;
+  page << in.rdbuf();
+  std::string text = page.str();
+  std::set<std::string> documented;
+  std::regex option("`(--[a-z][a-z-]*)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+       it != std::sregex_iterator(); ++it)
+    documented.insert((*it)[1]);
+  std::set<std::string> parsed = {"--help", "--version"};
+  for (const OptionSpec& spec : runOptions()) parsed.insert(spec.name);
+  for (const std::string& name : parsed)
+    EXPECT_TRUE(documented.count(name)) << name << " is missing from docs/command-line.md";
+  for (const std::string& name : documented)
+    EXPECT_TRUE(parsed.count(name))
+        << "docs/command-line.md names " << name << ", which the program does not know";
+  for (const OptionSpec& spec : runOptions())
+    EXPECT_NE(usageText().find(spec.name), std::string::npos) << spec.name;
+}
+
+TEST(CommandLine, AdsChooseTheAdvertisingClient) {
+  EXPECT_EQ(parse({}).commandLine.run.ads, AdsOption::House);
+  EXPECT_EQ(parse({"--ads", "house"}).commandLine.run.ads, AdsOption::House);
+  EXPECT_EQ(parse({"--ads=off"}).commandLine.run.ads, AdsOption::Off);
+  EXPECT_EQ(parse({"--ads", "fail"}).commandLine.run.ads, AdsOption::Fail);
+  EXPECT_EQ(parse({"--ads", "maybe"}).error, "--ads needs house, off or fail, got 'maybe'");
+  EXPECT_EQ(parse({"--ads"}).error, "--ads needs a value, as in --ads house|off|fail");
+  EXPECT_EQ(parse({"--demo"}).commandLine.run.ads, AdsOption::Off);
+  EXPECT_EQ(parse({"--demo", "--ads", "house"}).commandLine.run.ads, AdsOption::House);
 }
 
 }  // namespace

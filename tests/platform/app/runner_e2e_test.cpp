@@ -115,7 +115,7 @@ TEST_F(RunnerEndToEnd, UnwritableScreenshotFailsTheRun) {
 TEST_F(RunnerEndToEnd, WindowLoopLetterboxesAndTogglesFullscreen) {
   fs::path script = write("f11.jsonl", "{\"frame\": 2, \"key\": \"f11\"}\n");
   fs::path before = dir / "before.png", after = dir / "after.png";
-  Result r = run({"--assets", assets, "--data-dir", (dir / "data").string(), "--size", "300x300",
+  Result r = run({"--assets", assets, "--data-dir", (dir / "data").string(), "--size", "480x480",
                   "--frames", "4", "--input", script.string(), "--screenshot",
                   "1:" + before.string(), "--screenshot", "4:" + after.string()},
                  "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
@@ -123,12 +123,43 @@ TEST_F(RunnerEndToEnd, WindowLoopLetterboxesAndTogglesFullscreen) {
   std::optional<Bitmap> small = ImageCodec::decodeFile(before.string());
   std::optional<Bitmap> large = ImageCodec::decodeFile(after.string());
   ASSERT_TRUE(small && large);
-  // The 300 x 300 window shows a 2:3 screen between bars.
-  EXPECT_EQ(small->width, 200);
-  EXPECT_EQ(small->height, 300);
+  // The 480 x 480 window shows a 2:3 screen between bars.
+  EXPECT_EQ(small->width, 320);
+  EXPECT_EQ(small->height, 480);
   // Fullscreen on the whole (landscape) display: still 2:3, and bigger.
-  EXPECT_GT(large->height, 300);
+  EXPECT_GT(large->height, 480);
   EXPECT_EQ(large->width, large->height * 2 / 3);
+}
+
+TEST_F(RunnerEndToEnd, WindowIsNeverSmallerThanTheSmallestPlayableSize) {
+  fs::path shot = dir / "tiny.png";
+  Result r = run({"--assets", assets, "--data-dir", (dir / "data").string(), "--size", "200x300",
+                  "--frames", "2", "--screenshot", "2:" + shot.string()},
+                 "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::optional<Bitmap> frame = ImageCodec::decodeFile(shot.string());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->width, 320);
+  EXPECT_EQ(frame->height, 480);
+}
+
+TEST_F(RunnerEndToEnd, FrameTimesHaveALinePerPresentedFrame) {
+  // Headless and in a window (on SDL's dummy video driver).
+  for (bool window : {false, true}) {
+    fs::path times = dir / (window ? "window.txt" : "headless.txt");
+    std::vector<std::string> args = {"--frames", "5", "--frame-times", times.string()};
+    Result r = window ? run({"--assets", assets, "--data-dir", (dir / "data").string(), "--frames",
+                             "5", "--frame-times", times.string()},
+                            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy")
+                      : run(headless(args));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(readFile(times));
+    std::vector<double> ms;
+    for (double v; lines >> v;) ms.push_back(v);
+    ASSERT_EQ(ms.size(), 5u) << readFile(times);
+    // The first counts from the process start; every one is a real, positive time.
+    for (double v : ms) EXPECT_GT(v, 0);
+  }
 }
 
 TEST_F(RunnerEndToEnd, StartupErrorsExitTwoWithOneLine) {
@@ -144,6 +175,8 @@ TEST_F(RunnerEndToEnd, StartupErrorsExitTwoWithOneLine) {
       {headless({"--input", bad.string()}), bad.string() + ":2: unknown key \"nope\""},
       {headless({"--input", (dir / "missing.jsonl").string()}), "cannot read input script"},
       {headless({"--trace", (dir / "no/dir/t.jsonl").string()}), "cannot write the trace file"},
+      {headless({"--frame-times", (dir / "no/dir/f.txt").string()}),
+       "cannot write the frame times file"},
       {{"--headless", "--assets", (dir / "no-assets").string()}, "no assets folder"},
       {{"--frames", "abc"}, "--frames needs a positive whole number"},
       {{"--wat"}, "unknown option '--wat'"},

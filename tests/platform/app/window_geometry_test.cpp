@@ -31,6 +31,10 @@ TEST(WindowGeometry, DefaultWindowTakesMostOfTheUsableHeight) {
   ScreenSize narrow = defaultWindowSize(400, 2000);
   EXPECT_EQ(narrow.width, 400);
   EXPECT_EQ(narrow.height, 600);
+  // A tiny display still gets the smallest window the buttons work in.
+  ScreenSize tiny = defaultWindowSize(200, 300);
+  EXPECT_EQ(tiny.width, kMinWindowWidth);
+  EXPECT_EQ(tiny.height, kMinWindowHeight);
 }
 
 }  // namespace

@@ -76,5 +76,25 @@ TEST_F(AudioSourceTest, RemovingTheObjectStopsItsSound) {
   EXPECT_EQ(audio.playingCount(), 0);
 }
 
+TEST_F(AudioSourceTest, OneShotEffectRunsOutAfterItsPlayerGoesButStreamsStop) {
+  AudioSource& effect = makeSource();
+  effect.play();  // 0.2 s
+  effect.object().destroy();
+  engine.step();
+  EXPECT_EQ(audio.playingCount(), 1);
+  for (int i = 0; i < 6; ++i) engine.step();
+  EXPECT_EQ(audio.playingCount(), 0);
+
+  // A long clip is streamed, as music is: it ends with its player even without looping.
+  AudioSource& track = makeSource();
+  track.clip = audio.loadClip(audio_test::writeWav("long.wav", {.rate = 8000, .frames = 80000}));
+  ASSERT_TRUE(track.clip && track.clip->streamed());
+  EXPECT_FALSE(clip->streamed());
+  track.play();
+  track.object().destroy();
+  engine.step();
+  EXPECT_EQ(audio.playingCount(), 0);
+}
+
 }  // namespace
 }  // namespace peekshot::platform

@@ -86,9 +86,12 @@ TEST_F(SdlMixerBackendTest, ChannelsGrowWhenAllAreBusy) {
 
 TEST_F(SdlMixerBackendTest, ClipMayOutliveTheDevice) {
   AudioClipRef clip = load("late.wav", 0.5);
+  AudioClipRef track = load("late_track.wav", 9.0);  // streamed
   audio->play(*clip, 1, true);
+  audio->play(*track, 1, true);
   audio.reset();  // the asset cache can let go of its clips after the mixer is gone
   clip.reset();
+  track.reset();
   std::string error;
   audio = SdlMixerBackend::create(&error);
   ASSERT_TRUE(audio) << error;
@@ -104,6 +107,41 @@ TEST_F(SdlMixerBackendTest, ShortClipEndsByItself) {
   while (audio->isPlaying(voice) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(audio->isPlaying(voice));
+}
+
+TEST_F(SdlMixerBackendTest, LongClipsStreamOneAtATimeBesideTheEffects) {
+  std::string error;
+  std::string title = std::string(PEEKSHOT_SOURCE_ASSETS) + "/music/music_title.ogg";
+  AudioClipRef first = audio->loadClip(title, &error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_TRUE(first->streamed());
+  EXPECT_NEAR(first->duration(), SimulatedAudioBackend().loadClip(title)->duration(), 1e-9);
+  AudioClipRef second = load("long.wav", 9.0);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->streamed());
+  AudioClipRef effect = load("short.wav", 1.0);
+  EXPECT_FALSE(effect->streamed());
+
+  auto a = audio->play(*first, 0.25f, true);
+  auto fx = audio->play(*effect, 1, true);
+  EXPECT_TRUE(audio->isPlaying(a));
+  audio->setPaused(true);
+  EXPECT_TRUE(audio->isPlaying(a));  // paused, not over
+  audio->setPaused(false);
+  auto b = audio->play(*second, 0.25f, true);  // takes the stream over
+  EXPECT_FALSE(audio->isPlaying(a));
+  EXPECT_TRUE(audio->isPlaying(b));
+  audio->stop(a);  // stale: must not cut the track that replaced it
+  EXPECT_TRUE(audio->isPlaying(b));
+  EXPECT_TRUE(audio->isPlaying(fx));
+  audio->stop(b);
+  EXPECT_FALSE(audio->isPlaying(b));
+  EXPECT_TRUE(audio->isPlaying(fx));
+  // A clip freed while it streams stops the stream first.
+  auto c = audio->play(*first, 0.25f, false);
+  EXPECT_TRUE(audio->isPlaying(c));
+  first.reset();
+  EXPECT_FALSE(audio->isPlaying(c));
 }
 
 }  // namespace

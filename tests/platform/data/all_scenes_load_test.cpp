@@ -16,10 +16,7 @@
 #include "platform/services/service_set.h"
 #include "platform/store/preference_store.h"
 
-#if __has_include("platform/runtime/platform_components.h")
 #include "platform/runtime/platform_components.h"
-#define PEEKSHOT_HAVE_PLATFORM_COMPONENTS 1
-#endif
 
 namespace peekshot::platform {
 namespace {
@@ -35,9 +32,6 @@ std::vector<std::string> namesIn(const std::string& folder) {
 }
 
 TEST(AllScenesLoadTest, EverySceneAndTemplateBuilds) {
-#ifndef PEEKSHOT_HAVE_PLATFORM_COMPONENTS
-  GTEST_SKIP() << "platform/runtime/platform_components.h is not there yet";
-#else
   std::vector<std::string> scenes = namesIn("scenes");
   std::vector<std::string> templates = namesIn("templates");
   if (scenes.empty() && templates.empty()) GTEST_SKIP() << "no scenes or templates yet";
@@ -58,7 +52,6 @@ TEST(AllScenesLoadTest, EverySceneAndTemplateBuilds) {
     EXPECT_EQ(checkTemplate(engine, assets, *data), "");
   }
   EXPECT_TRUE(engine.objects().empty());
-#endif
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <algorithm>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/data/template_data.h"
@@ -126,6 +131,92 @@ TEST(AssetStoreTest, DataFilesParseOnceWithCommentsAndNameTheirErrors) {
   std::string error;
   EXPECT_EQ(store.templ("nope", &error), nullptr);
   EXPECT_EQ(error, "templates/nope.json: no such file");
+}
+
+TEST(AssetStoreTest, ANumberTooLargeForJsonIsAnErrorThatNamesTheFile) {
+  // Found by the scene fuzzer: this once ended the game instead of failing the load.
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "assets-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  fs::path root = pattern;
+  fs::create_directories(root / "scenes");
+  fs::create_directories(root / "templates");
+  std::ofstream(root / "scenes" / "Big.json") << R"({"scene": "Big", "x": 3333333e33333})";
+  std::ofstream(root / "templates" / "big.json") << "[1e999999]";
+  AssetStore store(root.string(), nullptr);
+  std::string error;
+  EXPECT_EQ(store.sceneData("Big", &error), nullptr);
+  EXPECT_NE(error.find("scenes/Big.json: not valid JSON"), std::string::npos) << error;
+  EXPECT_EQ(store.templ("big", &error), nullptr);
+  EXPECT_NE(error.find("templates/big.json"), std::string::npos) << error;
+  fs::remove_all(root);
+}
+
+TEST(AssetStoreTest, TexturesNothingShowsAreLetGoOldestFirstBeyondTheKeptBytes) {
+  AssetStore store(kRoot, nullptr);
+  TextureRef held = store.texture("sprites/dot.png");
+  ASSERT_TRUE(held);
+  const Texture* heldAddress = held.get();
+  SpriteRef sprite = store.sprite("sprites/dot.png", 2);
+  store.releaseUnused(0);
+  EXPECT_EQ(store.texture("sprites/dot.png").get(), heldAddress) << "still in use";
+  EXPECT_EQ(store.sprite("sprites/dot.png", 2), sprite);
+
+  // Held by nothing but the cache and its own cached sprite: let go, and loaded anew.
+  held.reset();
+  sprite.reset();
+  std::weak_ptr<Texture> watch = store.texture("sprites/dot.png");
+  store.releaseUnused(1 << 20);
+  EXPECT_FALSE(watch.expired()) << "fits in the kept bytes";
+  store.releaseUnused(0);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_TRUE(store.texture("sprites/dot.png"));
+}
+
+}  // namespace
+}  // namespace peekshot::platform
+
+namespace peekshot::platform {
+namespace {
+
+// The game's own pictures: every scene and template, many of them.
+const std::string kGameAssets = PEEKSHOT_SOURCE_ASSETS;
+
+bool samePixels(const TextureRef& a, const TextureRef& b) {
+  return a && b && a->width() == b->width() && a->height() == b->height() &&
+         std::equal(a->data(), a->data() + size_t{4} * a->width() * a->height(), b->data());
+}
+
+TEST(AssetStoreTest, PicturesDecodedAheadAreTheOnesALoadWouldMake) {
+  AssetStore direct(kGameAssets, nullptr);
+  AssetStore ahead(kGameAssets, nullptr);
+  // One asked for first, so it is the store's own; the rest go to the worker.
+  TextureRef logo = ahead.texture("sprites/logo.png");
+  ahead.decodeAllInBackground();
+  ahead.decodeAllInBackground();  // once is enough: a second call changes nothing
+  auto scene = ahead.sceneData("Stage2");
+  ASSERT_NE(scene, nullptr);
+  ahead.prefetchImages(*scene);
+  // From a scene, from a template the scenes name, and the one decoded before the worker.
+  for (const char* path : {"sprites/bg_play_2.png", "sprites/enemy1_0.png", "sprites/bg_over.png",
+                           "sprites/logo.png"}) {
+    TextureRef t = ahead.texture(path);
+    EXPECT_TRUE(samePixels(t, direct.texture(path))) << path;
+    EXPECT_EQ(ahead.texture(path), t) << path << " is decoded once";
+    EXPECT_EQ(t->source, path);
+  }
+  EXPECT_EQ(ahead.texture("sprites/logo.png"), logo);
+  std::string error;
+  EXPECT_EQ(ahead.texture("sprites/nope.png", &error), nullptr);
+  EXPECT_EQ(error, "sprites/nope.png: no such file");
+}
+
+TEST(AssetStoreTest, AStoreGoesWhileItsWorkerDecodes) {
+  for (int i = 0; i < 3; ++i) {
+    AssetStore store(kGameAssets, nullptr);
+    store.decodeAllInBackground();
+    if (i == 1) store.texture("sprites/bg_title.png");
+  }
 }
 
 }  // namespace

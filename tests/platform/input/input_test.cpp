@@ -177,6 +177,24 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"resting_stick_stays_without_keys", {}, pad({0.1f, 0}), {0.1f, 0}, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Right, then Up while Right is still held: the stick is let go for one frame, so that an
+// action that keeps its first direction takes the new one.
+TEST(InputStandInTurn, ChangingKeysLetsTheStickGoForOneFrame) {
+  Input in;
+  frame(in, [&] { in.key(Key::Right, true); });
+  EXPECT_EQ(in.gamepad().leftStick, (Vec2{1, 0}));
+  frame(in, [] {});
+  EXPECT_EQ(in.gamepad().leftStick, (Vec2{1, 0}));
+  frame(in, [&] { in.key(Key::Up, true); });
+  EXPECT_EQ(in.gamepad().leftStick, (Vec2{0, 0}));
+  frame(in, [] {});
+  EXPECT_EQ(in.gamepad().leftStick, (Vec2{1, 1}));
+  frame(in, [&] { in.key(Key::Right, false); });
+  EXPECT_EQ(in.gamepad().leftStick, (Vec2{0, 0}));
+  frame(in, [] {});
+  EXPECT_EQ(in.gamepad().leftStick, (Vec2{0, 1}));
+}
+
 TEST(InputRelease, ReleaseAllEndsEveryHold) {
   Input in;
   frame(in, [&] {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -93,6 +99,99 @@ TEST_F(TriggerTest, BoxesFollowParentScaleAndOffset) {
   box("b", {22, 0}, {2, 2});  // a's box spans x 16..24 in world units
   engine.step();
   EXPECT_EQ(contacts.size(), 2u);
+}
+
+TEST_F(TriggerTest, GridFindsExactlyThePairsThatEveryPairTestFinds) {
+  // Sizes from points to boxes wider than the whole field, a cluster on one spot, boxes
+  // sharing an edge, and boxes far away or nowhere: each step's contacts must be the overlap
+  // starts that a test of every pair finds, in registration order.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(-500, 500), size(0, 30), unit(0, 1);
+  std::vector<Object*> boxes;
+  auto randomSize = [&]() -> Vec2 {
+    float u = unit(rng);
+    if (u < 0.05f) return {0, 0};
+    if (u < 0.08f) return {pos(rng) + 900, size(rng)};  // a wide bar
+    if (u < 0.09f) return {1200, 1200};                 // covers the whole field
+    return {size(rng), size(rng)};
+  };
+  for (int i = 0; i < 400; ++i) {
+    Vec2 p = i < 20 ? Vec2{3, 3} : Vec2{pos(rng), pos(rng)};
+    boxes.push_back(&box("b" + std::to_string(i), p, randomSize()));
+  }
+  boxes.push_back(&box("edgeA", {2000, 2000}, {10, 10}));
+  boxes.push_back(&box("edgeB", {2010, 2000}, {10, 10}));  // shares an edge: no contact
+  boxes.push_back(&box("far", {1e30f, 0}, {10, 10}));
+  boxes.push_back(&box("farther", {1e30f, 1}, {1e25f, 10}));  // touches "far"
+  boxes.push_back(&box("behind", {-1e30f, -1e30f}, {10, 10}));
+  boxes.push_back(&box("nan", {std::numeric_limits<float>::quiet_NaN(), 0}, {10, 10}));
+
+  auto expected = [&](std::set<std::pair<uint32_t, uint32_t>>& before) {
+    std::vector<std::string> out;
+    std::vector<std::pair<uint32_t, Object*>> all;
+    for (Object* o : boxes) all.push_back({o->get<BoxCollider2D>()->colliderId(), o});
+    std::sort(all.begin(), all.end());
+    std::set<std::pair<uint32_t, uint32_t>> now;
+    for (size_t i = 0; i < all.size(); ++i) {
+      Vec2 ca, ha;
+      all[i].second->get<BoxCollider2D>()->worldBox(ca, ha);
+      for (size_t j = i + 1; j < all.size(); ++j) {
+        Vec2 cb, hb;
+        all[j].second->get<BoxCollider2D>()->worldBox(cb, hb);
+        if (!(std::fabs(ca.x - cb.x) < ha.x + hb.x && std::fabs(ca.y - cb.y) < ha.y + hb.y))
+          continue;
+        now.insert({all[i].first, all[j].first});
+        if (before.count({all[i].first, all[j].first})) continue;
+        out.push_back(all[i].second->name() + ">" + all[j].second->name());
+        out.push_back(all[j].second->name() + ">" + all[i].second->name());
+      }
+    }
+    before = std::move(now);
+    return out;
+  };
+  std::set<std::pair<uint32_t, uint32_t>> touching;
+  for (int round = 0; round < 4; ++round) {
+    contacts.clear();
+    std::vector<std::string> want = expected(touching);
+    engine.step();
+    ASSERT_EQ(contacts, want) << "round " << round;
+    if (round == 0) {
+      EXPECT_GT(want.size(), 100u);
+    }
+    for (int i = 0; i < 400; ++i)
+      if (unit(rng) < 0.3f) boxes[i]->setLocalPosition({pos(rng), pos(rng), 0});
+  }
+  EXPECT_LT(engine.physics().pairTests(), 4u * 406 * 405 / 2 / 4);
+}
+
+TEST_F(TriggerTest, IgnoredPairsGoWithEitherBoxButOutlastSwitchingOff) {
+  Object& player = box("player", {0, 0});
+  BoxCollider2D& mine = *player.get<BoxCollider2D>();
+  for (int shot = 0; shot < 50; ++shot) {
+    Object& bullet = box("bullet", {0, 0});
+    engine.physics().ignoreCollision(*bullet.get<BoxCollider2D>(), mine);
+    engine.step();
+    bullet.destroy();
+    engine.step();
+  }
+  EXPECT_TRUE(contacts.empty());
+  EXPECT_EQ(engine.physics().ignoredPairCount(), 0u);
+
+  Object& a = box("a", {50, 0});
+  Object& b = box("b", {50, 5});
+  engine.physics().ignoreCollision(*a.get<BoxCollider2D>(), *b.get<BoxCollider2D>());
+  engine.physics().ignoreCollision(*b.get<BoxCollider2D>(), *a.get<BoxCollider2D>());
+  EXPECT_EQ(engine.physics().ignoredPairCount(), 1u);
+  a.get<BoxCollider2D>()->setEnabled(false);
+  engine.step();
+  a.get<BoxCollider2D>()->setEnabled(true);
+  engine.step();
+  EXPECT_TRUE(contacts.empty());
+  EXPECT_TRUE(engine.physics().isIgnored(*b.get<BoxCollider2D>(), *a.get<BoxCollider2D>()));
+  engine.physics().ignoreCollision(*a.get<BoxCollider2D>(), *b.get<BoxCollider2D>(), false);
+  EXPECT_EQ(engine.physics().ignoredPairCount(), 0u);
+  engine.step();
+  EXPECT_EQ(contacts, (std::vector<std::string>{"a>b", "b>a"}));
 }
 
 }  // namespace

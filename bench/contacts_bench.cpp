@@ -1,0 +1,100 @@
+// Trigger contacts, logic only: N moving boxes of 8 to 24 units, one contact step per
+// frame (the moves are included). Two layouts: "spread", a field that grows with N so that
+// each box has 64 x 64 units to itself and touches about one other at a time; and "crowded",
+// one 1000 x 1000 field for every N, where at 10,000 boxes each touches about four others.
+// Prints the time of a step at each N: a linear broadphase keeps the time per box steady.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/timing_reporter.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
+#include "platform/core/engine.h"
+#include "platform/physics/box_collider_2d.h"
+#include "platform/physics/physics.h"
+
+namespace {
+
+using namespace peekshot;
+
+// Counts contacts so the dispatch is not optimised away.
+class Counter : public platform::Component {
+ public:
+  int* hits = nullptr;
+  void onTriggerEnter2D(platform::Object&) override { ++*hits; }
+};
+
+struct Field {
+  platform::ServiceSet services;
+  platform::StandardEngine engine{services};
+  std::vector<platform::Object*> boxes;
+  std::vector<platform::Vec2> velocity;
+  float side;
+  int hits = 0;
+
+  Field(int n, float fieldSide) : side(fieldSide) {
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> pos(0, side), speed(-4, 4), size(8, 24);
+    for (int i = 0; i < n; ++i) {
+      platform::Object& o = engine.createObject("box");
+      o.setLocalPosition({pos(rng), pos(rng), 0});
+      o.add<platform::BoxCollider2D>().size = {size(rng), size(rng)};
+      o.add<Counter>().hits = &hits;
+      engine.initialise(o);
+      boxes.push_back(&o);
+      velocity.push_back({speed(rng), speed(rng)});
+    }
+  }
+  void frame() {
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      platform::Vec3 p = boxes[i]->localPosition();
+      p.x = std::fmod(p.x + velocity[i].x + side, side);
+      p.y = std::fmod(p.y + velocity[i].y + side, side);
+      boxes[i]->setLocalPosition(p);
+    }
+    engine.physics().step();
+  }
+};
+
+void contacts(benchmark::State& state, int n, float side) {
+  Field field(n, side);
+  for (int i = 0; i < 10; ++i) field.frame();
+  uint64_t tests = field.engine.physics().pairTests();
+  for (auto _ : state) field.frame();
+  state.counters["pair_tests_per_step"] =
+      static_cast<double>(field.engine.physics().pairTests() - tests) /
+      static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["touching"] = static_cast<double>(field.engine.physics().touchingCount());
+  benchmark::DoNotOptimize(field.hits);
+}
+
+constexpr int kSizes[] = {100, 1000, 10000};
+constexpr float kCrowdedSide = 1000;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int n : kSizes) {
+    float spread = 64 * std::sqrt(static_cast<float>(n));
+    benchmark::RegisterBenchmark(("BM_ContactsSpread" + std::to_string(n)).c_str(),
+                                 [n, spread](benchmark::State& s) { contacts(s, n, spread); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_ContactsCrowded" + std::to_string(n)).c_str(),
+                                 [n](benchmark::State& s) { contacts(s, n, kCrowdedSide); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  peekshot::bench::TimingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("contact step (moves included), per frame:\n");
+  for (int n : kSizes) {
+    double us = reporter.time("BM_Contacts" + std::to_string(n));  // in the unit set above
+    if (us > 0) std::printf("  N = %5d: %9.3f ms  (%.1f ns per box)\n", n, us / 1e3, us * 1e3 / n);
+  }
+  return 0;
+}

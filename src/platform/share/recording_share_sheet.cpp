@@ -1,0 +1,14 @@
+#include "platform/share/recording_share_sheet.h"
+
+#include "platform/core/log.h"
+
+namespace peekshot::platform {
+
+void RecordingShareSheet::share(const ShareIntent& intent, Done done) {
+  m_shared.push_back(intent);
+  m_log.line("share: recorded " + intent.type + " " + intent.stream +
+             " (a headless run opens no share dialog)");
+  if (done) done({true, "Share recorded (headless run)"});
+}
+
+}  // namespace peekshot::platform

@@ -1,0 +1,45 @@
+// The settings panel of the title, through the binary: a volume dragged in one run is the
+// volume of the next, stored under a key of our own.
+#include <gtest/gtest.h>
+
+#include "support/binary_run.h"
+
+namespace peekshot::test {
+namespace {
+
+class SettingsEndToEnd : public BinaryRunTest {
+ protected:
+  std::string dataDir() const { return (dir / "data").string(); }
+};
+
+TEST_F(SettingsEndToEnd, AVolumeSetInOneRunIsThereInTheNext) {
+  // Open the panel, drag the music slider to about a third, let go.
+  fs::path drag = write("drag.jsonl",
+                        "{\"frame\": 10, \"click\": \"BUTTON_SETTINGS\"}\n"
+                        "{\"frame\": 20, \"pointer\": \"down\", \"x\": 200, \"y\": 650}\n"
+                        "{\"frame\": 21, \"pointer\": \"move\", \"x\": 250, \"y\": 650}\n"
+                        "{\"frame\": 22, \"pointer\": \"up\"}\n");
+  Result first = run(headless({"--ads", "off", "--frames", "30", "--input", drag.string()}));
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  Result stored = run({"prefs", "get", "PEEKSHOT_MUSIC_VOLUME", "--data-dir", dataDir()});
+  ASSERT_EQ(stored.exitCode, 0) << stored.err;
+  int volume = std::stoi(stored.out);
+  EXPECT_GT(volume, 20);
+  EXPECT_LT(volume, 50);
+
+  // A new run shows it when the panel opens, and the title music plays at that volume.
+  fs::path open = write("open.jsonl", "{\"frame\": 10, \"click\": \"BUTTON_SETTINGS\"}\n");
+  fs::path trace = dir / "trace.jsonl";
+  Result second = run(headless({"--ads", "off", "--frames", "12", "--input", open.string(),
+                                "--trace", trace.string(), "--trace-objects", "TEXT_MUSIC"}));
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  auto frames = readTrace(trace);
+  ASSERT_FALSE(frames.empty());
+  const auto& last = frames.back();
+  ASSERT_FALSE(last["objects"].empty());
+  EXPECT_EQ(last["objects"][0]["components"]["Text"]["text"],
+            "Music  " + std::to_string(volume) + " %");
+}
+
+}  // namespace
+}  // namespace peekshot::test
