@@ -30,7 +30,7 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
     // The command line has checked the list already.
     auto test = std::make_unique<TestCameraService>(
         m_mainThread, parseTestCameras(options.cameras.value_or("none"), nullptr)
-                          .value_or(std::vector<TestCameraSpec>{}));
+                          .value_or(std::vector<TestCameraConfig>{}));
     m_script.setTestCameras(test.get());
     m_camera = std::move(test);
   } else {

@@ -28,7 +28,7 @@ bool parseSize(std::string_view text, int& w, int& h) {
 }  // namespace
 
 struct TestCameraService::Camera {
-  TestCameraSpec spec;
+  TestCameraConfig config;
   const char* pattern = "smpte";
   // Read by the streaming threads of its textures.
   std::atomic<bool> plugged{true};
@@ -84,10 +84,10 @@ class TestSource : public CameraSource {
     return e;
   }
   std::string caps() const override {
-    return "video/x-raw,width=" + std::to_string(m_camera->spec.width) +
-           ",height=" + std::to_string(m_camera->spec.height) + ",framerate=30/1";
+    return "video/x-raw,width=" + std::to_string(m_camera->config.width) +
+           ",height=" + std::to_string(m_camera->config.height) + ",framerate=30/1";
   }
-  std::string label() const override { return "test camera \"" + m_camera->spec.name + "\""; }
+  std::string label() const override { return "test camera \"" + m_camera->config.name + "\""; }
 
  private:
   CameraPtr m_camera;
@@ -95,22 +95,22 @@ class TestSource : public CameraSource {
 
 }  // namespace
 
-std::optional<std::vector<TestCameraSpec>> parseTestCameras(const std::string& text,
-                                                            std::string* error) {
-  auto fail = [&](const std::string& why) -> std::optional<std::vector<TestCameraSpec>> {
+std::optional<std::vector<TestCameraConfig>> parseTestCameras(const std::string& text,
+                                                              std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<std::vector<TestCameraConfig>> {
     if (error) *error = "--cameras: " + why;
     return std::nullopt;
   };
-  std::vector<TestCameraSpec> out;
+  std::vector<TestCameraConfig> out;
   if (text == "none") return out;
   size_t start = 0;
   while (start <= text.size()) {
     size_t comma = text.find(',', start);
     std::string entry = text.substr(start, comma == std::string::npos ? comma : comma - start);
     start = comma == std::string::npos ? text.size() + 1 : comma + 1;
-    TestCameraSpec spec;
+    TestCameraConfig config;
     if (size_t at = entry.find('@'); at != std::string::npos) {
-      if (!parseSize(std::string_view(entry).substr(at + 1), spec.width, spec.height))
+      if (!parseSize(std::string_view(entry).substr(at + 1), config.width, config.height))
         return fail("\"" + entry + "\": the size must be WxH, each 1 to 4096");
       entry.resize(at);
     }
@@ -118,13 +118,13 @@ std::optional<std::vector<TestCameraSpec>> parseTestCameras(const std::string& t
     std::string facing = colon == std::string::npos ? "" : entry.substr(colon + 1);
     if (facing != "front" && facing != "back")
       return fail("\"" + entry + "\": expected NAME:front or NAME:back");
-    spec.name = entry.substr(0, colon);
-    spec.isFrontFacing = facing == "front";
-    if (spec.name.empty()) return fail("a camera needs a name");
-    for (const TestCameraSpec& s : out)
-      if (s.name == spec.name) return fail("\"" + spec.name + "\" is named twice");
+    config.name = entry.substr(0, colon);
+    config.isFrontFacing = facing == "front";
+    if (config.name.empty()) return fail("a camera needs a name");
+    for (const TestCameraConfig& s : out)
+      if (s.name == config.name) return fail("\"" + config.name + "\" is named twice");
     if (out.size() == kMaxCameras) return fail("at most 16 cameras");
-    out.push_back(spec);
+    out.push_back(config);
   }
   return out;
 }
@@ -138,11 +138,11 @@ const char* TestCameraService::patternFor(size_t index) {
 }
 
 TestCameraService::TestCameraService(MainThreadQueue& mainThread,
-                                     std::vector<TestCameraSpec> cameras)
+                                     std::vector<TestCameraConfig> cameras)
     : m_mainThread(mainThread) {
-  for (TestCameraSpec& spec : cameras) {
+  for (TestCameraConfig& config : cameras) {
     auto c = std::make_shared<Camera>();
-    c->spec = std::move(spec);
+    c->config = std::move(config);
     c->pattern = patternFor(m_cameras.size());
     m_cameras.push_back(std::move(c));
   }
@@ -153,21 +153,21 @@ TestCameraService::~TestCameraService() = default;
 std::vector<CameraDevice> TestCameraService::devices() const {
   std::vector<CameraDevice> out;
   for (const auto& c : m_cameras)
-    if (c->plugged.load()) out.push_back({c->spec.name, c->spec.isFrontFacing});
+    if (c->plugged.load()) out.push_back({c->config.name, c->config.isFrontFacing});
   return out;
 }
 
 std::unique_ptr<CameraTexture> TestCameraService::open(const std::string& device, int, int) {
   CameraPtr camera;
   for (const auto& c : m_cameras)
-    if (device.empty() ? c->plugged.load() : c->spec.name == device) {
+    if (device.empty() ? c->plugged.load() : c->config.name == device) {
       camera = c;
       break;
     }
   if (!camera) {
     // A camera that was never there: a texture that fails when it is played.
     camera = std::make_shared<Camera>();
-    camera->spec.name = device.empty() ? "default" : device;
+    camera->config.name = device.empty() ? "default" : device;
     camera->plugged = false;
   }
   return makeGstCameraTexture(std::make_unique<TestSource>(camera), m_mainThread);
@@ -175,13 +175,13 @@ std::unique_ptr<CameraTexture> TestCameraService::open(const std::string& device
 
 void TestCameraService::plug(const std::string& name, bool plugged) {
   for (auto& c : m_cameras)
-    if (c->spec.name == name) {
+    if (c->config.name == name) {
       c->plugged = plugged;
       return;
     }
   if (!plugged || m_cameras.size() >= kMaxCameras) return;
   auto c = std::make_shared<Camera>();
-  c->spec.name = name;
+  c->config.name = name;
   c->pattern = patternFor(m_cameras.size());
   m_cameras.push_back(std::move(c));
 }

@@ -12,7 +12,7 @@ namespace peekshot::platform {
 class MainThreadQueue;
 
 // One test camera of --cameras.
-struct TestCameraSpec {
+struct TestCameraConfig {
   std::string name;
   bool isFrontFacing = false;
   int width = 640;
@@ -22,8 +22,8 @@ struct TestCameraSpec {
 // Parses --cameras: "none" (no camera), or a comma-separated list of NAME:front or
 // NAME:back, each optionally followed by @WxH ("Desk:back@1280x720,Face:front").
 // Nothing on failure, with the reason in `error`.
-std::optional<std::vector<TestCameraSpec>> parseTestCameras(const std::string& text,
-                                                            std::string* error);
+std::optional<std::vector<TestCameraConfig>> parseTestCameras(const std::string& text,
+                                                              std::string* error);
 
 // Cameras that are GStreamer test pictures (videotestsrc, a different pattern for each
 // camera), listed in the order they were given, so tests, benchmarks and a machine
@@ -33,7 +33,7 @@ std::optional<std::vector<TestCameraSpec>> parseTestCameras(const std::string& t
 // does.
 class TestCameraService : public CameraService {
  public:
-  TestCameraService(MainThreadQueue& mainThread, std::vector<TestCameraSpec> cameras);
+  TestCameraService(MainThreadQueue& mainThread, std::vector<TestCameraConfig> cameras);
   ~TestCameraService() override;
   TestCameraService(const TestCameraService&) = delete;
   TestCameraService& operator=(const TestCameraService&) = delete;
