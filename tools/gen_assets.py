@@ -2304,6 +2304,27 @@ def make_photo_default():
     cv.save(SPRITES / "photo_default.png", opaque=True)
 
 
+def make_camera_guide():
+    """The camera view's guide overlay: corner marks, thirds, a centre ring and an arrow
+    at the top edge, so that a turned preview shows which way is up."""
+    n = 320
+    cv = Canvas(n, n, ss=4)
+    line = (255, 255, 255, 230)
+    faint = (255, 255, 255, 110)
+    m, arm, w = 14, 58, 6
+    for x0, y0, dx, dy in ((m, m, 1, 1), (n - m, m, -1, 1), (m, n - m, 1, -1), (n - m, n - m, -1, -1)):
+        cv.fill(cv.stroke([(x0 + dx * arm, y0), (x0, y0), (x0, y0 + dy * arm)], w), line)
+    for k in (1, 2):
+        t = n * k / 3
+        cv.fill(cv.stroke([(t, m + 30), (t, n - m - 30)], 2), faint)
+        cv.fill(cv.stroke([(m + 30, t), (n - m - 30, t)], 2), faint)
+    cv.fill(cv.minus(cv.ellipse(n / 2, n / 2, 26), cv.ellipse(n / 2, n / 2, 22)), line)
+    cv.fill(cv.stroke([(n / 2 - 9, n / 2), (n / 2 + 9, n / 2)], 2.5), line)
+    cv.fill(cv.stroke([(n / 2, n / 2 - 9), (n / 2, n / 2 + 9)], 2.5), line)
+    cv.fill(cv.poly([(n / 2 - 16, m + 24), (n / 2, m + 4), (n / 2 + 16, m + 24)]), line)
+    cv.save(SPRITES / "camera_guide.png")
+
+
 def make_brush():
     Image.new("RGBA", (32, 32), (255, 255, 255, 255)).save(SPRITES / "brush.png")
 
@@ -2931,7 +2952,7 @@ LICENSE_GROUPS = [
     ("Backgrounds and covers", "sprites/bg_*.png, sprites/bg_play_*.png, sprites/cover_*.png"),
     (
         "Placeholder pictures and brush",
-        "sprites/content_default.png, sprites/photo_default.png, " "sprites/brush.png",
+        "sprites/content_default.png, sprites/photo_default.png, " "sprites/brush.png, sprites/camera_guide.png",
     ),
     ("House ads", "ads/banner_*.png, ads/card_*.png, ads/ad_close.png"),
     ("Music", "music/music_title.ogg, music/music_play.ogg, music/music_over.ogg"),
@@ -3125,6 +3146,7 @@ JOBS = [
     ("content_default", make_content_default),
     ("photo_default", make_photo_default),
     ("brush", make_brush),
+    ("camera_guide", make_camera_guide),
     ("music", make_music),
     ("sounds", make_sounds),
     ("burst", make_burst),

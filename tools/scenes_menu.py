@@ -87,44 +87,59 @@ def menu_body():
 
 
 def camera_panel():
-    """The camera view's panel. Its objects and buttons carry the names of the camera
-    view's fields; VIEW names the component on the panel. Until the camera view exists, a
-    stand-in (PanelScript) only closes the panel, and the other buttons call nothing."""
-    view_type, view_fields = "PanelScript", {}
-    view = f"@CAMERA_VIEW.{view_type}."
-    live = view_type != "PanelScript"
-
-    def on(method):
-        return [view + method] if live else []
-
+    """The camera view's panel. The preview and the guide fill the square band across the
+    middle of the screen, which is what the photo reads, so every control sits above or
+    below that band; the holder of the capture block is drawn last, over everything of the
+    panel, because the second read takes whatever lies in the capture block."""
     p = "CAMERA_VIEW"
+    view = "@CAMERA_VIEW.CameraViewMenuScript."
+    fields = dict(
+        DEBUG_TEXT="@CAMERA_DEBUG_TEXT", WEBCAM_IMAGE="@WEBCAM_IMAGE", GUIDE_IMAGE="@GUIDE_IMAGE",
+        UI_BUTTON_TAKE_PHOTO="@UI_BUTTON_TAKE_PHOTO", VIEW_CONTENT="@CAMERA_VIEW_CONTENT",
+        CAPTURE_IMAGE="@CAMERA_CAPTURE_IMAGE", CAMERA_SAVE_VIEW="@CAMERA_SAVE_VIEW",
+        SCRIPT_CAMERA_SCROLL_SAVE="@CAMERA_SAVE_VIEW", TEXT_ROTATE_X="@TEXT_ROTATE_X",
+        TEXT_ROTATE_Y="@TEXT_ROTATE_Y", TEXT_ROTATE_Z="@TEXT_ROTATE_Z")
     objects = [
-        g.obj(p, g.comp(view_type, **view_fields), parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
+        g.obj(p, g.comp("CameraViewMenuScript", **fields), parent="CANVAS", rect=([0, 0], [640, 960]),
+              active=False),
         backdrop("CAMERA_BACKDROP", p),
-        label("CAMERA_TITLE", p, [0, 400], [400, 80], "CAMERA", 40),
-        # The preview fills the square band across the middle of the screen.
         g.obj("WEBCAM_IMAGE", g.comp("RawImage", raycastTarget=False), parent=p, rect=([0, 0], [640, 640])),
-        g.obj("GUIDE_IMAGE", g.comp("RawImage", color=[1, 1, 1, 0.5], raycastTarget=False), parent=p,
-              rect=([0, 0], [640, 640])),
-        # One unit per screen pixel once the view has scaled it; the capture block is its
-        # top-left 256 x 256.
+        g.obj("GUIDE_IMAGE", g.comp("RawImage", texture="sprites/camera_guide.png", color=[1, 1, 1, 0.8],
+                                    raycastTarget=False),
+              parent=p, rect=([0, 0], [640, 640])),
+        # The picture is wider than the band once it is stretched to its shape; these
+        # strips cover what lies beyond the band, so the controls stay readable and the
+        # preview shows just what a photo takes.
+        g.obj("CAMERA_STRIP_TOP", g.comp("Image", color=[0.03, 0.03, 0.09, 1], drawWhenEmpty=True,
+                                         raycastTarget=False), parent=p, rect=([0, 520], [640, 400])),
+        g.obj("CAMERA_STRIP_BOTTOM", g.comp("Image", color=[0.03, 0.03, 0.09, 1], drawWhenEmpty=True,
+                                            raycastTarget=False), parent=p, rect=([0, -520], [640, 400])),
+        # Above the band: close, title, the change button, then the three angles.
+        label("CAMERA_TITLE", p, [-40, 432], [240, 60], "CAMERA", 34),
+        label("CAMERA_DEBUG_TEXT", p, [0, -470], [600, 20], "", 14, "UpperLeft"),
+    ]
+    objects += text_button("BUTTON_CHANGE_CAMERA", p, [200, 432], [200, 64], "SWITCH",
+                           view + "OnMenuButtonChangeCameraPressed", font_size=26)
+    for axis, x in (("X", -210), ("Y", 0), ("Z", 210)):
+        objects.append(label(f"TEXT_ROTATE_{axis}_NAME", p, [x - 82, 356], [30, 40], axis, 24,
+                             color=[1, 1, 1, 0.6]))
+        objects += text_button(f"BUTTON_MINUS_{axis}", p, [x - 45, 356], [48, 48], "-",
+                               view + f"OnButtonMinus{axis}Pressed", font_size=30)
+        objects.append(label(f"TEXT_ROTATE_{axis}", p, [x + 10, 356], [60, 40], "0", 24))
+        objects += text_button(f"BUTTON_ADD_{axis}", p, [x + 66, 356], [48, 48], "+",
+                               view + f"OnButtonAdd{axis}Pressed", font_size=30)
+    # Below the band: the shutter.
+    objects += text_button("UI_BUTTON_TAKE_PHOTO", p, [0, -400], [320, 90], "TAKE PHOTO",
+                           view + "OnMenuButtonTakePhotoPressed")
+    objects.append(sprite_button("BUTTON_CAMERA_CLOSE", p, [-258, 418], [88, 88], "button_close",
+                                 view + "OnButtonClosePressed"))
+    # One unit per screen pixel once the view has scaled it; the capture block is its
+    # top-left 256 x 256.
+    objects += [
         g.obj("CAMERA_VIEW_CONTENT", parent=p, rect=([0, 0], [640, 960]), active=False),
         g.obj("CAMERA_CAPTURE_IMAGE", g.comp("Image", raycastTarget=False), parent="CAMERA_VIEW_CONTENT",
               rect=([-192, 352], [256, 256])),
-        label("CAMERA_DEBUG_TEXT", p, [0, 345], [600, 40], "", 18, "UpperLeft"),
     ]
-    for axis, x in (("X", -200), ("Y", 0), ("Z", 200)):
-        objects.append(label(f"TEXT_ROTATE_{axis}", p, [x, -380], [120, 40], "0", 26))
-        objects += text_button(f"BUTTON_ADD_{axis}", p, [x + 45, -430], [80, 56], axis + "+",
-                               *on(f"OnButtonAdd{axis}Pressed"), font_size=24)
-        objects += text_button(f"BUTTON_MINUS_{axis}", p, [x - 45, -430], [80, 56], axis + "-",
-                               *on(f"OnButtonMinus{axis}Pressed"), font_size=24)
-    objects += text_button("UI_BUTTON_TAKE_PHOTO", p, [-95, -300], [330, 90], "TAKE PHOTO",
-                           *on("OnMenuButtonTakePhotoPressed"))
-    objects += text_button("BUTTON_CHANGE_CAMERA", p, [185, -300], [190, 90], "SWITCH",
-                           *on("OnMenuButtonChangeCameraPressed"), font_size=26)
-    objects.append(sprite_button("BUTTON_CAMERA_CLOSE", p, [-258, 418], [88, 88], "button_close",
-                                 view + "OnButtonClosePressed"))
     return objects
 
 

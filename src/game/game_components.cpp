@@ -5,6 +5,7 @@
 #include "audio/sound_player_script.h"
 #include "photo/camera_scroll_photo_script.h"
 #include "photo/camera_scroll_save_script.h"
+#include "photo/camera_view_menu_script.h"
 #include "photo/menu_script.h"
 #include "photo/panel_script.h"
 #include "photo/photo_drop_script.h"
@@ -48,6 +49,7 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
   registry.add<CameraScrollSaveScript>("CameraScrollSaveScript");
   registry.add<PhotoDropScript>("PhotoDropScript");
   registry.add<PanelScript>("PanelScript");
+  registry.add<CameraViewMenuScript>("CameraViewMenuScript");
 }
 
 }  // namespace peekshot::game

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/camera/test_camera_service.h"
+
 namespace peekshot::platform {
 
 namespace {
@@ -234,6 +236,13 @@ std::string setAds(RunParse& p, const std::string& v) {
   return {};
 }
 
+std::string setCameras(RunParse& p, const std::string& v) {
+  std::string why;
+  if (!parseTestCameras(v, &why)) return why;
+  p.o.cameras = v;
+  return {};
+}
+
 // Every option of a run, in the order --help lists them.
 const std::vector<Option>& optionTable() {
   static const std::vector<Option> table = {
@@ -295,6 +304,15 @@ const std::vector<Option>& optionTable() {
         "write the real time of each presented frame in ms, one a line\n(the first: from the "
         "process start; docs/command-line.md)"},
        [](RunParse& p, const std::string& v) { return (p.o.frameTimesFile = v, std::string()); }},
+      {{"--cameras", "LIST",
+        "test cameras in place of the machine's: NAME:front or\nNAME:back, each optionally "
+        "@WxH, comma-separated; \"none\"\nfor no camera (a headless run has none unless given "
+        "a list)"},
+       setCameras},
+      {{"--front-camera", "NAME",
+        "the camera that faces the user (\"none\": none; default: a\nbuilt-in camera, see "
+        "docs/command-line.md)"},
+       [](RunParse& p, const std::string& v) { return (p.o.frontCamera = v, std::string()); }},
   };
   return table;
 }

@@ -53,7 +53,9 @@ struct RunOptions {
   bool demo = false;
   std::string galleryDir;  // empty: the pictures folder's Screenshots
   AdsOption ads = AdsOption::House;
-  std::string frameTimesFile;  // --frame-times: each presented frame's real time
+  std::string frameTimesFile;          // --frame-times: each presented frame's real time
+  std::optional<std::string> cameras;  // --cameras: test cameras in place of the real ones
+  std::string frontCamera;             // --front-camera: which real camera faces the user
 };
 
 enum class PrefsAction { Dump, Get, Set, Reset };

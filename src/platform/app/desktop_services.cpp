@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/camera/desktop_camera_service.h"
 #include "platform/data/asset_store.h"
 
 namespace peekshot::platform {
@@ -23,6 +24,18 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
   m_log.setEcho(false);
   m_permissions.denyAll(options.denyPermissions);
   m_permissions.askUser(options.askPermissions);
+  // A headless run is a test or a benchmark: it never opens the machine's webcam, which
+  // would make it depend on the machine; it has test cameras, or none.
+  if (options.cameras || options.headless) {
+    // The command line has checked the list already.
+    auto test = std::make_unique<TestCameraService>(
+        m_mainThread, parseTestCameras(options.cameras.value_or("none"), nullptr)
+                          .value_or(std::vector<TestCameraConfig>{}));
+    m_script.setTestCameras(test.get());
+    m_camera = std::move(test);
+  } else {
+    m_camera = std::make_unique<DesktopCameraService>(m_mainThread, options.frontCamera);
+  }
   m_set.store(store)
       .audio(audio)
       .assets(assets)
@@ -30,6 +43,7 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
       .mainThread(m_mainThread)
       .permissions(m_permissions)
       .clock(m_clock)
+      .camera(*m_camera)
       .files(m_files)
       .gallery(m_gallery)
       .script(m_script);

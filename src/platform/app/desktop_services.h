@@ -6,6 +6,8 @@
 #include "platform/ads/ads_client.h"
 #include "platform/ads/house_ads_client.h"
 #include "platform/app/command_line.h"
+#include "platform/camera/camera_service.h"
+#include "platform/camera/test_camera_service.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/files/clock.h"
@@ -32,6 +34,12 @@ class DesktopServiceScript : public ServiceScript {
   void answerPermission(const std::string& permission, bool granted) override {
     m_permissions.setAnswer(permission, granted);
   }
+  // Only test cameras (--cameras) can be plugged and unplugged.
+  void plugCamera(const std::string& name, bool plugged) override {
+    if (m_testCameras) m_testCameras->plug(name, plugged);
+  }
+  void setTestCameras(TestCameraService* cameras) { m_testCameras = cameras; }
+
   // Raised from the house client's thread, so it crosses to the main thread as a real
   // event does; with ads off it goes nowhere.
   void deliverAdEvent(const ScriptedAdEvent& event) override {
@@ -50,6 +58,7 @@ class DesktopServiceScript : public ServiceScript {
   DesktopPermissions& m_permissions;
   HouseAdsClient* m_houseAds = nullptr;
   Log* m_log = nullptr;
+  TestCameraService* m_testCameras = nullptr;
 };
 
 // The service set of a desktop run, built from the command line. The store, the mixer,
@@ -90,6 +99,7 @@ class DesktopServices {
   std::unique_ptr<RecordingShareSheet> m_recordedShare;
   std::unique_ptr<DesktopShareSheet> m_desktopShare;
   bool m_settleCaptures = false;
+  std::unique_ptr<CameraService> m_camera;  // the machine's cameras, or the test cameras
   DesktopServiceScript m_script{m_permissions};
   // Null unless ads are on (--ads house or fail); its thread stops before the queue goes.
   std::unique_ptr<HouseAdsClient> m_houseAds;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/core/euler.h"
 
 namespace peekshot::platform {
 
@@ -49,7 +50,7 @@ void Object::refreshLive(bool parentActive) {
 }
 
 Affine2 Object::localMatrix() const {
-  return Affine2::trs({m_position.x, m_position.y}, m_euler.z, {m_scale.x, m_scale.y});
+  return trsEuler({m_position.x, m_position.y}, m_euler, {m_scale.x, m_scale.y});
 }
 
 Affine2 Object::worldMatrix() const {

@@ -1,6 +1,7 @@
 #include "platform/core/routine_scheduler.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -43,7 +44,10 @@ void RoutineScheduler::run(const std::vector<std::unique_ptr<Object>>& objects, 
     const auto& components = o.components();
     for (size_t j = 0; j < components.size(); ++j) {
       auto& routines = components[j]->routines();
-      for (size_t k = 0; k < routines.size(); ++k) {
+      // A routine started at the end of a frame that waits for the end of a frame means
+      // the next one: the end-of-frame pass does not visit routines it started itself.
+      size_t last = endOfFrame ? routines.size() : SIZE_MAX;
+      for (size_t k = 0; k < routines.size() && k < last; ++k) {
         if (routines[k].done()) continue;
         RoutineWait& w = routines[k].wait();
         if (!w.armed) arm(w, time);

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
+
+#include "platform/render/turned_quad.h"
 
 namespace peekshot::platform {
 
@@ -47,6 +50,9 @@ class SdlBackend final : public WindowRenderBackend {
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
     m_viewport = {0, 0, w, h};
     SDL_RenderSetViewport(m_renderer, &m_viewport);
+    SDL_RendererInfo info;
+    m_software =
+        SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   }
 
   int width() const override { return m_viewport.w; }
@@ -76,6 +82,10 @@ class SdlBackend final : public WindowRenderBackend {
 
   void draw(const QuadDraw& quad) override {
     if (!quad.texture) return;
+    if (m_software && (quad.topLeft.y != quad.topRight.y || quad.topLeft.x != quad.bottomLeft.x)) {
+      drawTurnedOnCpu(quad);
+      return;
+    }
     Texture& tex = *quad.texture;
     SDL_Texture* sdlTex = prepare(tex);
     if (!sdlTex) return;
@@ -101,6 +111,42 @@ class SdlBackend final : public WindowRenderBackend {
     static constexpr int kIndices[6] = {0, 1, 3, 0, 3, 2};
     if (SDL_RenderGeometry(m_renderer, sdlTex, v, 4, kIndices, 6) != 0)
       warnOnce(m_warnedDraw, "draw");
+  }
+
+  // The software renderer's triangle filler is slow for large turned quads and reads
+  // outside the texture for big ones (SDL 2.26): they are resampled on the CPU
+  // (turned_quad.h) into a scratch texture that is copied as a plain rectangle.
+  void drawTurnedOnCpu(const QuadDraw& quad) {
+    IntRect r = turnedQuadBounds(quad, {0, 0, m_viewport.w, m_viewport.h});
+    if (r.empty()) return;
+    if (!m_scratch || m_scratchW < r.w || m_scratchH < r.h) {
+      if (m_scratch) SDL_DestroyTexture(m_scratch);
+      m_scratchW = std::max(m_scratchW, r.w);
+      m_scratchH = std::max(m_scratchH, r.h);
+      m_scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                    m_scratchW, m_scratchH);
+      if (!m_scratch) {
+        warnOnce(m_warnedCreate, "create texture");
+        return;
+      }
+    }
+    SDL_Rect part{0, 0, r.w, r.h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_scratch, &part, &pixels, &pitch) != 0) {
+      warnOnce(m_warnedUpload, "upload");
+      return;
+    }
+    bool covered = resampleTurnedQuad(quad, r, static_cast<uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(m_scratch);
+    SDL_Color tint = toSdl(quad.tint);
+    // An opaque picture that fills its whole block is copied without blending.
+    bool opaque = covered && tint.a == 255 && quad.texture->format() == TextureFormat::RGB24;
+    SDL_SetTextureBlendMode(m_scratch, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(m_scratch, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(m_scratch, tint.a);
+    SDL_Rect to{r.x, r.y, r.w, r.h};
+    if (SDL_RenderCopy(m_renderer, m_scratch, &part, &to) != 0) warnOnce(m_warnedDraw, "draw");
   }
 
   void fillRect(Rect rect, Color color) override {
@@ -191,6 +237,9 @@ class SdlBackend final : public WindowRenderBackend {
   bool m_warnedDraw = false;
   bool m_warnedCreate = false;
   bool m_warnedUpload = false;
+  bool m_software = false;
+  SDL_Texture* m_scratch = nullptr;  // freed with the renderer
+  int m_scratchW = 0, m_scratchH = 0;
 };
 
 void setError(std::string* error, std::string text) {

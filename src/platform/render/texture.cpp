@@ -127,6 +127,13 @@ void Texture::assign(int width, int height, std::vector<uint8_t>&& rgbaTopDown) 
   m_changes[m_version % kChangeHistory] = {0, 0, m_width, m_height};
 }
 
+bool Texture::swapPixels(std::vector<uint8_t>& rgbaTopDown) {
+  if (rgbaTopDown.size() != m_pixels.size()) return false;
+  m_pixels.swap(rgbaTopDown);
+  m_pending = {0, 0, m_width, m_height};
+  return true;
+}
+
 void Texture::touchRaw(IntRect r) {
   if (m_format != TextureFormat::RGB24) m_opaque = false;
   m_pending = unite(m_pending, r);

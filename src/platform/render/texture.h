@@ -47,6 +47,12 @@ class Texture {
   // The same, taking over `rgbaTopDown` (width * height * 4 bytes) instead of copying it.
   void assign(int width, int height, std::vector<uint8_t>&& rgbaTopDown);
 
+  // Swaps the pixels with `rgbaTopDown` (width * height * 4 bytes, top row first, its
+  // alpha kept as it is) and marks them all written, so that a producer of whole pictures
+  // (a camera) hands each one over without a copy; `rgbaTopDown` gets the old pixels.
+  // False, with nothing changed, when the size differs.
+  bool swapPixels(std::vector<uint8_t>& rgbaTopDown);
+
   // The raw 8-bit RGBA copy, top row first (the order backends upload in).
   const uint8_t* data() const { return m_pixels.data(); }
   uint8_t* mutableData() { return m_pixels.data(); }
