@@ -158,19 +158,9 @@ def stage_select():
 
 
 def menu():
-    return scene("Menu", [
-        main_game(),
-        *audio(),
-        background("bg_menu"),
-        canvas(),
-        text("TITLE", [0, 330], [600, 90], "PHOTO LIBRARY", FONT_BIG),
-        obj("PANEL", comp("Image", sprite=sprite("panel"), raycastTarget=False), parent="CANVAS",
-            rect=([0, 0], [520, 520])),
-        text("TEXT_MENU", [0, 0], [460, 460],
-             "Your photos hide behind\nthe stages.\n\nClear a stage to see\nthe picture it keeps.", 28),
-        button("BUTTON_CLOSE", [-258, 418], [88, 88], "button_close", "OnButtonPlayPressed"),
-        sound_button(),
-    ])
+    # The photo library has a module of its own (tools/scenes_menu.py).
+    import scenes_menu
+    return scenes_menu.menu()
 
 
 def over():

@@ -47,7 +47,7 @@ TEST_F(FlowTraceTest, TitleSelectStageMenuAndTheBackKey) {
   using V = std::vector<std::string>;
   EXPECT_EQ(w.scenes,
             (std::vector<V>{{"Intro"}, {"Stage"}, {"Menu"}, {"Stage"}, {"Stage1"}, {"Intro"}}));
-  EXPECT_EQ(w.destroys, 5);  // one controller removed per change
+  EXPECT_EQ(w.destroys, 6);  // one controller removed per change, and the menu
   // The back key on the title quits: the run ends there, long before its 100 frames.
   EXPECT_EQ(readTrace(trace).back()["frame"], 40);
 }

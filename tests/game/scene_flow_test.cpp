@@ -70,7 +70,7 @@ TEST_F(SceneFlowTest, WalksTitleSelectStagesMenuAndBack) {
   expectOnly("Stage");
   tap("BUTTON_STAGE_1");
   expectOnly("Stage1");
-  EXPECT_EQ(destroyLines(), 4);
+  EXPECT_EQ(destroyLines(), 5);  // a controller per change, and the menu
   steps(10);
   back();
   expectOnly("Intro");

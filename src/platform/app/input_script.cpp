@@ -73,7 +73,7 @@ ScriptEvent parseEvent(const Json& j) {
     throw LineError{"\"frame\" must be a whole number from 1 on"};
 
   static const char* const kKinds[] = {"pointer", "click",      "key",    "gamepad", "text",
-                                       "paste",   "permission", "camera", "ad"};
+                                       "paste",   "permission", "camera", "ad",      "drop"};
   const char* kind = nullptr;
   for (const char* k : kKinds) {
     if (!j.contains(k)) continue;
@@ -85,7 +85,7 @@ ScriptEvent parseEvent(const Json& j) {
   if (!kind)
     throw LineError{
         "needs one of \"pointer\", \"click\", \"key\", \"gamepad\", \"text\", \"paste\", "
-        "\"permission\", \"camera\", \"ad\""};
+        "\"permission\", \"camera\", \"ad\", \"drop\""};
 
   ScriptEvent e;
   e.frame = frame->get<int64_t>();
@@ -164,6 +164,11 @@ ScriptEvent parseEvent(const Json& j) {
                       "\" (known: loaded, failed, opened, closed, left, reward, failedToShow)"};
     if (j.contains("message")) e.message = string(j, "message");
     if (j.contains("amount")) e.amount = number(j, "amount");
+  } else if (k == "drop") {
+    allowOnly(j, {"drop"});
+    e.kind = Kind::Drop;
+    e.text = string(j, "drop");
+    if (e.text.empty()) throw LineError{"\"drop\" needs a file path"};
   } else {
     allowOnly(j, {"permission", "granted"});
     e.kind = Kind::Permission;
@@ -303,6 +308,9 @@ void InputScript::apply(int64_t frame, Engine& engine) {
         break;
       case Kind::Ad:
         services.deliverAdEvent({e.name, e.text, e.message, e.amount});
+        break;
+      case Kind::Drop:
+        input.dropFile(e.text);
         break;
     }
   }

@@ -27,14 +27,15 @@ struct ScriptEvent {
     Paste,
     Permission,
     Camera,
-    Ad
+    Ad,
+    Drop
   };
   Kind kind = Kind::PointerMove;
   int64_t frame = 1;
   int line = 0;                  // in the script file, for messages
   std::optional<Vec2> position;  // pointer events: screen pixels, origin bottom-left
   std::string name;     // click: the object; button: the control; permission, camera, ad: its name
-  std::string text;     // text, paste; ad: the event
+  std::string text;     // text, paste; ad: the event; drop: the file's path
   std::string message;  // ad: a failure message
   double amount = 0;    // ad: a reward amount
   Key key = Key::Back;

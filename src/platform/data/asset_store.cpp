@@ -240,6 +240,12 @@ TextureRef AssetStore::builtinTexture(const std::string& name, std::string* erro
   return texture(path, error);
 }
 
+size_t AssetStore::releaseUnused() {
+  // Sprites first: a cached sprite holds its texture.
+  std::erase_if(m_sprites, [](const auto& entry) { return entry.second.use_count() == 1; });
+  return std::erase_if(m_textures, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
 SpriteRef AssetStore::builtinSprite(const std::string& name, std::string* error) {
   const char* path = builtinPath(name);
   if (!path) {

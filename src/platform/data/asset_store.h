@@ -51,6 +51,10 @@ class AssetStore {
   // The parsed JSON of "scenes/NAME.json", or null.
   std::shared_ptr<const Json> sceneData(const std::string& name, std::string* error = nullptr);
   bool hasScene(const std::string& name) const;
+  // Forgets the cached sprites and textures that nothing outside the cache holds any
+  // more (the pictures of scenes that have been unloaded); the next use loads them
+  // again. Returns how many textures were let go.
+  size_t releaseUnused();
 
  private:
   std::string m_root;

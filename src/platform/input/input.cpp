@@ -28,6 +28,11 @@ void Input::beginFrame() {
   m_keyDown.fill(false);
   m_text.clear();
   m_paste.clear();
+  m_dropped.clear();
+}
+
+void Input::dropFile(const std::string& path) {
+  m_dropped.push_back(path);
 }
 
 void Input::mouseMove(Vec2 pos) {

@@ -70,6 +70,9 @@ class Input {
   // Text typed this frame (UTF-8), and text pasted this frame.
   const std::string& typedText() const { return m_text; }
   const std::string& pastedText() const { return m_paste; }
+  // Paths of the files dropped onto the window this frame, in dropping order. They are
+  // outside data: the file may be anything, of any size, or gone by the time it is read.
+  const std::vector<std::string>& droppedFiles() const { return m_dropped; }
   // Pads and the keyboard's stand-in (arrows/WASD for the left stick, Space for west).
   const GamepadState& gamepad() const { return m_gamepadMerged; }
   InputActions& actions() { return *m_actions; }
@@ -85,6 +88,7 @@ class Input {
   void key(Key k, bool down);
   void text(const std::string& utf8);
   void paste(const std::string& utf8);
+  void dropFile(const std::string& path);
   void setGamepad(const GamepadState& pad);  // from real controllers
   // Drops every held pointer, key and stick (on focus loss).
   void releaseAll();
@@ -106,6 +110,7 @@ class Input {
   std::array<bool, static_cast<int>(Key::Count)> m_keyHeld{};
   std::string m_text;
   std::string m_paste;
+  std::vector<std::string> m_dropped;
   GamepadState m_gamepadDevice;
   GamepadState m_gamepadMerged;
   std::unique_ptr<InputActions> m_actions;

@@ -169,6 +169,12 @@ void SdlInputFeeder::handleEvent(const void* sdlEvent) {
     case SDL_TEXTINPUT:
       m_input.text(e.text.text);
       break;
+    case SDL_DROPFILE:
+      if (e.drop.file) {
+        m_input.dropFile(e.drop.file);
+        SDL_free(e.drop.file);
+      }
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       openController(e.cdevice.which);
       break;

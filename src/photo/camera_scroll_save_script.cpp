@@ -1,0 +1,65 @@
+#include "photo/camera_scroll_save_script.h"
+
+#include "photo/slot_picture.h"
+#include "platform/core/engine.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "shell/preference_keys.h"
+
+namespace peekshot::game {
+
+void CameraScrollSaveScript::describe(platform::Describe<CameraScrollSaveScript>& d) {
+  using M = CameraScrollSaveScript;
+  d.field("CAMERA_VIEW_SAVE", &M::CAMERA_VIEW_SAVE)
+      .field("BUTTON_PHOTOS", &M::BUTTON_PHOTOS)
+      .field("spritePhotos", &M::spritePhotos)
+      .field("boolIsLoaded", &M::boolIsLoaded)
+      .field("intCameraImageIndex", &M::intCameraImageIndex)
+      .field("intCameraImageCount", &M::intCameraImageCount)
+      .property<std::string>("strSavePhoto", &M::savePhotoSummary, &M::setSavePhotoSummary);
+  d.method("OnScrollSaveSelected", &M::OnScrollSaveSelected)
+      .method("OnButtonClosePressed", &M::OnButtonClosePressed);
+}
+
+std::string CameraScrollSaveScript::savePhotoSummary() const {
+  if (!strSavePhoto) return "";
+  return std::to_string(strSavePhoto->size()) + " characters of Base64";
+}
+
+void CameraScrollSaveScript::LoadPhoto(const std::string& strPhoto) {
+  strSavePhoto = strPhoto;
+  beginLoad();
+}
+
+void CameraScrollSaveScript::onLoaded() {
+  for (auto& ref : BUTTON_PHOTOS)
+    if (platform::Button* button = ref.get()) button->interactable = true;
+}
+
+void CameraScrollSaveScript::OnScrollSaveSelected(int intIndex) {
+  if (!boolIsLoaded || intIndex < 0 || static_cast<size_t>(intIndex) >= spritePhotos.size() ||
+      !strSavePhoto)
+    return;
+  const size_t i = static_cast<size_t>(intIndex);
+  auto& store = engine().store();
+  store.setString(keys::cameraImage(intIndex + 1), *strSavePhoto);
+  store.save();
+  if (platform::SpriteRef picture = slot_picture::decode(*strSavePhoto)) spritePhotos[i] = picture;
+  if (platform::Button* button = BUTTON_PHOTOS[i].get())
+    if (auto* image = button->object().get<platform::Image>()) image->sprite = spritePhotos[i];
+  for (auto& ref : BUTTON_PHOTOS)
+    if (platform::Button* b = ref.get()) b->interactable = false;
+  startRoutine(Close());
+}
+
+platform::Routine CameraScrollSaveScript::Close() {
+  co_await platform::seconds(1);
+  if (CAMERA_VIEW_SAVE) CAMERA_VIEW_SAVE->setActive(false);
+}
+
+void CameraScrollSaveScript::OnButtonClosePressed() {
+  if (boolIsLoaded && CAMERA_VIEW_SAVE) CAMERA_VIEW_SAVE->setActive(false);
+}
+
+}  // namespace peekshot::game

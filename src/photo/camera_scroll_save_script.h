@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "photo/camera_scroll_list.h"
+#include "platform/core/component_type.h"
+
+namespace peekshot::game {
+
+// The save list: opened with a new photo (Base64 PNG text) by the camera view, the web
+// image view or a dropped picture file; the player picks the slot that receives it, and
+// the panel closes a second later.
+class CameraScrollSaveScript : public CameraScrollList {
+ public:
+  platform::Ref<platform::Object> CAMERA_VIEW_SAVE;
+  std::optional<std::string> strSavePhoto;
+
+  static void describe(platform::Describe<CameraScrollSaveScript>& d);
+
+  void LoadPhoto(const std::string& strPhoto);
+  void OnScrollSaveSelected(int intIndex);
+  void OnButtonClosePressed();
+
+ protected:
+  bool selectableWhileLoading() const override { return false; }
+  void onLoaded() override;
+
+ private:
+  platform::Routine Close();
+  // The trace shows the waiting photo's size, not its text.
+  std::string savePhotoSummary() const;
+  void setSavePhotoSummary(const std::string&) {}
+};
+
+}  // namespace peekshot::game

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/core/component_type.h"
+#include "platform/core/ref.h"
+
+namespace peekshot::platform {
+class Object;
+class Text;
+}  // namespace peekshot::platform
+
+namespace peekshot::game {
+
+class AdmobScript;
+class CameraScrollPhotoScript;
+
+// The menu of the photo library: walks the permission chain (storage, camera, audio) and
+// keeps the permission panel up while one is missing, seeds empty photo slots with the
+// default photo, opens the camera view, the photo list and the web image view, and
+// returns to the stage select.
+class MenuScript : public platform::Component {
+ public:
+  platform::Ref<platform::Object> PERMISSION_VIEW;
+  platform::Ref<platform::Text> PERMISSION_TEXT;
+  platform::Ref<platform::Object> CAMERA_VIEW;
+  platform::Ref<platform::Object> CAMERA_PHOTO_VIEW;
+  platform::Ref<CameraScrollPhotoScript> SCRIPT_CAMERA_SCROLL_PHOTO;
+  platform::Ref<platform::Object> WWW_VIEW;
+  platform::Ref<AdmobScript> SCRIPT_ADMOB;
+
+  // The chain, in the order it is walked.
+  static constexpr const char* kPermissions[] = {
+      "android.permission.WRITE_EXTERNAL_STORAGE",
+      "android.permission.CAMERA",
+      "android.permission.RECORD_AUDIO",
+  };
+
+  static void describe(platform::Describe<MenuScript>& d);
+  void start() override;
+  void update() override;
+  void onDestroy() override;
+
+  // Requests the first permission of the chain that is not granted, and only that one.
+  void RequestPermission();
+  void OnMenuButtonCameraPressed();
+  void OnMenuButtonCameraPhotoPressed();
+  void OnMenuButtonWWWPressed();
+  void OnButtonClosePressed();
+
+ private:
+  platform::Routine LoadPhotoImage();
+  // The first permission of the chain that is missing, or null when all are granted.
+  const char* firstMissing() const;
+};
+
+}  // namespace peekshot::game

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/core/main_thread_queue.h"
+
+namespace peekshot::platform {
+
+// Work that must not cost a frame (reading and decoding a file the user handed over) runs
+// on a thread of its own; its result reaches the main thread through the main-thread
+// queue, where `done` runs. The work itself touches no object and no service. Destroying
+// the owner never waits: work still running finishes unseen and its result is dropped.
+class BackgroundTasks {
+ public:
+  explicit BackgroundTasks(MainThreadQueue& queue) : m_state(std::make_shared<State>()) {
+    m_state->queue = &queue;
+  }
+  ~BackgroundTasks() {
+    std::lock_guard lock(m_state->mutex);
+    m_state->queue = nullptr;
+  }
+  BackgroundTasks(const BackgroundTasks&) = delete;
+  BackgroundTasks& operator=(const BackgroundTasks&) = delete;
+
+  // `work` runs on another thread; `done` later on the main thread, with its result,
+  // unless this object is gone by then.
+  template <class Result>
+  void run(std::function<Result()> work, std::function<void(Result)> done) {
+    std::thread([state = m_state, work = std::move(work), done = std::move(done)]() mutable {
+      auto result = std::make_shared<Result>(work());
+      std::lock_guard lock(state->mutex);
+      if (!state->queue) return;
+      state->queue->post([state, result, done = std::move(done)] {
+        {
+          std::lock_guard alive(state->mutex);
+          if (!state->queue) return;
+        }
+        done(std::move(*result));
+      });
+    }).detach();
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    MainThreadQueue* queue = nullptr;
+  };
+  std::shared_ptr<State> m_state;
+};
+
+}  // namespace peekshot::platform

@@ -1,0 +1,240 @@
+"""The "Menu" scene: the photo library's menu, its permission panel, the two photo lists
+and the panels of the camera view and the web image view.
+
+Imported by gen_scenes.py, which writes the file. Each panel has a function of its own so
+that it can be grown without touching the others. Panels are drawn in the order they are
+listed: later ones lie over earlier ones (the save list over the camera and web views, the
+permission panel over everything).
+"""
+import gen_scenes as g
+
+SLOTS = 12
+ACCENT = [0.95, 0.55, 0.15, 1]
+DIM = [0.03, 0.03, 0.09, 0.92]
+CELL = [0.16, 0.18, 0.32, 1]
+BADGE = [0.05, 0.05, 0.12, 0.8]
+MENU = "@MENU.MenuScript."
+
+
+def backdrop(name, parent, color=DIM):
+    # Covers the whole screen and takes every click, so nothing under a panel reacts.
+    return g.obj(name, g.comp("Image", color=color, drawWhenEmpty=True), parent=parent,
+                 rect=([0, 0], [640, 1440]))
+
+
+def label(name, parent, pos, size, content, font_size=28, align="MiddleCenter", color=g.WHITE):
+    return g.obj(name, g.comp("Text", text=content, fontSize=font_size, alignment=align, color=color,
+                              raycastTarget=False),
+                 parent=parent, rect=(pos, size))
+
+
+def calls_of(*calls):
+    return [g.SOUND_CLICK] + list(calls)
+
+
+def text_button(name, parent, pos, size, caption, *calls, font_size=28, color=ACCENT, active=True):
+    """A plain coloured button with a caption (no sprite needed); returns its objects."""
+    return [
+        g.obj(name, g.comp("Image", color=color, drawWhenEmpty=True), g.comp("Button", onClick=calls_of(*calls)),
+              parent=parent, rect=(pos, size), active=active),
+        label(name + "_LABEL", name, [0, 0], size, caption, font_size),
+    ]
+
+
+def sprite_button(name, parent, pos, size, picture, *calls, active=True):
+    return g.obj(name, g.comp("Image", sprite=g.sprite(picture)), g.comp("Button", onClick=calls_of(*calls)),
+                 parent=parent, rect=(pos, size), active=active)
+
+
+def slot_grid(prefix, parent, script, method):
+    """Twelve picture buttons in slot order, 4 across and 3 down, each with its slot number.
+    Button i calls `method` with intIndex = i. Every cell has a backing, so the empty places
+    of a list that is still loading show where the next pictures come."""
+    objects, names = [], []
+    for i in range(SLOTS):
+        x = -225 + 150 * (i % 4)
+        y = 170 - 160 * (i // 4)
+        cell, name = f"{prefix}_CELL_{i + 1}", f"{prefix}_{i + 1}"
+        objects.append(g.obj(cell, g.comp("Image", color=CELL, drawWhenEmpty=True, raycastTarget=False),
+                             parent=parent, rect=([x, y], [144, 144])))
+        objects.append(label(f"{cell}_NUMBER", cell, [0, 0], [144, 144], str(i + 1), 40, color=[1, 1, 1, 0.35]))
+        objects.append(g.obj(name, g.comp("Image"),
+                             g.comp("Button", onClick=calls_of({"call": f"{script}.{method}", "arg": i})),
+                             parent=parent, rect=([x, y], [136, 136]), active=False))
+        objects.append(g.obj(f"{name}_BADGE", g.comp("Image", color=BADGE, drawWhenEmpty=True, raycastTarget=False),
+                             parent=name, rect=([-48, -48], [40, 40])))
+        objects.append(label(f"{name}_NUMBER", f"{name}_BADGE", [0, 0], [40, 40], str(i + 1), 24))
+        names.append("@" + name)
+    return objects, names
+
+
+def menu_body():
+    return [
+        g.text("TITLE", [0, 330], [600, 90], "PHOTO LIBRARY", g.FONT_BIG),
+        *text_button("BUTTON_CAMERA", "CANVAS", [0, 150], [460, 110], "TAKE A PHOTO",
+                     MENU + "OnMenuButtonCameraPressed"),
+        *text_button("BUTTON_CAMERA_PHOTO", "CANVAS", [0, 10], [460, 110], "YOUR PHOTOS",
+                     MENU + "OnMenuButtonCameraPhotoPressed"),
+        *text_button("BUTTON_WWW", "CANVAS", [0, -130], [460, 110], "PHOTO FROM THE WEB",
+                     MENU + "OnMenuButtonWWWPressed"),
+        g.text("TEXT_MENU", [0, -260], [560, 90],
+               "Your photos hide behind the stages.\nDrop a PNG or JPEG file on the window to add one.", 22,
+               color=g.NAVY),
+        g.text("DROP_TEXT", [0, -350], [600, 60], "", 22, color=ACCENT),
+        sprite_button("BUTTON_CLOSE", "CANVAS", [-258, 418], [88, 88], "button_close", MENU + "OnButtonClosePressed"),
+        g.sound_button(),
+    ]
+
+
+def camera_panel():
+    """The camera view's panel. Its objects and buttons carry the names of the camera
+    view's fields; VIEW names the component on the panel. Until the camera view exists, a
+    stand-in (PanelScript) only closes the panel, and the other buttons call nothing."""
+    view_type, view_fields = "PanelScript", {}
+    view = f"@CAMERA_VIEW.{view_type}."
+    live = view_type != "PanelScript"
+
+    def on(method):
+        return [view + method] if live else []
+
+    p = "CAMERA_VIEW"
+    objects = [
+        g.obj(p, g.comp(view_type, **view_fields), parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
+        backdrop("CAMERA_BACKDROP", p),
+        label("CAMERA_TITLE", p, [0, 400], [400, 80], "CAMERA", 40),
+        # The preview fills the square band across the middle of the screen.
+        g.obj("WEBCAM_IMAGE", g.comp("RawImage", raycastTarget=False), parent=p, rect=([0, 0], [640, 640])),
+        g.obj("GUIDE_IMAGE", g.comp("RawImage", color=[1, 1, 1, 0.5], raycastTarget=False), parent=p,
+              rect=([0, 0], [640, 640])),
+        # One unit per screen pixel once the view has scaled it; the capture block is its
+        # top-left 256 x 256.
+        g.obj("CAMERA_VIEW_CONTENT", parent=p, rect=([0, 0], [640, 960]), active=False),
+        g.obj("CAMERA_CAPTURE_IMAGE", g.comp("Image", raycastTarget=False), parent="CAMERA_VIEW_CONTENT",
+              rect=([-192, 352], [256, 256])),
+        label("CAMERA_DEBUG_TEXT", p, [0, -340], [600, 60], "", 18, "UpperLeft"),
+    ]
+    for axis, x in (("X", -200), ("Y", 0), ("Z", 200)):
+        objects.append(label(f"TEXT_ROTATE_{axis}", p, [x, -380], [120, 40], "0", 26))
+        objects += text_button(f"BUTTON_ADD_{axis}", p, [x + 45, -430], [80, 56], axis + "+",
+                               *on(f"OnButtonAdd{axis}Pressed"), font_size=24)
+        objects += text_button(f"BUTTON_MINUS_{axis}", p, [x - 45, -430], [80, 56], axis + "-",
+                               *on(f"OnButtonMinus{axis}Pressed"), font_size=24)
+    objects += text_button("BUTTON_CHANGE_CAMERA", p, [170, 400], [200, 80], "SWITCH",
+                           *on("OnMenuButtonChangeCameraPressed"), font_size=26)
+    objects += text_button("UI_BUTTON_TAKE_PHOTO", p, [0, -300], [300, 90], "TAKE PHOTO",
+                           *on("OnMenuButtonTakePhotoPressed"))
+    objects.append(sprite_button("BUTTON_CAMERA_CLOSE", p, [-258, 418], [88, 88], "button_close",
+                                 view + "OnButtonClosePressed"))
+    return objects
+
+
+def web_panel():
+    """The web image view's panel, named after the web view's fields; VIEW names the
+    component on the panel. Until the web view exists, a stand-in (PanelScript) only
+    closes the panel, and the other buttons call nothing."""
+    view_type, view_fields = "PanelScript", {}
+    view = f"@WWW_VIEW.{view_type}."
+    live = view_type != "PanelScript"
+
+    def on(method):
+        return [view + method] if live else []
+
+    p = "WWW_VIEW"
+    objects = [
+        g.obj(p, g.comp(view_type, **view_fields), parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
+        backdrop("WWW_BACKDROP", p),
+        label("WWW_TITLE", p, [0, 400], [440, 80], "PHOTO FROM THE WEB", 36),
+        g.obj("WWW_IMAGE", g.comp("RawImage", raycastTarget=False), parent=p, rect=([0, 60], [520, 520])),
+        g.obj("WWW_VIEW_CONTENT", parent=p, rect=([0, 0], [640, 960]), active=False),
+        g.obj("WWW_CAPTURE_IMAGE", g.comp("Image", raycastTarget=False), parent="WWW_VIEW_CONTENT",
+              rect=([-192, 352], [256, 256])),
+        label("WWW_DEBUG_TEXT", p, [0, -440], [600, 60], "", 18, "UpperLeft"),
+    ]
+    objects += text_button("BUTTON_URL", p, [-150, -280], [260, 90], "ADDRESS", *on("OnMenuButtonURLPressed"))
+    objects += text_button("BUTTON_WWW_SAVE", p, [150, -280], [260, 90], "SAVE", *on("OnMenuButtonSavePressed"))
+    objects += text_button("BUTTON_TYPE_URL", p, [0, -380], [360, 70], "TYPE AN ADDRESS", font_size=24)
+    objects.append(sprite_button("BUTTON_WWW_CLOSE", p, [-258, 418], [88, 88], "button_close",
+                                 view + "OnButtonClosePressed"))
+    # The address-entry panel with its field; what shows it comes with the web view.
+    objects += [
+        g.obj("MESSAGE_INPUT", g.comp("Image", color=DIM, drawWhenEmpty=True), parent=p,
+              rect=([0, 0], [640, 1440]), active=False),
+        g.obj("MESSAGE_INPUT_FIELD", g.comp("Image", color=CELL, drawWhenEmpty=True),
+              g.comp("InputField", fontSize=24, placeholder="https://", characterLimit=0,
+                     onEndEdit=on("OnMessageInputTextEndEdit")),
+              parent="MESSAGE_INPUT", rect=([0, 0], [560, 80])),
+    ]
+    return objects
+
+
+def photo_panel():
+    p = "CAMERA_PHOTO_VIEW"
+    grid, buttons = slot_grid("PHOTO_BUTTON", p, "@CAMERA_PHOTO_VIEW.CameraScrollPhotoScript", "OnScrollPhotoSelected")
+    script = "@CAMERA_PHOTO_VIEW.CameraScrollPhotoScript."
+    return [
+        g.obj(p, g.comp("CameraScrollPhotoScript", CAMERA_VIEW_PHOTO="@" + p, BUTTON_PHOTOS=buttons,
+                        PHOTO_LARGE_VIEW="@PHOTO_LARGE_VIEW", PHOTO_LARGE_IMAGE="@PHOTO_LARGE_IMAGE"),
+              parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
+        backdrop("PHOTO_BACKDROP", p),
+        label("PHOTO_TITLE", p, [0, 330], [600, 80], "YOUR PHOTOS", 48),
+        label("PHOTO_HINT", p, [0, 270], [600, 40], "Tap a photo to see it large", 24),
+        *grid,
+        sprite_button("BUTTON_PHOTO_CLOSE", p, [-258, 418], [88, 88], "button_close", script + "OnButtonClosePressed"),
+        # A picked photo, large over the list; any click closes it.
+        g.obj("PHOTO_LARGE_VIEW", g.comp("Image", color=[0, 0, 0, 0.94], drawWhenEmpty=True),
+              g.comp("Button", onClick=[script + "OnPhotoLargePressed"]),
+              parent=p, rect=([0, 0], [640, 1440]), active=False),
+        g.obj("PHOTO_LARGE_IMAGE", g.comp("Image", preserveAspect=True, raycastTarget=False),
+              parent="PHOTO_LARGE_VIEW", rect=([0, 20], [600, 600])),
+        label("PHOTO_LARGE_HINT", "PHOTO_LARGE_VIEW", [0, -360], [600, 40], "Tap to go back", 24),
+    ]
+
+
+def save_panel():
+    p = "CAMERA_SAVE_VIEW"
+    grid, buttons = slot_grid("SAVE_BUTTON", p, "@CAMERA_SAVE_VIEW.CameraScrollSaveScript", "OnScrollSaveSelected")
+    return [
+        g.obj(p, g.comp("CameraScrollSaveScript", CAMERA_VIEW_SAVE="@" + p, BUTTON_PHOTOS=buttons),
+              parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
+        backdrop("SAVE_BACKDROP", p),
+        label("SAVE_TITLE", p, [0, 330], [600, 80], "SAVE THE NEW PHOTO", 44),
+        label("SAVE_HINT", p, [0, 270], [600, 40], "Pick a slot for the new photo", 26),
+        *grid,
+        sprite_button("BUTTON_SAVE_CLOSE", p, [-258, 418], [88, 88], "button_close",
+                      "@CAMERA_SAVE_VIEW.CameraScrollSaveScript.OnButtonClosePressed"),
+    ]
+
+
+def permission_panel():
+    p = "PERMISSION_VIEW"
+    return [
+        g.obj(p, parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
+        backdrop("PERMISSION_BACKDROP", p),
+        g.obj("PERMISSION_PANEL", g.comp("Image", sprite=g.sprite("panel"), raycastTarget=False), parent=p,
+              rect=([0, 40], [560, 520])),
+        label("PERMISSION_TITLE", p, [0, 230], [480, 60], "ACCESS NEEDED", 36),
+        label("PERMISSION_TEXT", p, [0, 90], [480, 200], "", 26),
+        label("PERMISSION_WHY", p, [0, -40], [480, 80],
+              "The photo library needs storage,\nthe camera and the microphone.", 22),
+        *text_button("BUTTON_PERMISSION", p, [0, -150], [360, 100], "ASK AGAIN", MENU + "RequestPermission"),
+    ]
+
+
+def menu():
+    return g.scene("Menu", [
+        g.main_game(),
+        *g.audio(),
+        g.background("bg_menu"),
+        g.canvas(),
+        g.obj("MENU", g.comp("MenuScript", PERMISSION_VIEW="@PERMISSION_VIEW", PERMISSION_TEXT="@PERMISSION_TEXT",
+                             CAMERA_VIEW="@CAMERA_VIEW", CAMERA_PHOTO_VIEW="@CAMERA_PHOTO_VIEW",
+                             SCRIPT_CAMERA_SCROLL_PHOTO="@CAMERA_PHOTO_VIEW", WWW_VIEW="@WWW_VIEW"),
+              g.comp("PhotoDropScript", CAMERA_SAVE_VIEW="@CAMERA_SAVE_VIEW",
+                     SCRIPT_CAMERA_SCROLL_SAVE="@CAMERA_SAVE_VIEW", DROP_TEXT="@DROP_TEXT")),
+        *menu_body(),
+        *camera_panel(),
+        *web_panel(),
+        *photo_panel(),
+        *save_panel(),
+        *permission_panel(),
+    ])
