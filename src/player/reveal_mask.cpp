@@ -2,6 +2,7 @@
 // opens brush by brush, and the picture load.
 #include "platform/core/base64.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/render/image_codec.h"
 #include "platform/render/render_target.h"
 #include "platform/render/sprite_mask.h"
@@ -95,16 +96,26 @@ void ZUVBoyScript::PointMask(platform::Vec2 local) {
 
 namespace {
 // The picture of a photo slot, stretched to an opaque 512 x 512 sprite; null when the
-// slot is empty or its text is not a picture we can read.
-platform::SpriteRef decodeSlot(const std::string& text) {
+// slot is empty or its text is not a picture we can read, with one log line saying why.
+// The slot's bytes came from outside, so the decode is bounded by what is shown: a huge
+// picture is reduced while it decodes and never exists at its full size.
+platform::SpriteRef decodeSlot(int slot, const std::string& text, platform::Log& log) {
   if (text.empty()) return nullptr;
   auto bytes = platform::base64Decode(text);
-  if (!bytes) return nullptr;
-  auto image = platform::ImageCodec::decode(*bytes);
-  if (!image) return nullptr;
+  if (!bytes) {
+    log.line("slot " + std::to_string(slot) + ": not a picture");
+    return nullptr;
+  }
+  auto decoded =
+      platform::ImageCodec::decode(*bytes, platform::DecodeBudget::shownAt(kPicture, kPicture));
+  if (!decoded.image) {
+    log.line("slot " + std::to_string(slot) + ": " + platform::describe(decoded.problem) + " (" +
+             decoded.reason + ")");
+    return nullptr;
+  }
   platform::RenderTarget target(kPicture, kPicture);
   target.clear({0, 0, 0, 1});
-  target.drawStretched(*image, {0, 0, kPicture, kPicture});
+  target.drawStretched(*decoded.image, {0, 0, kPicture, kPicture});
   auto texture =
       std::make_shared<platform::Texture>(kPicture, kPicture, platform::TextureFormat::RGB24);
   texture->setWrap(platform::WrapMode::Clamp);
@@ -118,7 +129,8 @@ platform::Routine ZUVBoyScript::LoadPhoto() {
   co_await platform::seconds(0.1);
   auto& store = engine().store();
   int slot = store.getInt(keys::content(CONTENT_ID), 0);
-  platform::SpriteRef picture = decodeSlot(store.getString(keys::cameraImage(slot), ""));
+  platform::SpriteRef picture =
+      decodeSlot(slot, store.getString(keys::cameraImage(slot), ""), engine().log());
   if (!picture) picture = engine().assets().builtinSprite("content_default");
   if (BG_CONTENT)
     if (auto* display = BG_CONTENT->get<platform::SpriteRenderer>()) display->sprite = picture;

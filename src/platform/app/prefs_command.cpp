@@ -20,44 +20,52 @@ std::optional<int> parseStoredInteger(std::string_view text) {
 }
 
 int runPrefsCommand(const PrefsOptions& options, std::ostream& out, std::ostream& err) {
-  Log log;  // the store's own complaints (a moved-aside file, a failed save) reach stderr
   std::string path = preferenceStorePath(options.dataDir);
-  std::unique_ptr<SqlitePreferenceStore> store = SqlitePreferenceStore::open(path, log);
 
+  // Reading changes nothing: a file that does not read stays where it is, for the game's
+  // next start to set aside (and say so) as it does with any damaged store.
+  if (options.action == PrefsAction::Dump || options.action == PrefsAction::Get) {
+    std::string problem;
+    std::optional<std::vector<PreferenceStore::Entry>> entries =
+        SqlitePreferenceStore::readSnapshot(path, problem);
+    if (!entries) {
+      err << "peekshot: cannot read the preference store " << path << " (" << problem
+          << "); left it as it is\n";
+      return kExitFailure;
+    }
+    if (options.action == PrefsAction::Dump) {
+      nlohmann::json all = nlohmann::json::object();
+      for (const PreferenceStore::Entry& e : *entries)
+        std::visit([&](const auto& v) { all[e.key] = v; }, e.value);
+      out << all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+      return kExitOk;
+    }
+    for (const PreferenceStore::Entry& e : *entries) {
+      if (e.key != options.key) continue;
+      std::visit([&](const auto& v) { out << v << '\n'; }, e.value);
+      return kExitOk;
+    }
+    err << "peekshot: no key '" << options.key << "' in " << path << '\n';
+    return kExitFailure;
+  }
+
+  Log log;  // the store's own complaints (a moved-aside file, a failed save) reach stderr
+  std::unique_ptr<SqlitePreferenceStore> store = SqlitePreferenceStore::open(path, log);
   auto saveOrFail = [&]() {
     store->save();
     if (!store->hasStagedChanges()) return kExitOk;
     err << "peekshot: could not save the preference store " << path << '\n';
     return kExitFailure;
   };
-
-  switch (options.action) {
-    case PrefsAction::Dump: {
-      nlohmann::json all = nlohmann::json::object();
-      for (const PreferenceStore::Entry& e : store->entries())
-        std::visit([&](const auto& v) { all[e.key] = v; }, e.value);
-      out << all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-      return kExitOk;
-    }
-    case PrefsAction::Get:
-      for (const PreferenceStore::Entry& e : store->entries()) {
-        if (e.key != options.key) continue;
-        std::visit([&](const auto& v) { out << v << '\n'; }, e.value);
-        return kExitOk;
-      }
-      err << "peekshot: no key '" << options.key << "' in " << path << '\n';
-      return kExitFailure;
-    case PrefsAction::Set:
-      if (std::optional<int> n = parseStoredInteger(options.value))
-        store->setInt(options.key, *n);
-      else
-        store->setString(options.key, options.value);
-      return saveOrFail();
-    case PrefsAction::Reset:
-      store->deleteAll();
-      return saveOrFail();
+  if (options.action == PrefsAction::Set) {
+    if (std::optional<int> n = parseStoredInteger(options.value))
+      store->setInt(options.key, *n);
+    else
+      store->setString(options.key, options.value);
+    return saveOrFail();
   }
-  return kExitFailure;
+  store->deleteAll();
+  return saveOrFail();
 }
 
 }  // namespace peekshot::platform

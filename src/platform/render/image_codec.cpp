@@ -1,12 +1,14 @@
 #include "platform/render/image_codec.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <spng.h>
+#include <turbojpeg.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <mutex>
+#include <memory>
 
 namespace peekshot::platform {
 
@@ -16,12 +18,15 @@ enum class ImageKind { Png, Jpeg };
 
 struct Header {
   ImageKind kind;
-  uint32_t width;
-  uint32_t height;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool progressive = false;  // JPEG only: its decoder holds every coefficient of the picture
 };
 
-void setError(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
+using Result = ImageCodec::Result;
+
+Result fail(DecodeProblem problem, std::string reason) {
+  return {std::nullopt, problem, std::move(reason)};
 }
 
 uint32_t readBe32(const uint8_t* p) {
@@ -33,10 +38,19 @@ uint32_t readBe16(const uint8_t* p) {
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-std::optional<Header> readPngHeader(std::span<const uint8_t> b, std::string* error) {
+// A whole-factor reduction never needs more than this: 4096² pixels of 255 still fit the
+// 32-bit sums.
+constexpr int kMaxReduction = 4096;
+// Ancillary chunks are metadata we never show; a colour profile is the largest that a
+// camera writes.
+constexpr size_t kMaxChunkBytes = size_t{1} << 20;
+constexpr size_t kMaxChunkCache = size_t{4} << 20;
+constexpr int kMaxChunkCount = 256;
+
+std::optional<Header> readPngHeader(std::span<const uint8_t> b, std::string& why) {
   // Signature, then the IHDR chunk: length 13, "IHDR", width, height.
   if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0 || readBe32(&b[8]) != 13) {
-    setError(error, "PNG without a valid IHDR header");
+    why = "PNG without a valid IHDR header";
     return std::nullopt;
   }
   return Header{ImageKind::Png, readBe32(&b[16]), readBe32(&b[20])};
@@ -47,11 +61,11 @@ bool isJpegFrameMarker(uint8_t m) {
   return m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc;
 }
 
-std::optional<Header> readJpegHeader(std::span<const uint8_t> b, std::string* error) {
+std::optional<Header> readJpegHeader(std::span<const uint8_t> b, std::string& why) {
   size_t i = 2;  // past SOI
   while (i < b.size()) {
     if (b[i] != 0xff) {
-      setError(error, "JPEG with a broken marker sequence");
+      why = "JPEG with a broken marker sequence";
       return std::nullopt;
     }
     while (i < b.size() && b[i] == 0xff) ++i;  // fill bytes
@@ -65,135 +79,313 @@ std::optional<Header> readJpegHeader(std::span<const uint8_t> b, std::string* er
     if (isJpegFrameMarker(marker)) {
       // Segment: length, precision, height, width.
       if (length < 7) break;
-      return Header{ImageKind::Jpeg, readBe16(&b[i + 5]), readBe16(&b[i + 3])};
+      bool progressive = (marker & 0x03) == 0x02;  // SOF2, SOF6, SOF10, SOF14
+      return Header{ImageKind::Jpeg, readBe16(&b[i + 5]), readBe16(&b[i + 3]), progressive};
     }
     i += length;
   }
-  setError(error, "JPEG without a frame header");
+  why = "JPEG without a frame header";
   return std::nullopt;
 }
 
-std::optional<Header> readHeader(std::span<const uint8_t> b, std::string* error) {
-  if (b.size() >= 8 && std::memcmp(b.data(), kPngSignature, 8) == 0) return readPngHeader(b, error);
-  if (b.size() >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff)
-    return readJpegHeader(b, error);
-  setError(error, b.empty() ? "no image data" : "neither a PNG nor a JPEG image");
-  return std::nullopt;
+// The largest whole factor that keeps both sides at least as large as the fit.
+int reductionFor(uint32_t w, uint32_t h, const DecodeBudget& budget) {
+  if (budget.fitWidth <= 0 || budget.fitHeight <= 0) return 1;
+  uint32_t k = std::min(w / static_cast<uint32_t>(budget.fitWidth),
+                        h / static_cast<uint32_t>(budget.fitHeight));
+  return static_cast<int>(std::clamp<uint32_t>(k, 1, kMaxReduction));
 }
 
-void initImageLibrary() {
-  static std::once_flag once;
-  std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+std::string sizeText(uint64_t w, uint64_t h) {
+  return std::to_string(w) + " x " + std::to_string(h);
 }
 
-// An SDL stream appending to a vector: SDL_RWFromMem has a fixed size and cuts the file
-// short without an error once it is full.
-struct VectorStream {
-  std::vector<uint8_t>* bytes;
-  size_t pos = 0;
+std::string mib(size_t bytes) {
+  return std::to_string((bytes + (size_t{1} << 20) - 1) >> 20) + " MiB";
+}
+
+Result overBudget(uint32_t w, uint32_t h, size_t need, const DecodeBudget& budget) {
+  return fail(DecodeProblem::TooLarge, "a " + sizeText(w, h) + " picture needs about " + mib(need) +
+                                           " to decode, over the budget of " +
+                                           mib(budget.maxBytes));
+}
+
+// ---- PNG -------------------------------------------------------------------------------
+
+struct SpngDeleter {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using SpngContext = std::unique_ptr<spng_ctx, SpngDeleter>;
+
+std::string spngText(int rc) {
+  return spng_strerror(rc);
+}
+
+// Adam7: where each pass's pixels start and how far apart they lie on a row.
+constexpr int kPassStartX[7] = {0, 4, 0, 2, 0, 1, 0};
+constexpr int kPassStepX[7] = {8, 8, 4, 4, 2, 2, 1};
+
+// Sums k x k blocks of incoming RGBA rows into the output. A plain picture's rows arrive in
+// order, so one band of sums is enough; an interlaced one sends its rows seven times over
+// the picture, so it keeps sums for every output row.
+class BoxReducer {
+ public:
+  BoxReducer(uint32_t w, uint32_t h, int k, bool interlaced, Bitmap& out)
+      : m_w(w), m_h(h), m_k(static_cast<uint32_t>(k)), m_interlaced(interlaced), m_out(out) {
+    m_sums.assign(static_cast<size_t>(out.width) * 4 * (interlaced ? out.height : 1), 0);
+  }
+
+  static size_t workBytes(uint32_t outW, uint32_t outH, bool interlaced) {
+    return size_t{outW} * 4 * sizeof(uint32_t) * (interlaced ? outH : 1);
+  }
+
+  void addRow(const uint8_t* row, uint32_t y, uint32_t x0, uint32_t step) {
+    uint32_t by = y / m_k;
+    uint32_t* sums = &m_sums[m_interlaced ? static_cast<size_t>(by) * m_out.width * 4 : 0];
+    for (uint32_t x = x0; x < m_w; x += step) {
+      uint32_t* s = &sums[static_cast<size_t>(x / m_k) * 4];
+      const uint8_t* p = &row[static_cast<size_t>(x) * 4];
+      s[0] += p[0], s[1] += p[1], s[2] += p[2], s[3] += p[3];
+    }
+    if (!m_interlaced && (y % m_k == m_k - 1 || y == m_h - 1)) flush(by, sums);
+  }
+
+  void finish() {
+    if (!m_interlaced) return;
+    for (uint32_t by = 0; by < static_cast<uint32_t>(m_out.height); ++by)
+      flush(by, &m_sums[static_cast<size_t>(by) * m_out.width * 4]);
+  }
+
+ private:
+  void flush(uint32_t by, uint32_t* sums) {
+    uint32_t rows = std::min(m_k, m_h - by * m_k);
+    uint8_t* out = &m_out.rgba[static_cast<size_t>(by) * m_out.width * 4];
+    for (uint32_t bx = 0; bx < static_cast<uint32_t>(m_out.width); ++bx) {
+      uint32_t count = rows * std::min(m_k, m_w - bx * m_k);
+      for (int c = 0; c < 4; ++c) {
+        uint32_t& s = sums[bx * 4 + c];
+        out[bx * 4 + c] = static_cast<uint8_t>((s + count / 2) / count);
+        s = 0;
+      }
+    }
+  }
+
+  uint32_t m_w, m_h, m_k;
+  bool m_interlaced;
+  Bitmap& m_out;
+  std::vector<uint32_t> m_sums;
 };
 
-VectorStream& streamOf(SDL_RWops* rw) {
-  return *static_cast<VectorStream*>(rw->hidden.unknown.data1);
+Result decodePng(std::span<const uint8_t> bytes, const DecodeBudget& budget) {
+  SpngContext ctx(spng_ctx_new(0));
+  if (!ctx) return fail(DecodeProblem::TooLarge, "no memory for a PNG decoder");
+  spng_ctx* c = ctx.get();
+  spng_set_image_limits(c, static_cast<uint32_t>(std::max(budget.maxWidth, 1)),
+                        static_cast<uint32_t>(std::max(budget.maxHeight, 1)));
+  spng_set_chunk_limits(c, kMaxChunkBytes, kMaxChunkCache);
+  spng_set_option(c, SPNG_CHUNK_COUNT_LIMIT, kMaxChunkCount);
+  // A damaged checksum in metadata costs nothing we show; in the pixel data it is an error.
+  spng_set_crc_action(c, SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
+  spng_set_png_buffer(c, bytes.data(), bytes.size());
+
+  spng_ihdr ihdr{};
+  if (int rc = spng_get_ihdr(c, &ihdr)) {
+    if (rc == SPNG_EWIDTH || rc == SPNG_EHEIGHT || rc == SPNG_EUSER_WIDTH ||
+        rc == SPNG_EUSER_HEIGHT)
+      return fail(DecodeProblem::TooLarge, "PNG header: " + spngText(rc));
+    return fail(DecodeProblem::Damaged, "PNG header: " + spngText(rc));
+  }
+  const uint32_t w = ihdr.width, h = ihdr.height;
+  const int k = reductionFor(w, h, budget);
+  const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
+  const uint32_t outW = (w + k - 1) / k, outH = (h + k - 1) / k;
+  const size_t rowBytes = size_t{w} * 4;
+  // Ours: the bitmap, an RGBA row and the sums. The decoder's: two scanlines of the widest
+  // format (16-bit RGBA) and its inflate window.
+  size_t need = size_t{outW} * outH * 4 + rowBytes +
+                (k > 1 ? BoxReducer::workBytes(outW, outH, interlaced) : 0) +
+                2 * (size_t{w} * 8 + 1) + (size_t{64} << 10) + kMaxChunkCache;
+  if (need > budget.maxBytes) return overBudget(w, h, need, budget);
+
+  if (int rc = spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8,
+                                 SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE))
+    return fail(DecodeProblem::Damaged, "PNG: " + spngText(rc));
+
+  Bitmap out{static_cast<int>(outW), static_cast<int>(outH),
+             std::vector<uint8_t>(size_t{outW} * outH * 4)};
+  // Full size, the rows go straight into the bitmap; an interlaced pass fills only its
+  // columns of the row, so each row needs its earlier passes' pixels kept in place.
+  std::vector<uint8_t> row(rowBytes);
+  std::optional<BoxReducer> reducer;
+  if (k > 1) reducer.emplace(w, h, k, interlaced, out);
+
+  int rc = 0;
+  while (rc == 0) {
+    spng_row_info info{};
+    rc = spng_get_row_info(c, &info);
+    if (rc) break;
+    if (info.row_num >= h || info.pass < 0 || info.pass > 6) {
+      rc = SPNG_EINTERNAL;
+      break;
+    }
+    uint8_t* target = k == 1 ? &out.rgba[size_t{info.row_num} * rowBytes] : row.data();
+    rc = spng_decode_row(c, target, rowBytes);
+    if (rc != 0 && rc != SPNG_EOI) break;
+    if (reducer) {
+      uint32_t x0 = interlaced ? kPassStartX[info.pass] : 0;
+      uint32_t step = interlaced ? kPassStepX[info.pass] : 1;
+      reducer->addRow(row.data(), info.row_num, x0, step);
+    }
+  }
+  // The rest of the file, through IEND: the last pixel data's checksum is only read there.
+  if (rc == SPNG_EOI) rc = spng_decode_chunks(c);
+  if (rc != 0) return fail(DecodeProblem::Damaged, "PNG: " + spngText(rc));
+  if (reducer) reducer->finish();
+  return {std::move(out), DecodeProblem::None, {}};
 }
 
-Sint64 streamSize(SDL_RWops* rw) {
-  return static_cast<Sint64>(streamOf(rw).bytes->size());
+// ---- JPEG ------------------------------------------------------------------------------
+
+struct TurboDeleter {
+  void operator()(void* handle) const { tjDestroy(handle); }
+};
+using TurboHandle = std::unique_ptr<void, TurboDeleter>;
+
+// Coefficient planes per luma pixel, by chroma subsampling; a progressive decode keeps all
+// of them, two bytes each.
+double planesPerPixel(int subsampling) {
+  switch (subsampling) {
+    case TJSAMP_GRAY:
+      return 1;
+    case TJSAMP_420:
+    case TJSAMP_411:
+      return 1.5;
+    case TJSAMP_422:
+    case TJSAMP_440:
+      return 2;
+    default:
+      return 3;  // 4:4:4 and anything unknown, the most a three-component picture takes
+  }
 }
 
-Sint64 streamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-  VectorStream& s = streamOf(rw);
-  Sint64 base = whence == RW_SEEK_SET   ? 0
-                : whence == RW_SEEK_CUR ? static_cast<Sint64>(s.pos)
-                                        : static_cast<Sint64>(s.bytes->size());
-  if (base + offset < 0) return SDL_SetError("seek before the start of the buffer");
-  s.pos = static_cast<size_t>(base + offset);
-  return static_cast<Sint64>(s.pos);
-}
+Result decodeJpeg(std::span<const uint8_t> bytes, const Header& header,
+                  const DecodeBudget& budget) {
+  TurboHandle tj(tjInitDecompress());
+  if (!tj) return fail(DecodeProblem::TooLarge, "no memory for a JPEG decoder");
+  int w = 0, h = 0, subsampling = -1, colorspace = -1;
+  if (tjDecompressHeader3(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h,
+                          &subsampling, &colorspace) != 0)
+    return fail(DecodeProblem::Damaged, std::string("JPEG header: ") + tjGetErrorStr2(tj.get()));
+  if (w <= 0 || h <= 0) return fail(DecodeProblem::Damaged, "JPEG of zero size");
+  if (w > budget.maxWidth || h > budget.maxHeight)
+    return fail(DecodeProblem::TooLarge, "picture is " + sizeText(w, h) +
+                                             ", larger than the limit of " +
+                                             sizeText(budget.maxWidth, budget.maxHeight));
 
-size_t streamRead(SDL_RWops* rw, void* out, size_t size, size_t count) {
-  VectorStream& s = streamOf(rw);
-  if (size == 0 || s.pos >= s.bytes->size()) return 0;
-  size_t n = std::min(count, (s.bytes->size() - s.pos) / size);
-  std::memcpy(out, s.bytes->data() + s.pos, n * size);
-  s.pos += n * size;
-  return n;
-}
+  // The smallest scale that still covers the fit on both sides.
+  tjscalingfactor chosen{1, 1};
+  if (budget.fitWidth > 0 && budget.fitHeight > 0) {
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    for (int n = 0; factors && n < count; ++n) {
+      const tjscalingfactor& f = factors[n];
+      if (f.num > f.denom) continue;
+      if (TJSCALED(w, f) < budget.fitWidth || TJSCALED(h, f) < budget.fitHeight) continue;
+      if (f.num * chosen.denom < chosen.num * f.denom) chosen = f;
+    }
+  }
+  const int outW = TJSCALED(w, chosen), outH = TJSCALED(h, chosen);
+  // The bitmap; a progressive picture's coefficients; the decoder's rows of blocks (a band
+  // of 16 full-width rows per component, and their colour-converted copy).
+  size_t need = size_t(outW) * outH * 4 + size_t(w) * 16 * 3 * 2 + size_t(outW) * 16 * 4 +
+                (size_t{256} << 10);
+  if (header.progressive)
+    need += static_cast<size_t>((w + 15.0) * (h + 15.0) * 2 * planesPerPixel(subsampling));
+  if (need > budget.maxBytes)
+    return overBudget(static_cast<uint32_t>(w), static_cast<uint32_t>(h), need, budget);
 
-size_t streamWrite(SDL_RWops* rw, const void* in, size_t size, size_t count) {
-  VectorStream& s = streamOf(rw);
-  size_t n = size * count;
-  if (s.pos + n > s.bytes->size()) s.bytes->resize(s.pos + n);
-  std::memcpy(s.bytes->data() + s.pos, in, n);
-  s.pos += n;
-  return count;
-}
-
-int streamClose(SDL_RWops* rw) {
-  SDL_FreeRW(rw);
-  return 0;
+  Bitmap out{outW, outH, std::vector<uint8_t>(size_t(outW) * outH * 4)};
+  // A hostile progressive file can carry thousands of scans that each cost a pass over the
+  // picture; the scan limit keeps every decode short.
+  int rc = tjDecompress2(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
+                         out.rgba.data(), outW, 0, outH, TJPF_RGBA,
+                         TJFLAG_LIMITSCANS | TJFLAG_FASTUPSAMPLE);
+  // A warning (a file cut short, a stray marker) still fills the whole bitmap, the missing
+  // part in grey, as viewers show it.
+  if (rc != 0 && tjGetErrorCode(tj.get()) != TJERR_WARNING)
+    return fail(DecodeProblem::Damaged, std::string("JPEG: ") + tjGetErrorStr2(tj.get()));
+  return {std::move(out), DecodeProblem::None, {}};
 }
 
 }  // namespace
 
+DecodeBudget DecodeBudget::shownAt(int w, int h) {
+  DecodeBudget budget;
+  budget.fitWidth = std::max(w, 1);
+  budget.fitHeight = std::max(h, 1);
+  // A whole-factor reduction lands below twice the fit per side; the rest is working room,
+  // enough for a progressive JPEG of about ten megapixels.
+  size_t reduced = size_t(2 * budget.fitWidth + 1) * (2 * budget.fitHeight + 1) * 4;
+  budget.maxBytes = reduced + (size_t{32} << 20);
+  return budget;
+}
+
+const char* describe(DecodeProblem problem) {
+  switch (problem) {
+    case DecodeProblem::None:
+      return "picture";
+    case DecodeProblem::NotAPicture:
+      return "not a picture";
+    case DecodeProblem::TooLarge:
+      return "picture too large";
+    case DecodeProblem::Damaged:
+      return "damaged picture";
+  }
+  return "damaged picture";
+}
+
+ImageCodec::Result ImageCodec::decode(std::span<const uint8_t> bytes, const DecodeBudget& budget) {
+  std::string why;
+  std::optional<Header> header;
+  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) {
+    header = readPngHeader(bytes, why);
+  } else if (bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff) {
+    header = readJpegHeader(bytes, why);
+  } else {
+    return fail(DecodeProblem::NotAPicture,
+                bytes.empty() ? "no image data" : "neither a PNG nor a JPEG image");
+  }
+  if (!header) return fail(DecodeProblem::Damaged, why);
+  if (header->width == 0 || header->height == 0)
+    return fail(DecodeProblem::Damaged, "image has zero size");
+  if (header->width > static_cast<uint32_t>(budget.maxWidth) ||
+      header->height > static_cast<uint32_t>(budget.maxHeight))
+    return fail(DecodeProblem::TooLarge, "image is " + sizeText(header->width, header->height) +
+                                             ", larger than the limit of " +
+                                             sizeText(budget.maxWidth, budget.maxHeight));
+  // Decode as the kind the signature named, so a mislabelled file cannot reach another
+  // decoder.
+  return header->kind == ImageKind::Png ? decodePng(bytes, budget)
+                                        : decodeJpeg(bytes, *header, budget);
+}
+
 std::optional<Bitmap> ImageCodec::decode(std::span<const uint8_t> bytes, std::string* error) {
-  std::optional<Header> header = readHeader(bytes, error);
-  if (!header) return std::nullopt;
-  if (header->width == 0 || header->height == 0) {
-    setError(error, "image has zero size");
-    return std::nullopt;
-  }
-  if (header->width > kMaxDimension || header->height > kMaxDimension) {
-    setError(error, "image is " + std::to_string(header->width) + " x " +
-                        std::to_string(header->height) + ", larger than the limit of " +
-                        std::to_string(kMaxDimension) + " per side");
-    return std::nullopt;
-  }
-
-  initImageLibrary();
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) {
-    setError(error, std::string("cannot read image bytes: ") + SDL_GetError());
-    return std::nullopt;
-  }
-  // Decode as the kind the header named, so a mislabelled file cannot reach another decoder.
-  SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, header->kind == ImageKind::Png ? "PNG" : "JPG");
-  if (!loaded) {
-    setError(error, std::string("cannot decode image: ") + IMG_GetError());
-    return std::nullopt;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) {
-    setError(error, std::string("cannot convert image to RGBA: ") + SDL_GetError());
-    return std::nullopt;
-  }
-
-  Bitmap image;
-  image.width = rgba->w;
-  image.height = rgba->h;
-  size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-  image.rgba.resize(rowBytes * rgba->h);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(&image.rgba[y * rowBytes],
-                static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rowBytes);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return image;
+  Result result = decode(bytes, DecodeBudget{});
+  if (!result.image && error) *error = result.reason;
+  return std::move(result.image);
 }
 
 std::optional<Bitmap> ImageCodec::decodeFile(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    setError(error, "cannot open image file '" + path + "'");
+    if (error) *error = "cannot open image file '" + path + "'";
     return std::nullopt;
   }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
   std::string reason;
   std::optional<Bitmap> image = decode(bytes, &reason);
-  if (!image) setError(error, "'" + path + "': " + reason);
+  if (!image && error) *error = "'" + path + "': " + reason;
   return image;
 }
 
@@ -201,30 +393,28 @@ std::vector<uint8_t> ImageCodec::encodePng(const Bitmap& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
     return {};
-  initImageLibrary();
-  // The surface only borrows the pixels; the encoder never writes to them.
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) return {};
-
-  std::vector<uint8_t> out;
-  VectorStream stream{&out};
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) {
-    SDL_FreeSurface(surface);
+  SpngContext ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!ctx) return {};
+  spng_ctx* c = ctx.get();
+  spng_set_option(c, SPNG_ENCODE_TO_BUFFER, 1);
+  spng_ihdr ihdr{};
+  ihdr.width = static_cast<uint32_t>(image.width);
+  ihdr.height = static_cast<uint32_t>(image.height);
+  ihdr.bit_depth = 8;
+  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  if (spng_set_ihdr(c, &ihdr)) return {};
+  if (spng_encode_image(c, image.rgba.data(), image.rgba.size(), SPNG_FMT_PNG,
+                        SPNG_ENCODE_FINALIZE))
+    return {};
+  size_t length = 0;
+  int rc = 0;
+  void* png = spng_get_png_buffer(c, &length, &rc);
+  if (!png || rc) {
+    std::free(png);
     return {};
   }
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &stream;
-  rw->size = streamSize;
-  rw->seek = streamSeek;
-  rw->read = streamRead;
-  rw->write = streamWrite;
-  rw->close = streamClose;
-  int result = IMG_SavePNG_RW(surface, rw, 1);
-  SDL_FreeSurface(surface);
-  if (result != 0) return {};
+  std::vector<uint8_t> out(static_cast<uint8_t*>(png), static_cast<uint8_t*>(png) + length);
+  std::free(png);
   return out;
 }
 

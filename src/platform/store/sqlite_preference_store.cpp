@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -27,6 +28,9 @@ constexpr int kKindString = 1;
 // Rides out the command-line tool's short transactions without stalling a frame noticeably
 // when something holds the file for longer; such a save fails and the next one retries.
 constexpr int kBusyTimeoutMs = 250;
+// At start-up, before the first frame, a longer wait costs nothing but a slower start, and
+// deciding "first run" on a file that was only busy would seed over the player's data.
+constexpr int kOpenBusyTimeoutMs = 2000;
 constexpr const char* kLogPrefix = "preferences: ";
 
 // The version goes in the transaction that creates the table, so a file has both or neither.
@@ -118,13 +122,12 @@ bool hasDatabaseHeader(const std::string& path) {
   return in.read(start, sizeof start) && std::memcmp(start, kMagic, sizeof kMagic) == 0;
 }
 
-int openConnection(const std::string& path, sqlite3*& handle) {
-  int rc = sqlite3_open_v2(
-      path.c_str(), &handle,
-      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-      nullptr);
+int openConnection(const std::string& path, sqlite3*& handle, bool readOnly = false) {
+  int mode = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(path.c_str(), &handle,
+                           mode | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
   if (rc != SQLITE_OK) return rc;
-  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+  sqlite3_busy_timeout(handle, kOpenBusyTimeoutMs);
   // The file is outside input: no functions run from its schema, no writes to its schema table.
   sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -160,8 +163,10 @@ ReadOutcome readStore(sqlite3* db) {
     ~EndRead() { rollbackIfOpen(db); }
   } endRead{db};
 
-  // Damage in pages the table does not reach would otherwise surface later, at a save.
-  Statement check = prepare(db, "PRAGMA quick_check", rc);
+  // Damage in pages the table does not reach would otherwise surface later, at a save. The
+  // full check, not quick_check: a key index out of step with the table reads fine, yet
+  // makes every save of that key add a second row that the next read never sees.
+  Statement check = prepare(db, "PRAGMA integrity_check(1)", rc);
   if (rc != SQLITE_OK) return failedRead(db, rc);
   rc = sqlite3_step(check.get());
   if (rc != SQLITE_ROW) return failedRead(db, rc);
@@ -255,10 +260,19 @@ struct SqlitePreferenceStore::Database {
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::string& path,
                                                                    Log& log) {
   auto store = std::make_unique<SqlitePreferenceStore>(Passkey{}, path, log);
+  // Whatever a file holds must be read before the game may take the store for a first run.
+  bool hadData = sizeOrZero(path) > 0 || sizeOrZero(path + "-wal") > 0;
   std::string problem;
-  if (!store->attach(problem))
+  if (store->attach(problem, kOpenBusyTimeoutMs)) return store;
+  if (hadData) {
+    store->m_memoryOnly = true;
+    log.line(kLogPrefix + problem +
+             "; running on preferences in memory that are never written to that file, which "
+             "keeps what it holds");
+  } else {
     log.line(kLogPrefix + problem +
              "; keeping preferences in memory until a save reaches the file");
+  }
   return store;
 }
 
@@ -266,7 +280,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(Passkey, std::string path, Log& log
     : m_path(std::move(path)), m_log(log) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-  if (hasStagedChanges())
+  if (hasStagedChanges() && !m_memoryOnly)
     m_log.line(kLogPrefix + std::string("closed ") + inQuotes(m_path) + " with " +
                changes(stagedCount()) + " not saved");
 }
@@ -310,10 +324,11 @@ void SqlitePreferenceStore::deleteAll() {
 }
 
 void SqlitePreferenceStore::save() {
-  if (!hasStagedChanges()) return;
+  // Said once, at open: the file was never read, so nothing here may replace what it holds.
+  if (m_memoryOnly || !hasStagedChanges()) return;
   size_t pending = stagedCount();
   std::string problem;
-  if (!m_db && !attach(problem)) {
+  if (!m_db && !attach(problem, kBusyTimeoutMs)) {
     m_log.line(kLogPrefix + std::string("save failed: ") + problem + "; " + changes(pending) +
                " kept for the next save");
     return;
@@ -335,7 +350,7 @@ size_t SqlitePreferenceStore::stagedCount() const {
   return m_staged.size() + (m_stageDeleteAll ? 1 : 0);
 }
 
-bool SqlitePreferenceStore::attach(std::string& problem) {
+bool SqlitePreferenceStore::attach(std::string& problem, int busyWaitMs) {
   std::error_code ec;
   fs::path file(m_path);
   if (file.has_parent_path()) {
@@ -359,6 +374,7 @@ bool SqlitePreferenceStore::attach(std::string& problem) {
   } else {
     bool existed = fs::exists(file, ec);
     int rc = openConnection(m_path, db->handle);
+    if (db->handle) sqlite3_busy_timeout(db->handle, busyWaitMs);
     if (rc != SQLITE_OK && (!existed || isTransient(rc))) {
       problem = "cannot open " + inQuotes(m_path) + ": " + openError(db->handle, rc);
       return false;
@@ -383,6 +399,7 @@ bool SqlitePreferenceStore::attach(std::string& problem) {
   }
 
   sqlite3* handle = db->handle;
+  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
   // In WAL mode with synchronous=NORMAL a commit is in the log (the OS's page cache) when
   // it returns, so it survives the process being killed at any moment; only a power cut
   // can lose the last saves, never corrupt the file. FULL would add an fsync to every
@@ -415,6 +432,37 @@ bool SqlitePreferenceStore::attach(std::string& problem) {
   }
   m_db = std::move(db);
   return true;
+}
+
+std::optional<std::vector<PreferenceStore::Entry>> SqlitePreferenceStore::readSnapshot(
+    const std::string& path, std::string& problem) {
+  uintmax_t size = sizeOrZero(path);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::vector<Entry>{};
+  if (size == 0 && sizeOrZero(path + "-wal") > 0) {
+    problem = "the database file is empty but its write-ahead log is not";
+    return std::nullopt;
+  }
+  if (size == 0) return std::vector<Entry>{};
+  if (!hasDatabaseHeader(path)) {
+    problem = "not a database: no SQLite header";
+    return std::nullopt;
+  }
+  Database db;
+  int rc = openConnection(path, db.handle, true);
+  if (rc != SQLITE_OK) {
+    problem = openError(db.handle, rc);
+    return std::nullopt;
+  }
+  ReadOutcome found = readStore(db.handle);
+  if (found.kind == ReadOutcome::Blank) return std::vector<Entry>{};
+  if (found.kind != ReadOutcome::Loaded) {
+    problem = found.kind == ReadOutcome::Busy ? "busy (" + found.reason + ")" : found.reason;
+    return std::nullopt;
+  }
+  std::sort(found.rows.begin(), found.rows.end(),
+            [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  return std::move(found.rows);
 }
 
 bool SqlitePreferenceStore::moveAside(const std::string& why, std::string& problem) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,9 +23,12 @@ class Log;
 // - A file that cannot be read as our store (not a database, damaged, foreign or newer schema)
 //   is renamed to "<path>.corrupt-<UTC yyyymmdd-hhmmss>" with its -wal and -shm files, one
 //   log line says so, and the store starts empty in a fresh file.
-// - A file that is only busy (locked by another process) is left alone; the store starts
-//   empty in memory and joins the file at the next save, the file's keys filling in below
-//   whatever was written meanwhile.
+// - A file that is only busy (locked by another process) is waited for, up to two seconds at
+//   open (start-up, before the first frame). If it stays unreadable, the store runs in memory
+//   for the rest of the process and never writes to that file, so a start that could not read
+//   the player's data cannot replace it with a first run's. One log line says so.
+// - A missing file that cannot be created yet (a read-only folder) leaves the store in memory;
+//   the next save that reaches the folder creates the file.
 // - A failed save (disk full, read-only folder, I/O error) writes one log line and keeps
 //   every staged value for the next save to retry.
 class SqlitePreferenceStore : public PreferenceStore {
@@ -33,9 +37,14 @@ class SqlitePreferenceStore : public PreferenceStore {
   };
 
  public:
-  // Never null: when the file cannot be reached the store still works in memory and every
-  // save tries the file again. Creates missing parent folders. `log` must outlive the store.
+  // Never null: when the file cannot be reached the store still works in memory. Creates
+  // missing parent folders. `log` must outlive the store.
   static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, Log& log);
+  // Every key of the file in key order, read without writing, creating or moving anything; a
+  // missing or blank file has none. Nothing, with the reason in `problem`, when the file cannot
+  // be read as our store (busy, damaged, foreign).
+  static std::optional<std::vector<Entry>> readSnapshot(const std::string& path,
+                                                        std::string& problem);
 
   SqlitePreferenceStore(Passkey, std::string path, Log& log);
   // Closing drops staged writes (with a log line saying how many): only `save` persists.
@@ -56,11 +65,13 @@ class SqlitePreferenceStore : public PreferenceStore {
   const std::string& path() const { return m_path; }
   // True while some write or a deleteAll waits for a successful save.
   bool hasStagedChanges() const { return m_stageDeleteAll || !m_staged.empty(); }
+  // True when open could not read an existing file: saves never reach it in this process.
+  bool isMemoryOnly() const { return m_memoryOnly; }
 
  private:
   struct Database;
 
-  bool attach(std::string& problem);
+  bool attach(std::string& problem, int busyWaitMs);
   bool moveAside(const std::string& why, std::string& problem);
   bool commitStaged(std::string& problem);
   void stage(const std::string& key, Value value);
@@ -75,6 +86,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   std::set<std::string> m_staged;
   // Set by deleteAll: the next commit clears the table before writing m_staged.
   bool m_stageDeleteAll = false;
+  bool m_memoryOnly = false;
 };
 
 }  // namespace peekshot::platform

@@ -2,11 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <thread>
 
 #include "platform/render/tiny_jpeg.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define PEEKSHOT_LSAN 1
+#endif
 
 namespace peekshot::platform {
 namespace {
@@ -97,7 +108,7 @@ TEST(ImageCodec, RejectsBadInputWithAReason) {
       {"noise", noise, "neither"},
       {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "neither"},
       {"png cut inside its header", Bytes(png.begin(), png.begin() + 20), "IHDR"},
-      {"png cut inside its data", Bytes(png.begin(), png.begin() + png.size() / 2), "decode"},
+      {"png cut inside its data", Bytes(png.begin(), png.begin() + png.size() / 2), "PNG"},
       {"png too wide", pngWithSize(9000, 10), "9000 x 10"},
       {"png too tall", pngWithSize(10, 8193), "10 x 8193"},
       {"png of zero width", pngWithSize(0, 10), "zero size"},
@@ -139,6 +150,201 @@ TEST(ImageCodec, DecodeFileNamesTheFileInItsErrors) {
 TEST(ImageCodec, EncodeRefusesAnImageWhosePixelsDoNotMatchItsSize) {
   EXPECT_TRUE(ImageCodec::encodePng(Bitmap{4, 4, Bytes(4 * 4 * 4 - 1)}).empty());
   EXPECT_TRUE(ImageCodec::encodePng(Bitmap{0, 4, {}}).empty());
+}
+
+Bytes readFixture(const std::string& name) {
+  std::ifstream in(std::string(PEEKSHOT_FIXTURES) + "/images/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(ImageCodec, ChunksClaimingMoreThanTheFileHoldsEndTheDecode) {
+  // Each of these once kept the decoder reading past the end of the bytes forever.
+  for (const char* name : {"gama_past_end.png", "text_past_end.png"}) {
+    ImageCodec::Result r = ImageCodec::decode(readFixture(name), DecodeBudget::shownAt(512, 512));
+    EXPECT_FALSE(r.image) << name;
+    EXPECT_EQ(r.problem, DecodeProblem::Damaged) << name << ": " << r.reason;
+  }
+}
+
+size_t procStatusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.starts_with(field)) return std::stoul(line.substr(std::strlen(field)));
+  return 0;
+}
+
+TEST(ImageCodec, AHugePictureShownSmallNeverExistsAtFullSize) {
+  Bytes png = readFixture("huge_8192.png");  // 8192 x 8192 grey, 65 KB
+  ASSERT_LT(png.size(), 70000u);
+  // The high-water mark of this process, reset; it then measures the decode alone.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  size_t before = procStatusKb("VmRSS:");
+  ImageCodec::Result r = ImageCodec::decode(png, DecodeBudget::shownAt(512, 512));
+  size_t peak = procStatusKb("VmHWM:");
+  ASSERT_TRUE(r.image) << r.reason;
+  EXPECT_EQ(r.image->width, 512);
+  EXPECT_EQ(r.image->height, 512);
+  // At full size the RGBA picture alone is 256 MiB.
+  ASSERT_GT(before, 0u);
+  EXPECT_LT(peak - std::min(peak, before), 64u * 1024) << "KiB";
+
+  // A budget that full size would pass but the shown size does not is still enough.
+  DecodeBudget tight = DecodeBudget::shownAt(512, 512);
+  tight.maxBytes = 8 << 20;
+  EXPECT_TRUE(ImageCodec::decode(png, tight).image);
+  tight.fitWidth = tight.fitHeight = 0;
+  ImageCodec::Result full = ImageCodec::decode(png, tight);
+  EXPECT_FALSE(full.image);
+  EXPECT_EQ(full.problem, DecodeProblem::TooLarge) << full.reason;
+}
+
+TEST(ImageCodec, ReductionAveragesBlocksAndKeepsAtLeastTheShownSize) {
+  // 10 x 7 of columns alternating 0 and 200, reduced by 3 to 4 x 3: whole blocks average
+  // to a mix, the cut-off last column keeps its own value.
+  Bitmap img{10, 7, Bytes(10 * 7 * 4)};
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 10; ++x) {
+      uint8_t* p = &img.rgba[(y * 10 + x) * 4];
+      p[0] = x % 2 ? 200 : 0;
+      p[1] = static_cast<uint8_t>(y * 30);
+      p[3] = 255;
+    }
+  DecodeBudget fit = DecodeBudget::shownAt(3, 2);
+  ImageCodec::Result r = ImageCodec::decode(ImageCodec::encodePng(img), fit);
+  ASSERT_TRUE(r.image) << r.reason;
+  ASSERT_EQ(r.image->width, 4);
+  ASSERT_EQ(r.image->height, 3);
+  auto px = [&](int x, int y) { return &r.image->rgba[(y * 4 + x) * 4]; };
+  EXPECT_EQ(px(0, 0)[0], 67);   // 0, 200, 0
+  EXPECT_EQ(px(1, 0)[0], 133);  // 200, 0, 200
+  EXPECT_EQ(px(3, 0)[0], 200);  // column 9 alone
+  EXPECT_EQ(px(0, 0)[1], 30);   // rows 0..2
+  EXPECT_EQ(px(0, 2)[1], 180);  // row 6 alone
+  EXPECT_EQ(px(2, 1)[3], 255);
+
+  // Smaller than the fit: as it is.
+  ImageCodec::Result small =
+      ImageCodec::decode(ImageCodec::encodePng(img), DecodeBudget::shownAt(512, 512));
+  ASSERT_TRUE(small.image);
+  EXPECT_TRUE(small.image->rgba == img.rgba);
+}
+
+TEST(ImageCodec, JpegDecodesStraightToAScaleNearTheShownSize) {
+  std::string error;
+  for (auto [fitW, fitH, w, h] :
+       {std::tuple{16, 8, 16, 8}, {8, 4, 8, 4}, {2, 1, 2, 1}, {3, 3, 6, 3}, {1, 1, 2, 1}}) {
+    ImageCodec::Result r = ImageCodec::decode(kTinyJpeg, DecodeBudget::shownAt(fitW, fitH));
+    ASSERT_TRUE(r.image) << r.reason;
+    EXPECT_EQ(r.image->width, w) << fitW << "x" << fitH;
+    EXPECT_EQ(r.image->height, h) << fitW << "x" << fitH;
+    EXPECT_GT(r.image->rgba[0], 200) << "the left half stays red";
+  }
+}
+
+bool leakCheckPasses() {
+#ifdef PEEKSHOT_LSAN
+  return __lsan_do_recoverable_leak_check() == 0;
+#else
+  return true;
+#endif
+}
+
+TEST(ImageCodec, MalformedJpegsEndWithAReasonAndLeakNothing) {
+  Bytes cut = readFixture("jpeg_cut_in_scan.jpg");
+  Bytes huffman = readFixture("jpeg_bad_huffman.jpg");
+  Bytes noComponents = readFixture("jpeg_no_components.jpg");
+  // A file cut inside its scan still shows what arrived.
+  EXPECT_TRUE(ImageCodec::decode(cut, DecodeBudget::shownAt(16, 8)).image);
+  for (const Bytes* bad : {&huffman, &noComponents}) {
+    ImageCodec::Result r = ImageCodec::decode(*bad, DecodeBudget::shownAt(16, 8));
+    EXPECT_FALSE(r.image);
+    EXPECT_EQ(r.problem, DecodeProblem::Damaged) << r.reason;
+  }
+  size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 300; ++i)
+    for (const Bytes* b : {&cut, &huffman, &noComponents})
+      (void)ImageCodec::decode(*b, DecodeBudget::shownAt(16, 8));
+  size_t after = mallinfo2().uordblks;
+#ifndef PEEKSHOT_LSAN
+  // A leak of even a few bytes per decode shows over 900 of them.
+  EXPECT_LT(after, before + 4096) << after - before << " bytes more in use";
+#else
+  (void)before, (void)after;
+#endif
+  EXPECT_TRUE(leakCheckPasses());
+}
+
+TEST(ImageCodec, DecodesFromManyThreadsAtOnce) {
+  Bytes png = readFixture("gradient_interlaced_33x17.png");
+  std::vector<std::thread> threads;
+  std::atomic<int> good{0};
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 50; ++i) {
+        if (ImageCodec::decode(png, DecodeBudget::shownAt(8, 8)).image) ++good;
+        if (ImageCodec::decode(kTinyJpeg, DecodeBudget::shownAt(8, 4)).image) ++good;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(good.load(), 600);
+}
+
+// The PNG test suite as Debian ships it; install-deps installs the package. Files whose name
+// starts with "x" are broken on purpose.
+const char* const kPngSuite = "/usr/share/doc/libsixel-examples/examples/images/pngsuite";
+
+TEST(ImageCodec, PngSuiteBrokenFilesFailAndValidFilesDecode) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(fs::is_directory(kPngSuite)) << "run scripts/install-deps (libsixel-examples)";
+  std::map<std::string, fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(kPngSuite))
+    if (entry.path().extension() == ".png") files[entry.path().filename().string()] = entry.path();
+  ASSERT_GT(files.size(), 150u);
+  int broken = 0;
+  for (const auto& [name, path] : files) {
+    std::ifstream in(path, std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (DecodeBudget budget : {DecodeBudget{}, DecodeBudget::shownAt(8, 8)}) {
+      ImageCodec::Result r = ImageCodec::decode(bytes, budget);
+      if (name[0] == 'x') {
+        EXPECT_FALSE(r.image) << name;
+        EXPECT_NE(r.problem, DecodeProblem::None) << name;
+      } else {
+        ASSERT_TRUE(r.image) << name << ": " << r.reason;
+        EXPECT_EQ(r.image->rgba.size(), size_t(r.image->width) * r.image->height * 4) << name;
+      }
+    }
+    broken += name[0] == 'x';
+  }
+  EXPECT_GE(broken, 14);
+}
+
+TEST(ImageCodec, InterlacedPngSuiteFilesMatchTheirPlainTwins) {
+  namespace fs = std::filesystem;
+  auto load = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  int pairs = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kPngSuite)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() < 4 || name.compare(0, 4, "basi") != 0) continue;
+    fs::path twin;
+    for (const auto& other : fs::recursive_directory_iterator(kPngSuite))
+      if (other.path().filename().string() == "basn" + name.substr(4)) twin = other.path();
+    if (twin.empty()) continue;
+    for (DecodeBudget budget : {DecodeBudget{}, DecodeBudget::shownAt(5, 5)}) {
+      ImageCodec::Result a = ImageCodec::decode(load(entry.path()), budget);
+      ImageCodec::Result b = ImageCodec::decode(load(twin), budget);
+      ASSERT_TRUE(a.image && b.image) << name;
+      EXPECT_EQ(a.image->width, b.image->width) << name;
+      EXPECT_TRUE(a.image->rgba == b.image->rgba) << name << " reduced to " << budget.fitWidth;
+    }
+    ++pairs;
+  }
+  EXPECT_GE(pairs, 10);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -333,6 +334,14 @@ INSTANTIATE_TEST_SUITE_P(
                                "key = 'SCORE';");
                      },
                      "bad value under the key \"SCORE\""},
+        // Found by the store fuzzer: reads back, but saves of a key went astray.
+        UnusableFile{"IndexOutOfStepWithTable",
+                     [](auto&, const fs::path& path) {
+                       fs::copy_file(std::string(PEEKSHOT_FIXTURES) +
+                                         "/../../fuzz/corpus/store/index_out_of_step.sqlite3",
+                                     path);
+                     },
+                     "missing from index"},
         UnusableFile{"EmptyFileWithLog",
                      [](auto&, const fs::path& path) {
                        writeFile(path, "");
@@ -343,43 +352,110 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(file.param.name);
     });
 
-TEST_F(SqlitePreferenceStoreTest, ALockedFileIsLeftAloneAndJoinedLater) {
+// Another connection holding the file exclusively, as a second process would.
+class FileLock {
+ public:
+  explicit FileLock(const fs::path& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &m_db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(m_db, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+  }
+  ~FileLock() { release(); }
+  void release() {
+    if (!m_db) return;
+    sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(m_db);
+    m_db = nullptr;
+  }
+
+ private:
+  sqlite3* m_db = nullptr;
+};
+
+TEST_F(SqlitePreferenceStoreTest, AFileLockedAtStartIsNeverTakenForAFirstRun) {
   {
     auto store = open();
-    store->setInt("SCORE", 7);
-    store->setInt("LEVEL", 1);
+    store->setInt("HI_SCORE", 5000);
+    store->setInt("UNLOCK_STAGE_3", 1);
+    store->setInt("INITIAL", 1);
     store->save();
   }
-  // Another process holding the file exclusively must not get a good file moved aside.
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(m_path.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
-                         nullptr, nullptr),
-            SQLITE_OK);
-
-  auto store = open();
-  EXPECT_TRUE(store->entries().empty());
-  ASSERT_EQ(m_log.all().size(), 1u);
-  EXPECT_NE(m_log.all()[0].find("locked"), std::string::npos) << m_log.all()[0];
-  store->setInt("SCORE", 8);
-  store->save();
-  EXPECT_EQ(m_log.all().size(), 2u);
-  EXPECT_TRUE(store->hasStagedChanges());
-
-  sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-  store->save();
-  EXPECT_EQ(m_log.all().size(), 2u) << m_log.all().back();
-  EXPECT_FALSE(store->hasStagedChanges());
-  // The file's keys fill in; the write made while it was locked wins.
-  EXPECT_EQ(store->getInt("SCORE"), 8);
-  EXPECT_EQ(store->getInt("LEVEL"), 1);
-  store.reset();
-
+  {
+    FileLock lock(m_path);
+    auto store = open();
+    ASSERT_EQ(m_log.all().size(), 1u);
+    EXPECT_NE(m_log.all()[0].find("locked"), std::string::npos) << m_log.all()[0];
+    EXPECT_TRUE(store->isMemoryOnly());
+    // What the start sequence does when it finds no "INITIAL": seed and save.
+    EXPECT_FALSE(store->hasKey("INITIAL"));
+    store->setInt("INITIAL", 1);
+    store->setInt("HI_SCORE", 0);
+    store->setInt("UNLOCK_STAGE_3", 0);
+    store->save();
+    lock.release();
+    store->save();
+    store->setInt("SCORE", 10);
+    store->save();
+    EXPECT_EQ(m_log.all().size(), 1u) << m_log.all().back();
+  }
+  EXPECT_EQ(m_log.all().size(), 1u) << m_log.all().back();
   Log log;
   auto reopened = reopenFresh(log);
-  EXPECT_EQ(reopened->getInt("SCORE"), 8);
-  EXPECT_EQ(reopened->getInt("LEVEL"), 1);
+  EXPECT_EQ(reopened->getInt("HI_SCORE"), 5000);
+  EXPECT_EQ(reopened->getInt("UNLOCK_STAGE_3"), 1);
+  EXPECT_FALSE(reopened->hasKey("SCORE"));
+  EXPECT_TRUE(asideFiles().empty());
+}
+
+TEST_F(SqlitePreferenceStoreTest, OpenWaitsForALockHeldBriefly) {
+  {
+    auto store = open();
+    store->setInt("HI_SCORE", 5000);
+    store->save();
+  }
+  auto lock = std::make_unique<FileLock>(m_path);
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    lock->release();
+  });
+  auto store = open();
+  releaser.join();
+  EXPECT_FALSE(store->isMemoryOnly());
+  EXPECT_EQ(store->getInt("HI_SCORE"), 5000);
+  EXPECT_TRUE(m_log.all().empty()) << m_log.all()[0];
+  store->setInt("SCORE", 3);
+  store->save();
+  EXPECT_FALSE(store->hasStagedChanges());
+}
+
+TEST_F(SqlitePreferenceStoreTest, ASnapshotReadsWithoutChangingAnything) {
+  std::string problem;
+  auto none = SqlitePreferenceStore::readSnapshot(m_path.string(), problem);
+  ASSERT_TRUE(none) << problem;
+  EXPECT_TRUE(none->empty());
+  EXPECT_FALSE(fs::exists(m_path)) << "a read must not create the file";
+  {
+    auto store = open();
+    store->setInt("B", 2);
+    store->setString("A", "one");
+    store->save();
+  }
+  auto entries = SqlitePreferenceStore::readSnapshot(m_path.string(), problem);
+  ASSERT_TRUE(entries) << problem;
+  ASSERT_EQ(entries->size(), 2u);
+  EXPECT_EQ((*entries)[0].key, "A");
+  EXPECT_EQ(std::get<int>((*entries)[1].value), 2);
+
+  {
+    FileLock lock(m_path);
+    EXPECT_FALSE(SqlitePreferenceStore::readSnapshot(m_path.string(), problem));
+    EXPECT_NE(problem.find("busy"), std::string::npos) << problem;
+  }
+  writeFile(m_path, std::string(4096, 'x'));
+  EXPECT_FALSE(SqlitePreferenceStore::readSnapshot(m_path.string(), problem));
+  EXPECT_NE(problem.find("not a database"), std::string::npos) << problem;
+  EXPECT_EQ(readFile(m_path), std::string(4096, 'x'));
   EXPECT_TRUE(asideFiles().empty());
 }
 

@@ -1,0 +1,41 @@
+// Scripted input files are JSON lines typed by people and written by tools; the parser must
+// turn any text into events or one line saying where it is wrong, and applying what it
+// accepts must be safe.
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/app/input_script.h"
+#include "platform/core/engine.h"
+#include "platform/store/preference_store.h"
+
+using namespace peekshot::platform;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::string error;
+  std::optional<InputScript> script = InputScript::parse(text, "fuzz.jsonl", &error);
+  if (!script) {
+    if (error.empty()) std::abort();
+    return 0;
+  }
+  int64_t last = -1;
+  for (const ScriptEvent& e : script->events()) {
+    if (e.frame < last) std::abort();  // promised: in frame order
+    last = e.frame;
+  }
+  static MemoryPreferenceStore store;
+  Engine engine(EngineServices{.store = &store});
+  engine.log().setEcho(false);
+  std::set<int64_t> frames;
+  for (const ScriptEvent& e : script->events()) frames.insert(e.frame);
+  int applied = 0;
+  for (int64_t frame : frames) {
+    if (++applied > 64) break;
+    script->apply(frame, engine, nullptr);
+    engine.step();
+  }
+  return 0;
+}

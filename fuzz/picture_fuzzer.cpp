@@ -1,0 +1,42 @@
+// Photo slots hold Base64 text of a picture from anywhere; the same bytes also arrive raw
+// (dropped files, downloads). Every input must end in a picture of a sane size or a reason.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/core/base64.h"
+#include "platform/render/image_codec.h"
+
+using peekshot::platform::DecodeBudget;
+using peekshot::platform::DecodeProblem;
+using peekshot::platform::ImageCodec;
+
+namespace {
+
+void decodeChecked(std::span<const uint8_t> bytes, const DecodeBudget& budget) {
+  ImageCodec::Result r = ImageCodec::decode(bytes, budget);
+  if (r.image) {
+    const auto& img = *r.image;
+    bool sane = img.width > 0 && img.height > 0 && img.width <= budget.maxWidth &&
+                img.height <= budget.maxHeight &&
+                img.rgba.size() == static_cast<size_t>(img.width) * img.height * 4 &&
+                r.problem == DecodeProblem::None;
+    if (!sane) std::abort();
+  } else if (r.problem == DecodeProblem::None || r.reason.empty()) {
+    std::abort();  // a failure must say why
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::span<const uint8_t> raw(data, size);
+  if (auto bytes = peekshot::platform::base64Decode(text)) {
+    decodeChecked(*bytes, DecodeBudget::shownAt(512, 512));  // a slot behind the mask
+    decodeChecked(*bytes, DecodeBudget::shownAt(256, 256));  // a list button
+  } else {
+    decodeChecked(raw, DecodeBudget::shownAt(512, 512));
+  }
+  return 0;
+}
