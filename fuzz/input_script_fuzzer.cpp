@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "platform/app/input_script.h"
-#include "platform/core/engine.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
 #include "platform/store/preference_store.h"
 
 using namespace peekshot::platform;
@@ -27,14 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     last = e.frame;
   }
   static MemoryPreferenceStore store;
-  Engine engine(EngineServices{.store = &store});
+  ServiceSet set;
+  set.store(store);
+  StandardEngine engine(set);
   engine.log().setEcho(false);
   std::set<int64_t> frames;
   for (const ScriptEvent& e : script->events()) frames.insert(e.frame);
   int applied = 0;
   for (int64_t frame : frames) {
     if (++applied > 64) break;
-    script->apply(frame, engine, nullptr);
+    script->apply(frame, engine);
     engine.step();
   }
   return 0;

@@ -11,11 +11,12 @@
 #include <string_view>
 
 #include "game/game_components.h"
-#include "platform/core/engine.h"
 #include "platform/data/asset_store.h"
 #include "platform/data/scene_loader.h"
+#include "platform/runtime/platform_components.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
 #include "platform/store/preference_store.h"
-#include "platform/ui/platform_components.h"
 #include "scratch_folder.h"
 
 using namespace peekshot::platform;
@@ -56,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   MemoryPreferenceStore store;
   AssetStore assets(root().string(), nullptr);
-  Engine engine(EngineServices{.store = &store, .assets = &assets});
+  ServiceSet set;
+  set.store(store).assets(assets);
+  StandardEngine engine(set);
   engine.log().setEcho(false);
   registerPlatformComponents(engine.registry());
   peekshot::game::registerGameComponents(engine.registry());

@@ -7,6 +7,7 @@
 #include "photo/menu_script.h"
 #include "photo/panel_script.h"
 #include "photo/photo_drop_script.h"
+#include "photo/www_view_script.h"
 #include "platform/core/component_registry.h"
 #include "player/touch_canvas_script.h"
 #include "player/zuv_boy_script.h"
@@ -32,6 +33,8 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
   registry.add<CameraScrollSaveScript>("CameraScrollSaveScript");
   registry.add<PhotoDropScript>("PhotoDropScript");
   registry.add<PanelScript>("PanelScript");
+  // Web image.
+  registry.add<WWWViewScript>("WWWViewScript");
 }
 
 }  // namespace peekshot::game

@@ -3,6 +3,8 @@
 #include "platform/app/command_line.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/files/clock.h"
+#include "platform/keyboard/desktop_screen_keyboard.h"
+#include "platform/net/curl_http_client.h"
 #include "platform/services/permissions.h"
 #include "platform/services/service_script.h"
 #include "platform/services/service_set.h"
@@ -12,18 +14,27 @@ namespace peekshot::platform {
 class AppControl;
 class AssetStore;
 class AudioBackend;
+class Engine;
 class PreferenceStore;
 
 // Scripted input on the desktop set: each call goes to the desktop service it names.
 class DesktopServiceScript : public ServiceScript {
  public:
-  explicit DesktopServiceScript(DesktopPermissions& permissions) : m_permissions(permissions) {}
+  DesktopServiceScript(DesktopPermissions& permissions, DesktopScreenKeyboard& keyboard)
+      : m_permissions(permissions), m_keyboard(keyboard) {}
   void answerPermission(const std::string& permission, bool granted) override {
     m_permissions.setAnswer(permission, granted);
+  }
+  bool keyboardActive() const override { return m_keyboard.active(); }
+  void typeIntoKeyboard(const std::string& text) override { m_keyboard.type(text); }
+  void keyboardKey(const std::string& key) override {
+    if (key == "enter") m_keyboard.done();
+    if (key == "escape") m_keyboard.cancel();
   }
 
  private:
   DesktopPermissions& m_permissions;
+  DesktopScreenKeyboard& m_keyboard;
 };
 
 // The service set of a desktop run, built from the command line. The store, the mixer,
@@ -37,14 +48,20 @@ class DesktopServices {
   DesktopServices& operator=(const DesktopServices&) = delete;
 
   const Services& services() const { return m_set.services(); }
-  // Once per frame, at step 1: answers to permission requests arrive.
-  void frame();
+  // Once per frame, at step 1: answers to permission requests arrive, downloads move on,
+  // and the on-screen keyboard takes the frame's typing while it is up.
+  void frame(Engine& engine);
+  // After the frame's end-of-frame routines, before screenshots and present: overlays of
+  // the system (the on-screen keyboard).
+  void endOfFrame(Engine& engine);
 
  private:
   MainThreadQueue m_mainThread;
   DesktopPermissions m_permissions;
   SystemLocalClock m_clock;
-  DesktopServiceScript m_script{m_permissions};
+  CurlHttpClient m_http{m_mainThread};
+  DesktopScreenKeyboard m_keyboard;
+  DesktopServiceScript m_script{m_permissions, m_keyboard};
   ServiceSet m_set;
 };
 

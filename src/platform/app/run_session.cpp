@@ -104,7 +104,7 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
 
   engine.addFrameHook([this] {
     for (std::string& line : m_storeLog.takeFrameLines()) m_engine->log().line(std::move(line));
-    m_services->frame();
+    m_services->frame(*m_engine);
   });
   engine.addEndOfFrameHook([this] { endOfFrame(); });
 
@@ -137,6 +137,7 @@ bool RunSession::finished() const {
 }
 
 void RunSession::endOfFrame() {
+  m_services->endOfFrame(*m_engine);
   int64_t frame = m_engine->time().frame;
   for (const ScreenshotRequest& shot : m_options.screenshots)
     if (shot.frame == frame) writeScreenshot(shot);
