@@ -131,7 +131,12 @@ void WWWViewScript::OnMenuButtonInputPressed() {
 platform::Routine WWWViewScript::DownloadImage() {
   platform::ImageRequestRef request = engine().services().http().getImage(strURL.value_or(""));
   m_downloads.push_back(request);
-  co_await platform::until([request] { return request->done() || request->cancelled(); });
+  // The routine's own reference keeps the request alive while it waits; the condition only
+  // looks at it (a shared_ptr captured in a temporary of a co_await expression is released
+  // twice by this compiler).
+  const platform::ImageRequest* pending = request.get();
+  auto finished = platform::until([pending] { return pending->done() || pending->cancelled(); });
+  co_await finished;
   std::erase(m_downloads, request);
   if (request->cancelled()) co_return;
   if (request->failed()) {

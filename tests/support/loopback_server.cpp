@@ -122,6 +122,11 @@ std::vector<std::string> LoopbackServer::requests() const {
   return m_requests;
 }
 
+std::vector<std::string> LoopbackServer::heads() const {
+  std::lock_guard lock(m_mutex);
+  return m_heads;
+}
+
 void LoopbackServer::acceptLoop() {
   while (!m_stopping) {
     pollfd pfd{m_listen, POLLIN, 0};
@@ -152,6 +157,7 @@ void LoopbackServer::serve(int fd) {
   {
     std::lock_guard lock(m_mutex);
     m_requests.push_back(path);
+    m_heads.push_back(head);
     std::string route = path.substr(0, path.find('?'));
     auto it = m_routes.find(route);
     if (it != m_routes.end()) handler = it->second;

@@ -46,8 +46,9 @@ class LoopbackServer {
   std::string url(const std::string& path) const;
   // Main thread, before requests for the path are made.
   void route(const std::string& path, Handler handler);
-  // Requests seen so far, by path (the query kept).
+  // Requests seen so far, by path (the query kept), and their whole heads.
   std::vector<std::string> requests() const;
+  std::vector<std::string> heads() const;
 
  private:
   void acceptLoop();
@@ -59,6 +60,7 @@ class LoopbackServer {
   mutable std::mutex m_mutex;
   std::map<std::string, Handler> m_routes;
   std::vector<std::string> m_requests;
+  std::vector<std::string> m_heads;
   std::vector<int> m_open;
   std::vector<std::thread> m_workers;
   std::thread m_acceptor;

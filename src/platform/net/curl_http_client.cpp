@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -27,8 +29,12 @@ std::string megabytes(size_t bytes) {
   return std::to_string(bytes >> 20) + " MB";
 }
 
+// "15 s", or "1.5 s" for the short limits of tests.
 std::string wholeSeconds(double s) {
-  return std::to_string(static_cast<long>(s + 0.5)) + " s";
+  long tenths = std::lround(s * 10);
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10) text += "." + std::to_string(tenths % 10);
+  return text + " s";
 }
 
 const char* reasonOf(long status) {

@@ -22,10 +22,11 @@ struct HttpLimits {
   // The body is cut off past this many bytes, whatever the server says it will send.
   size_t maxBodyBytes = size_t{16} << 20;
   int maxRedirects = 5;
-  // The size a picture is shown at: larger ones are decoded shrunk toward it, so a large
-  // picture costs memory for what is seen and not for what was sent.
-  int fitWidth = 1024;
-  int fitHeight = 1024;
+  // The size a picture is shown at: larger ones are decoded shrunk toward it (by a whole
+  // factor, so they come out under twice this per side), so that a large picture costs
+  // memory for what is seen and not for what was sent.
+  int fitWidth = 512;
+  int fitHeight = 512;
 };
 
 // Downloads on libcurl's multi interface, moved on by pump() once per frame on the main
