@@ -20,6 +20,7 @@
 #include "platform/render/sdl_backend.h"
 #include "platform/runtime/platform_components.h"
 #include "platform/runtime/standard_engine.h"
+#include "support/hostile_cases.h"
 #include "support/loopback_server.h"
 #include "support/test_pictures.h"
 #include "support/test_services.h"
@@ -31,14 +32,6 @@ namespace peekshot::game {
 // server that never answers is given up on within seconds.
 class WebFixture : public ::testing::Test {
  protected:
-  static platform::HttpLimits testLimits() {
-    platform::HttpLimits limits;
-    limits.connectSeconds = 2;
-    limits.stallSeconds = 1.5;
-    limits.totalSeconds = 3;
-    return limits;
-  }
-
   explicit WebFixture(int width = 640, int height = 960)
       : backend(platform::createSoftwareBackend(width, height)),
         engine(services, 1, backend.get()),
@@ -121,7 +114,7 @@ class WebFixture : public ::testing::Test {
 
   test::LoopbackServer server;
   test::TestServices services;
-  platform::CurlHttpClient http{services.mainThread, testLimits()};
+  platform::CurlHttpClient http{services.mainThread, test::hostileLimits()};
   std::unique_ptr<platform::RenderBackend> backend;
   platform::StandardEngine engine;
   platform::SceneLoader loader;

@@ -9,6 +9,7 @@
 
 #include "platform/core/base64.h"
 #include "platform/render/image_codec.h"
+#include "support/hostile_cases.h"
 #include "web_fixture.h"
 
 namespace peekshot::game {
@@ -45,85 +46,12 @@ class WWWViewTest : public WebFixture {
   void SetUp() override { openWebView(); }
 };
 
-// Every hostile answer ends in its own line, and only a picture enables saving.
-struct HostileCase {
-  const char* name;
-  std::string line;  // the line expected in the debug text
-  bool picture;
-};
-
 class WWWViewHostileTest : public WWWViewTest, public ::testing::WithParamInterface<int> {};
 
-std::vector<HostileCase> hostileCases() {
-  return {
-      {"good PNG", "LOAD IMAGE SUCCESS", true},
-      {"good JPEG", "LOAD IMAGE SUCCESS", true},
-      {"404", "LOAD IMAGE ERROR : the server answered 404 (not found)", false},
-      {"500", "LOAD IMAGE ERROR : the server answered 500 (server error)", false},
-      {"refused", "LOAD IMAGE ERROR : connection refused", false},
-      {"never answers", "LOAD IMAGE ERROR : timed out (no data for 1.5 s)", false},
-      {"drips a byte a second", "LOAD IMAGE ERROR : timed out (over 3 s)", false},
-      {"endless body", "LOAD IMAGE ERROR : download too large (over 16 MB)", false},
-      {"redirect loop", "LOAD IMAGE ERROR : too many redirects", false},
-      {"redirect to file", "LOAD IMAGE ERROR : redirect refused (only http and https)", false},
-      {"typed file address", "LOAD IMAGE ERROR : address not supported (only http and https)",
-       false},
-      {"not a picture", "LOAD IMAGE ERROR : not a picture", false},
-      {"PNG claiming 30000 x 30000", "LOAD IMAGE ERROR : picture too large (over 8192 x 8192)",
-       false},
-      {"12 MB JPEG", "LOAD IMAGE SUCCESS", true},
-  };
-}
-
 TEST_P(WWWViewHostileTest, EachAnswerGivesItsLine) {
-  const HostileCase c = hostileCases()[static_cast<size_t>(GetParam())];
-  const std::string name = c.name;
-  std::string url = server.url("/case");
-  if (name == "good PNG") {
-    server.route("/case", serve("image/png", pictures::solidPng(300, 200, kRed)));
-  } else if (name == "good JPEG") {
-    server.route("/case", serve("image/jpeg", pictures::noiseJpeg(320, 240, 90)));
-  } else if (name == "404" || name == "500") {
-    int status = std::stoi(name);
-    server.route("/case", [status](LoopbackServer::Connection& conn) {
-      conn.respond(status, "text/html", "<html>nothing here</html>");
-    });
-  } else if (name == "refused") {
-    url = "http://127.0.0.1:" + std::to_string(test::refusedPort()) + "/case.png";
-  } else if (name == "never answers") {
-    server.route("/case", [](LoopbackServer::Connection& conn) { conn.waitClosed(30); });
-  } else if (name == "drips a byte a second") {
-    server.route("/case", [](LoopbackServer::Connection& conn) {
-      conn.send("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 1000\r\n\r\n");
-      for (int i = 0; i < 1000 && conn.send("x"); ++i)
-        for (int t = 0; t < 20 && !conn.stopping(); ++t)
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    });
-  } else if (name == "endless body") {
-    server.route("/case", [](LoopbackServer::Connection& conn) {
-      conn.send("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n");
-      const std::string block(64 * 1024, 'z');
-      while (conn.send(block)) {
-      }
-    });
-  } else if (name == "redirect loop") {
-    server.route("/case", [&](LoopbackServer::Connection& conn) { conn.redirect("/case"); });
-  } else if (name == "redirect to file") {
-    server.route("/case",
-                 [](LoopbackServer::Connection& conn) { conn.redirect("file:///etc/passwd"); });
-  } else if (name == "typed file address") {
-    url = "file:///etc/passwd";
-  } else if (name == "not a picture") {
-    server.route("/case", serve("image/png", "<html><body>a page, not a picture</body></html>"));
-  } else if (name == "PNG claiming 30000 x 30000") {
-    server.route("/case", serve("image/png", pictures::pngClaiming(30000, 30000)));
-  } else if (name == "12 MB JPEG") {
-    std::string big = pictures::noiseJpeg(1800, 1700, 100);
-    ASSERT_GT(big.size(), 12u << 20);
-    ASSERT_LT(big.size(), 16u << 20);
-    server.route("/case", serve("image/jpeg", big));
-  }
-
+  const test::HostileCase c = test::hostileCases()[static_cast<size_t>(GetParam())];
+  const std::string& name = c.name;
+  const std::string url = test::serveHostileCase(server, name);
   EXPECT_EQ(downloadThroughField(url), c.line);
   EXPECT_EQ(view().boolWasDownloaded, c.picture);
   platform::Texture* shown = view().WWW_IMAGE->texture.get();
@@ -134,8 +62,8 @@ TEST_P(WWWViewHostileTest, EachAnswerGivesItsLine) {
     EXPECT_EQ(shown->height(), 200);
     EXPECT_EQ(view().CAPTURE_IMAGE->sprite->region, (platform::IntRect{0, 0, 300, 200}));
   }
-  if (name == "12 MB JPEG") {
-    // Decoded toward the size it is shown at, not at 1800 x 1700.
+  if (name == "12 MB JPEG" || name == "8192 x 8192 PNG") {
+    // Decoded toward the size it is shown at, not at its full size.
     EXPECT_GE(shown->width(), 512);
     EXPECT_LT(shown->width(), 1024);
   }
@@ -149,9 +77,10 @@ TEST_P(WWWViewHostileTest, EachAnswerGivesItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WWWViewHostileTest,
-                         ::testing::Range(0, static_cast<int>(hostileCases().size())),
+                         ::testing::Range(0, static_cast<int>(test::hostileCases().size())),
                          [](const ::testing::TestParamInfo<int>& param) {
-                           std::string n = hostileCases()[static_cast<size_t>(param.param)].name;
+                           std::string n =
+                               test::hostileCases()[static_cast<size_t>(param.param)].name;
                            for (char& ch : n)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return n;
