@@ -4,11 +4,15 @@
 // Goals: no frame over 50 ms; at most 32 MB extra for the largest good picture.
 //
 // Real time, one run per case, on a server on 127.0.0.1 (tests/support/hostile_cases.cpp)
-// with the short client limits of the tests. Memory is the peak resident size (reset
-// through /proc/self/clear_refs before each case) less the resident size before it.
+// with the short client limits of the tests. Each case runs twice: drawn (the software
+// renderer's frame is most of the cost, so the download's share shows against the idle
+// row) and without drawing (the frame's logic, the pump and the hand-over alone). Memory
+// is the peak resident size (reset through /proc/self/clear_refs, after the heap has been
+// trimmed, before each case) less the resident size before it.
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,14 +50,17 @@ long statusKb(const char* key) {
   return 0;
 }
 
-void resetPeak() {
+// The resident size from which a case's extra memory counts.
+long baseline() {
+  malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
+  return statusKb("VmRSS:");
 }
 
 // The Menu scene with the web view shown, on the real client.
 struct WebScene {
-  WebScene()
-      : backend(platform::createSoftwareBackend(640, 960)),
+  explicit WebScene(bool draw)
+      : backend(draw ? platform::createSoftwareBackend(640, 960) : nullptr),
         engine(services, 1, backend.get()),
         loader(services.assets) {
     setenv("no_proxy", "127.0.0.1,localhost", 1);
@@ -95,55 +102,78 @@ struct WebScene {
 struct Row {
   std::string name;
   double longestMs = 0;
+  double longestLogicMs = 0;
   double extraMb = 0;
   int frames = 0;
   std::string line;
 };
 std::vector<Row> g_rows;
 
-void BM_IdleFrame(benchmark::State& state) {
-  WebScene scene;
-  Row row{"idle view", 0, 0, 0, ""};
+// One measured run: the longest frame, the frames and the extra memory while `busy` holds.
+struct Run {
+  double longestMs = 0;
+  double extraMb = 0;
+  int frames = 0;
+  std::string line;
+};
+
+Run measure(bool draw, const std::string& caseName) {
+  WebScene scene(draw);
+  std::string url;
+  if (!caseName.empty()) url = test::serveHostileCase(scene.server, caseName);
+  for (int i = 0; i < 10; ++i) scene.frame();  // caches warm
+  Run run;
+  long before = baseline();
+  if (caseName.empty()) {
+    for (; run.frames < 60; ++run.frames)
+      run.longestMs = std::max(run.longestMs, scene.frame() * 1000);
+  } else {
+    scene.view->MESSAGE_INPUT_FIELD->text = url;
+    scene.view->OnMessageInputTextEndEdit();
+    auto end = Clock::now() + std::chrono::seconds(15);
+    while (scene.view->DEBUG_TEXT->text.empty() && Clock::now() < end) {
+      run.longestMs = std::max(run.longestMs, scene.frame() * 1000);
+      ++run.frames;
+    }
+    // A few frames more: the picture is shown and its first upload drawn.
+    for (int i = 0; i < 5; ++i) run.longestMs = std::max(run.longestMs, scene.frame() * 1000);
+  }
+  run.extraMb = (statusKb("VmHWM:") - before) / 1024.0;
+  run.line = scene.view->DEBUG_TEXT->text;
+  if (!run.line.empty()) run.line.pop_back();
+  return run;
+}
+
+void record(benchmark::State& state, const std::string& name, const std::string& caseName,
+            const std::string& expected) {
+  Row row;
+  row.name = name;
   for (auto _ : state) {
-    long before = statusKb("VmRSS:");
-    resetPeak();
-    for (int i = 0; i < 60; ++i) row.longestMs = std::max(row.longestMs, scene.frame() * 1000);
-    row.frames = 60;
-    row.extraMb = (statusKb("VmHWM:") - before) / 1024.0;
+    Run drawn = measure(true, caseName);
+    Run logic = measure(false, caseName);
+    row.longestMs = drawn.longestMs;
+    row.longestLogicMs = logic.longestMs;
+    row.extraMb = std::max(drawn.extraMb, logic.extraMb);
+    row.frames = drawn.frames;
+    row.line = drawn.line;
+    if (drawn.line != expected || logic.line != expected)
+      state.SkipWithError(("unexpected line: " + drawn.line + " / " + logic.line).c_str());
   }
   state.counters["longest_frame_ms"] = row.longestMs;
+  state.counters["longest_logic_frame_ms"] = row.longestLogicMs;
   state.counters["extra_MB"] = row.extraMb;
   g_rows.push_back(row);
+}
+
+void BM_IdleFrame(benchmark::State& state) {
+  record(state, "idle view", "", "");
 }
 BENCHMARK(BM_IdleFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_HostileCase(benchmark::State& state) {
   const test::HostileCase c = test::hostileCases()[static_cast<size_t>(state.range(0))];
   state.SetLabel(c.name);
-  WebScene scene;
-  const std::string url = test::serveHostileCase(scene.server, c.name);
-  for (int i = 0; i < 10; ++i) scene.frame();  // caches warm, as for the idle frame
-  Row row{c.name, 0, 0, 0, ""};
-  for (auto _ : state) {
-    long before = statusKb("VmRSS:");
-    resetPeak();
-    scene.view->MESSAGE_INPUT_FIELD->text = url;
-    scene.view->OnMessageInputTextEndEdit();
-    auto end = Clock::now() + std::chrono::seconds(15);
-    while (scene.view->DEBUG_TEXT->text.empty() && Clock::now() < end) {
-      row.longestMs = std::max(row.longestMs, scene.frame() * 1000);
-      ++row.frames;
-    }
-    // A few frames more: the picture is shown and its first upload drawn.
-    for (int i = 0; i < 5; ++i) row.longestMs = std::max(row.longestMs, scene.frame() * 1000);
-    row.extraMb = (statusKb("VmHWM:") - before) / 1024.0;
-    row.line = scene.view->DEBUG_TEXT->text;
-    if (!row.line.empty()) row.line.pop_back();
-  }
-  if (row.line != c.line) state.SkipWithError(("unexpected line: " + row.line).c_str());
-  state.counters["longest_frame_ms"] = row.longestMs;
-  state.counters["extra_MB"] = row.extraMb;
-  g_rows.push_back(row);
+  record(state, c.name, c.name, c.line);
 }
 BENCHMARK(BM_HostileCase)
     ->DenseRange(0, static_cast<int>(test::hostileCases().size()) - 1)
@@ -157,11 +187,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::printf(
-      "\n| case | frames | longest frame (ms) | extra memory (MB) | line "
-      "|\n|---|---|---|---|---|\n");
+      "\n| case | frames | longest frame, drawn (ms) | longest frame, logic only (ms) | "
+      "extra memory (MB) | line |\n|---|---|---|---|---|---|\n");
   for (const Row& r : g_rows)
-    std::printf("| %s | %d | %.1f | %.1f | %s |\n", r.name.c_str(), r.frames, r.longestMs,
-                r.extraMb, r.line.c_str());
+    std::printf("| %s | %d | %.1f | %.2f | %.1f | %s |\n", r.name.c_str(), r.frames, r.longestMs,
+                r.longestLogicMs, r.extraMb, r.line.c_str());
   benchmark::Shutdown();
   return 0;
 }

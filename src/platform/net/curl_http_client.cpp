@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <list>
@@ -113,8 +113,10 @@ struct CurlHttpClient::Impl {
     CURL* easy = nullptr;
     std::vector<uint8_t> body;
     size_t maxBody = 0;
+    size_t pumpBudget = 0;
+    size_t takenThisPump = 0;
     bool tooLarge = false;
-    bool reserved = false;
+    bool paused = false;
     Clock::time_point start;
     Clock::time_point lastByte;
     char error[CURL_ERROR_SIZE] = {};
@@ -151,19 +153,20 @@ struct CurlHttpClient::Impl {
     auto& t = *static_cast<Transfer*>(user);
     size_t bytes = size * count;
     t.lastByte = Clock::now();
-    if (!t.reserved) {
-      // The claim only sizes the first allocation, and never past the cap.
-      t.reserved = true;
-      curl_off_t claimed = -1;
-      if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &claimed) == CURLE_OK &&
-          claimed > 0)
-        t.body.reserve(std::min(static_cast<size_t>(claimed), t.maxBody));
-    }
     if (bytes > t.maxBody - t.body.size()) {
       t.tooLarge = true;
       return CURL_WRITEFUNC_ERROR;
     }
+    if (t.takenThisPump >= t.pumpBudget) {
+      // curl keeps this piece and hands it over again once the next pump resumes it.
+      t.paused = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    // The whole cap at once, whatever the server claims: the pages are only taken as they
+    // are written, and the body is never copied to grow.
+    if (t.body.capacity() == 0) t.body.reserve(t.maxBody);
     t.body.insert(t.body.end(), data, data + bytes);
+    t.takenThisPump += bytes;
     return bytes;
   }
 
@@ -191,6 +194,7 @@ struct CurlHttpClient::Impl {
     auto t = std::make_unique<Transfer>();
     t->request = request;
     t->maxBody = limits.maxBodyBytes;
+    t->pumpBudget = std::max<size_t>(limits.bytesPerPump, 1);
     t->start = t->lastByte = Clock::now();
     CURL* e = curl_easy_init();
     if (!e || !multi) {
@@ -346,6 +350,13 @@ struct CurlHttpClient::Impl {
       }
     }
     if (transfers.empty()) return;
+    for (auto& t : transfers) {
+      t->takenThisPump = 0;
+      if (t->paused) {
+        t->paused = false;
+        curl_easy_pause(t->easy, CURLPAUSE_CONT);
+      }
+    }
     int running = 0;
     curl_multi_perform(multi, &running);
     int left = 0;

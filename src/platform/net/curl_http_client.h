@@ -22,6 +22,9 @@ struct HttpLimits {
   // The body is cut off past this many bytes, whatever the server says it will send.
   size_t maxBodyBytes = size_t{16} << 20;
   int maxRedirects = 5;
+  // Body bytes one transfer may take in one pump (one frame): a fast server then costs a
+  // frame a bounded copy, and a picture of 16 MB still arrives in about half a second.
+  size_t bytesPerPump = size_t{1} << 20;
   // The size a picture is shown at: larger ones are decoded shrunk toward it (by a whole
   // factor, so they come out under twice this per side), so that a large picture costs
   // memory for what is seen and not for what was sent.
