@@ -10,7 +10,7 @@ import gen_scenes as g
 
 SLOTS = 12
 ACCENT = [0.95, 0.55, 0.15, 1]
-DIM = [0.03, 0.03, 0.09, 0.92]
+DIM = [0.03, 0.03, 0.09, 0.96]
 CELL = [0.16, 0.18, 0.32, 1]
 BADGE = [0.05, 0.05, 0.12, 0.8]
 MENU = "@MENU.MenuScript."
@@ -111,7 +111,7 @@ def camera_panel():
         g.obj("CAMERA_VIEW_CONTENT", parent=p, rect=([0, 0], [640, 960]), active=False),
         g.obj("CAMERA_CAPTURE_IMAGE", g.comp("Image", raycastTarget=False), parent="CAMERA_VIEW_CONTENT",
               rect=([-192, 352], [256, 256])),
-        label("CAMERA_DEBUG_TEXT", p, [0, -340], [600, 60], "", 18, "UpperLeft"),
+        label("CAMERA_DEBUG_TEXT", p, [0, 345], [600, 40], "", 18, "UpperLeft"),
     ]
     for axis, x in (("X", -200), ("Y", 0), ("Z", 200)):
         objects.append(label(f"TEXT_ROTATE_{axis}", p, [x, -380], [120, 40], "0", 26))
@@ -119,10 +119,10 @@ def camera_panel():
                                *on(f"OnButtonAdd{axis}Pressed"), font_size=24)
         objects += text_button(f"BUTTON_MINUS_{axis}", p, [x - 45, -430], [80, 56], axis + "-",
                                *on(f"OnButtonMinus{axis}Pressed"), font_size=24)
-    objects += text_button("BUTTON_CHANGE_CAMERA", p, [170, 400], [200, 80], "SWITCH",
-                           *on("OnMenuButtonChangeCameraPressed"), font_size=26)
-    objects += text_button("UI_BUTTON_TAKE_PHOTO", p, [0, -300], [300, 90], "TAKE PHOTO",
+    objects += text_button("UI_BUTTON_TAKE_PHOTO", p, [-95, -300], [330, 90], "TAKE PHOTO",
                            *on("OnMenuButtonTakePhotoPressed"))
+    objects += text_button("BUTTON_CHANGE_CAMERA", p, [185, -300], [190, 90], "SWITCH",
+                           *on("OnMenuButtonChangeCameraPressed"), font_size=26)
     objects.append(sprite_button("BUTTON_CAMERA_CLOSE", p, [-258, 418], [88, 88], "button_close",
                                  view + "OnButtonClosePressed"))
     return objects
@@ -186,7 +186,8 @@ def photo_panel():
     script = "@CAMERA_PHOTO_VIEW.CameraScrollPhotoScript."
     return [
         g.obj(p, g.comp("CameraScrollPhotoScript", CAMERA_VIEW_PHOTO="@" + p, BUTTON_PHOTOS=buttons,
-                        PHOTO_LARGE_VIEW="@PHOTO_LARGE_VIEW", PHOTO_LARGE_IMAGE="@PHOTO_LARGE_IMAGE"),
+                        PHOTO_LARGE_VIEW="@PHOTO_LARGE_VIEW", PHOTO_LARGE_IMAGE="@PHOTO_LARGE_IMAGE",
+                        PHOTO_LARGE_TEXT="@PHOTO_LARGE_HINT"),
               parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
         backdrop("PHOTO_BACKDROP", p),
         label("PHOTO_TITLE", p, [0, 330], [600, 80], "YOUR PHOTOS", 48),
@@ -207,12 +208,19 @@ def save_panel():
     p = "CAMERA_SAVE_VIEW"
     grid, buttons = slot_grid("SAVE_BUTTON", p, "@CAMERA_SAVE_VIEW.CameraScrollSaveScript", "OnScrollSaveSelected")
     return [
-        g.obj(p, g.comp("CameraScrollSaveScript", CAMERA_VIEW_SAVE="@" + p, BUTTON_PHOTOS=buttons),
+        g.obj(p, g.comp("CameraScrollSaveScript", CAMERA_VIEW_SAVE="@" + p, BUTTON_PHOTOS=buttons,
+                        NEW_PHOTO_IMAGE="@NEW_PHOTO_IMAGE"),
               parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
         backdrop("SAVE_BACKDROP", p),
         label("SAVE_TITLE", p, [0, 330], [600, 80], "SAVE THE NEW PHOTO", 44),
         label("SAVE_HINT", p, [0, 270], [600, 40], "Pick a slot for the new photo", 26),
         *grid,
+        # The photo that is about to be saved, under the grid.
+        g.obj("NEW_PHOTO_FRAME", g.comp("Image", color=CELL, drawWhenEmpty=True, raycastTarget=False), parent=p,
+              rect=([-90, -350], [200, 200])),
+        g.obj("NEW_PHOTO_IMAGE", g.comp("Image", raycastTarget=False), parent="NEW_PHOTO_FRAME",
+              rect=([0, 0], [188, 188])),
+        label("NEW_PHOTO_LABEL", p, [120, -350], [200, 80], "the new\nphoto", 24, "MiddleLeft"),
         sprite_button("BUTTON_SAVE_CLOSE", p, [-258, 418], [88, 88], "button_close",
                       "@CAMERA_SAVE_VIEW.CameraScrollSaveScript.OnButtonClosePressed"),
     ]
@@ -226,10 +234,11 @@ def permission_panel():
         g.obj("PERMISSION_PANEL", g.comp("Image", sprite=g.sprite("panel"), raycastTarget=False), parent=p,
               rect=([0, 40], [560, 520])),
         label("PERMISSION_TITLE", p, [0, 230], [480, 60], "ACCESS NEEDED", 36),
-        label("PERMISSION_TEXT", p, [0, 90], [480, 200], "", 26),
-        label("PERMISSION_WHY", p, [0, -40], [480, 80],
+        # Wide enough for the longest permission name on one line.
+        label("PERMISSION_TEXT", p, [0, 110], [540, 140], "", 21),
+        label("PERMISSION_WHY", p, [0, 0], [480, 80],
               "The photo library needs storage,\nthe camera and the microphone.", 22),
-        *text_button("BUTTON_PERMISSION", p, [0, -150], [360, 100], "ASK AGAIN", MENU + "RequestPermission"),
+        *text_button("BUTTON_PERMISSION", p, [0, -110], [340, 90], "ASK AGAIN", MENU + "RequestPermission"),
     ]
 
 

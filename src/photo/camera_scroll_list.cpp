@@ -17,7 +17,7 @@ void CameraScrollList::beginLoad() {
   stopRoutines();
   boolIsLoaded = false;
   intCameraImageIndex = 0;
-  int stored = engine().store().getInt(keys::kCameraImageCount, 0);
+  int stored = engine().services().store().getInt(keys::kCameraImageCount, 0);
   // The stored count is outside data: never walk more slots than there are buttons.
   intCameraImageCount = std::min(stored, static_cast<int>(BUTTON_PHOTOS.size()));
   if (intCameraImageCount <= 0) {
@@ -33,9 +33,11 @@ void CameraScrollList::beginLoad() {
 platform::Routine CameraScrollList::LoadPhotoImage() {
   co_await platform::seconds(0.1);
   const int i = intCameraImageIndex;
-  std::string text = engine().store().getString(keys::cameraImage(i + 1), "");
-  platform::SpriteRef picture =
-      text.empty() ? engine().assets().builtinSprite("photo_default") : slot_picture::decode(text);
+  const std::string key = keys::cameraImage(i + 1);
+  std::string text = engine().services().store().getString(key, "");
+  platform::SpriteRef picture = text.empty()
+                                    ? engine().services().assets().builtinSprite("photo_default")
+                                    : slot_picture::decode(text, key);
   if (static_cast<size_t>(i) < spritePhotos.size()) {
     spritePhotos[i] = picture;
     setButton(static_cast<size_t>(i), picture, selectableWhileLoading(), true);

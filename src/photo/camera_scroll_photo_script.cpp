@@ -2,6 +2,7 @@
 
 #include "platform/core/object.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 namespace peekshot::game {
 
@@ -14,7 +15,8 @@ void CameraScrollPhotoScript::describe(platform::Describe<CameraScrollPhotoScrip
       .field("intCameraImageIndex", &M::intCameraImageIndex)
       .field("intCameraImageCount", &M::intCameraImageCount)
       .field("PHOTO_LARGE_VIEW", &M::PHOTO_LARGE_VIEW)
-      .field("PHOTO_LARGE_IMAGE", &M::PHOTO_LARGE_IMAGE);
+      .field("PHOTO_LARGE_IMAGE", &M::PHOTO_LARGE_IMAGE)
+      .field("PHOTO_LARGE_TEXT", &M::PHOTO_LARGE_TEXT);
   d.method("LoadPhoto", &M::LoadPhoto)
       .method("OnScrollPhotoSelected", &M::OnScrollPhotoSelected)
       .method("OnButtonClosePressed", &M::OnButtonClosePressed)
@@ -31,6 +33,8 @@ void CameraScrollPhotoScript::OnScrollPhotoSelected(int intIndex) {
   const platform::SpriteRef& picture = spritePhotos[static_cast<size_t>(intIndex)];
   if (!picture || !PHOTO_LARGE_VIEW || !PHOTO_LARGE_IMAGE) return;
   PHOTO_LARGE_IMAGE->sprite = picture;
+  if (PHOTO_LARGE_TEXT)
+    PHOTO_LARGE_TEXT->text = "Photo " + std::to_string(intIndex + 1) + "  -  tap to go back";
   PHOTO_LARGE_VIEW->setActive(true);
 }
 

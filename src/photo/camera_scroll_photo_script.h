@@ -5,7 +5,8 @@
 
 namespace peekshot::platform {
 class Image;
-}
+class Text;
+}  // namespace peekshot::platform
 
 namespace peekshot::game {
 
@@ -18,6 +19,7 @@ class CameraScrollPhotoScript : public CameraScrollList {
   // it, and the image on it.
   platform::Ref<platform::Object> PHOTO_LARGE_VIEW;
   platform::Ref<platform::Image> PHOTO_LARGE_IMAGE;
+  platform::Ref<platform::Text> PHOTO_LARGE_TEXT;  // says which slot it is
 
   static void describe(platform::Describe<CameraScrollPhotoScript>& d);
 

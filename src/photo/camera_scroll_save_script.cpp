@@ -17,7 +17,8 @@ void CameraScrollSaveScript::describe(platform::Describe<CameraScrollSaveScript>
       .field("boolIsLoaded", &M::boolIsLoaded)
       .field("intCameraImageIndex", &M::intCameraImageIndex)
       .field("intCameraImageCount", &M::intCameraImageCount)
-      .property<std::string>("strSavePhoto", &M::savePhotoSummary, &M::setSavePhotoSummary);
+      .property<std::string>("strSavePhoto", &M::savePhotoSummary, &M::setSavePhotoSummary)
+      .field("NEW_PHOTO_IMAGE", &M::NEW_PHOTO_IMAGE);
   d.method("OnScrollSaveSelected", &M::OnScrollSaveSelected)
       .method("OnButtonClosePressed", &M::OnButtonClosePressed);
 }
@@ -29,6 +30,7 @@ std::string CameraScrollSaveScript::savePhotoSummary() const {
 
 void CameraScrollSaveScript::LoadPhoto(const std::string& strPhoto) {
   strSavePhoto = strPhoto;
+  if (NEW_PHOTO_IMAGE) NEW_PHOTO_IMAGE->sprite = slot_picture::decode(strPhoto, "new photo");
   beginLoad();
 }
 
@@ -42,10 +44,11 @@ void CameraScrollSaveScript::OnScrollSaveSelected(int intIndex) {
       !strSavePhoto)
     return;
   const size_t i = static_cast<size_t>(intIndex);
-  auto& store = engine().store();
+  auto& store = engine().services().store();
   store.setString(keys::cameraImage(intIndex + 1), *strSavePhoto);
   store.save();
-  if (platform::SpriteRef picture = slot_picture::decode(*strSavePhoto)) spritePhotos[i] = picture;
+  if (auto picture = slot_picture::decode(*strSavePhoto, keys::cameraImage(intIndex + 1)))
+    spritePhotos[i] = picture;
   if (platform::Button* button = BUTTON_PHOTOS[i].get())
     if (auto* image = button->object().get<platform::Image>()) image->sprite = spritePhotos[i];
   for (auto& ref : BUTTON_PHOTOS)

@@ -6,6 +6,10 @@
 #include "photo/camera_scroll_list.h"
 #include "platform/core/component_type.h"
 
+namespace peekshot::platform {
+class Image;
+}
+
 namespace peekshot::game {
 
 // The save list: opened with a new photo (Base64 PNG text) by the camera view, the web
@@ -15,6 +19,8 @@ class CameraScrollSaveScript : public CameraScrollList {
  public:
   platform::Ref<platform::Object> CAMERA_VIEW_SAVE;
   std::optional<std::string> strSavePhoto;
+  // Shows the photo waiting to be saved (optional), so the player sees what goes in.
+  platform::Ref<platform::Image> NEW_PHOTO_IMAGE;
 
   static void describe(platform::Describe<CameraScrollSaveScript>& d);
 

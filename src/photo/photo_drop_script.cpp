@@ -22,7 +22,8 @@ void PhotoDropScript::describe(platform::Describe<PhotoDropScript>& d) {
 void PhotoDropScript::update() {
   const auto& dropped = engine().input().droppedFiles();
   if (dropped.empty()) return;
-  if (!m_tasks) m_tasks = std::make_unique<platform::BackgroundTasks>(engine().mainThread());
+  if (!m_tasks)
+    m_tasks = std::make_unique<platform::BackgroundTasks>(engine().services().mainThread());
   platform::Ref<PhotoDropScript> self(this);
   for (const std::string& path : dropped) {
     ++intReading;

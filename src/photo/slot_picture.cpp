@@ -13,17 +13,19 @@ std::optional<platform::Bitmap> decodeBitmap(std::string_view text) {
   return platform::ImageCodec::decode(*bytes);
 }
 
-platform::SpriteRef toSprite(const platform::Bitmap& bitmap) {
+platform::SpriteRef toSprite(const platform::Bitmap& bitmap, const std::string& source) {
   auto texture = std::make_shared<platform::Texture>(bitmap.width, bitmap.height);
   texture->setWrap(platform::WrapMode::Clamp);
   texture->assign(bitmap.width, bitmap.height, bitmap.rgba.data());
-  return platform::Sprite::create(texture, {0, 0, bitmap.width, bitmap.height}, {0, 0}, 1);
+  auto sprite = platform::Sprite::create(texture, {0, 0, bitmap.width, bitmap.height}, {0, 0}, 1);
+  sprite->source = source;
+  return sprite;
 }
 
-platform::SpriteRef decode(std::string_view text) {
+platform::SpriteRef decode(std::string_view text, const std::string& source) {
   auto bitmap = decodeBitmap(text);
   if (!bitmap) return nullptr;
-  return toSprite(*bitmap);
+  return toSprite(*bitmap, source);
 }
 
 std::string encode(const platform::Bitmap& bitmap) {

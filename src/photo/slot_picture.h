@@ -17,12 +17,13 @@ inline constexpr size_t kMaxSlotText = 8u * 1024u * 1024u;
 // and a sprite of all of it with its pivot at the bottom-left corner; null when the text
 // is too large, not canonical Base64, or not a picture the codec accepts (which includes
 // its dimension limit).
-platform::SpriteRef decode(std::string_view text);
+// `source` names the sprite in traces (the slot's key, say).
+platform::SpriteRef decode(std::string_view text, const std::string& source = "");
 
 // The same decode, stopping at the pixels, for work done away from the main thread.
 std::optional<platform::Bitmap> decodeBitmap(std::string_view text);
 // A sprite of decoded pixels (main thread).
-platform::SpriteRef toSprite(const platform::Bitmap& bitmap);
+platform::SpriteRef toSprite(const platform::Bitmap& bitmap, const std::string& source = "");
 
 // A texture's pixels as a PNG file in Base64 text, the form a slot stores; empty when the
 // encoder fails.

@@ -4,6 +4,7 @@
 #include "menu_fixture.h"
 #include "platform/core/base64.h"
 #include "platform/render/image_codec.h"
+#include "platform/ui/text.h"
 
 namespace peekshot::game {
 namespace {
@@ -203,6 +204,7 @@ TEST_F(CameraScrollTest, PickingAPhotoShowsItLargeUntilTheNextClick) {
   tap("PHOTO_BUTTON_3");
   ASSERT_TRUE(list.PHOTO_LARGE_VIEW->activeSelf());
   EXPECT_EQ(list.PHOTO_LARGE_IMAGE->sprite, list.spritePhotos[2]);
+  EXPECT_EQ(list.PHOTO_LARGE_TEXT->text.rfind("Photo 3", 0), 0u);
   tap("PHOTO_LARGE_VIEW");
   EXPECT_FALSE(list.PHOTO_LARGE_VIEW->activeSelf());
   EXPECT_TRUE(list.CAMERA_VIEW_PHOTO->activeSelf());

@@ -45,6 +45,7 @@ struct RunOptions {
   bool fullscreen = false;
   bool keepRunning = false;
   bool denyPermissions = false;
+  bool askPermissions = false;  // each request shows a dialog that the user answers
   bool demo = false;
 };
 

@@ -14,6 +14,7 @@ const char* const kKeyboardFont = "fonts/DejaVuSans-Bold.ttf";
 DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& store,
                                  AudioBackend& audio, AssetStore& assets, AppControl& app) {
   m_permissions.denyAll(options.denyPermissions);
+  m_permissions.askUser(options.askPermissions);
   m_set.store(store)
       .audio(audio)
       .assets(assets)

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/core/background_tasks.h"
 #include "platform/data/asset_store.h"
 #include "platform/data/scene_loader.h"
 #include "platform/input/input.h"
@@ -53,6 +54,7 @@ void RunSession::shutdown() {
   for (const std::string& line : m_storeLog.takeFrameLines()) std::cerr << line << '\n';
   m_storeLog.setEcho(true);
   m_engine.reset();
+  m_permissionDialog.reset();
   m_services.reset();
   m_scenes.reset();
   m_assets.reset();  // textures and clips before the renderer and the mixer they came from
@@ -102,9 +104,17 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
   engine.setScreen(screen);
   if (!audioProblem.empty()) engine.log().line(audioProblem);
 
+  BackgroundTasks::runInline(m_options.headless);
+  if (m_options.askPermissions)
+    m_permissionDialog = std::make_unique<PermissionDialog>(engine, m_services->permissions());
   engine.addFrameHook([this] {
     for (std::string& line : m_storeLog.takeFrameLines()) m_engine->log().line(std::move(line));
+<<<<<<< HEAD
     m_services->frame(*m_engine);
+=======
+    m_services->frame();
+    if (m_permissionDialog) m_permissionDialog->frame();
+>>>>>>> photo
   });
   engine.addEndOfFrameHook([this] { endOfFrame(); });
 

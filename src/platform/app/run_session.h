@@ -9,6 +9,7 @@
 #include "platform/app/command_line.h"
 #include "platform/app/desktop_services.h"
 #include "platform/app/input_script.h"
+#include "platform/app/permission_dialog.h"
 #include "platform/app/runner.h"
 #include "platform/app/trace_writer.h"
 #include "platform/core/engine.h"
@@ -82,6 +83,7 @@ class RunSession final : public AppControl {
   std::unique_ptr<AudioBackend> m_audio;
   std::unique_ptr<AssetStore> m_assets;
   std::unique_ptr<DesktopServices> m_services;
+  std::unique_ptr<PermissionDialog> m_permissionDialog;  // --permissions ask
   std::unique_ptr<SceneLoader> m_scenes;
   std::unique_ptr<RenderBackend> m_renderer;
   std::optional<InputScript> m_script;

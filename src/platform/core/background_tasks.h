@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,7 +31,7 @@ class BackgroundTasks {
   // unless this object is gone by then.
   template <class Result>
   void run(std::function<Result()> work, std::function<void(Result)> done) {
-    std::thread([state = m_state, work = std::move(work), done = std::move(done)]() mutable {
+    auto task = [state = m_state, work = std::move(work), done = std::move(done)]() mutable {
       auto result = std::make_shared<Result>(work());
       std::lock_guard lock(state->mutex);
       if (!state->queue) return;
@@ -41,8 +42,17 @@ class BackgroundTasks {
         }
         done(std::move(*result));
       });
-    }).detach();
+    };
+    if (s_inline)
+      task();
+    else
+      std::thread(std::move(task)).detach();
   }
+
+  // A headless run counts game time in whole frames, not in wall time, so it does the work
+  // at once, on the calling thread: its result still arrives through the queue at the next
+  // frame, but always at that frame, and the run stays repeatable.
+  static void runInline(bool on) { s_inline = on; }
 
  private:
   struct State {
@@ -50,6 +60,7 @@ class BackgroundTasks {
     MainThreadQueue* queue = nullptr;
   };
   std::shared_ptr<State> m_state;
+  static inline std::atomic<bool> s_inline = false;
 };
 
 }  // namespace peekshot::platform

@@ -6,9 +6,25 @@
 namespace peekshot::platform {
 
 bool DesktopPermissions::answerFor(const std::string& permission) const {
+  if (auto user = m_userAnswers.find(permission); user != m_userAnswers.end()) return user->second;
   auto it = m_answers.find(permission);
   if (it != m_answers.end()) return it->second;
-  return !m_denyAll;
+  return !m_askUser && !m_denyAll;
+}
+
+bool DesktopPermissions::awaitsUser(const std::string& permission) const {
+  return m_askUser && !m_userAnswers.count(permission) && !m_answers.count(permission);
+}
+
+std::string DesktopPermissions::question() const {
+  for (auto& [permission, answer] : m_pending)
+    if (awaitsUser(permission)) return permission;
+  return {};
+}
+
+void DesktopPermissions::answerQuestion(bool granted) {
+  std::string permission = question();
+  if (!permission.empty()) m_userAnswers[permission] = granted;
 }
 
 bool DesktopPermissions::isGranted(const std::string& permission) const {
@@ -29,6 +45,10 @@ void DesktopPermissions::deliver() {
   auto pending = std::move(m_pending);
   m_pending.clear();
   for (auto& [permission, answer] : pending) {
+    if (awaitsUser(permission)) {
+      m_pending.emplace_back(std::move(permission), std::move(answer));
+      continue;
+    }
     bool granted = answerFor(permission);
     m_granted[permission] = granted;
     if (answer) answer(granted);

@@ -22,13 +22,22 @@ class Permissions {
 };
 
 // The desktop service: grants everything unless denied; a refused request is remembered
-// as refused. Scripted input can answer a pending request either way.
+// as refused. Scripted input can answer a pending request either way. When it asks the
+// user, nothing is granted until the user has answered a request for it, the way a phone
+// asks; the answer lasts for the run.
 class DesktopPermissions : public Permissions {
  public:
   bool isGranted(const std::string& permission) const override;
   void request(const std::string& permission, Answer answer = {}) override;
 
   void denyAll(bool deny) { m_denyAll = deny; }
+  void askUser(bool ask) { m_askUser = ask; }
+  // The permission a request waits on the user for, first asked first; empty when none
+  // does (or when the user is not asked).
+  std::string question() const;
+  // The user's answer to question(): it stands for the rest of the run, and every request
+  // waiting for that permission gets it at the next deliver().
+  void answerQuestion(bool granted);
   // Sets the answer for a permission: answers a pending request, and every later one.
   void setAnswer(const std::string& permission, bool granted);
   // Delivers the answers of requests made so far (the engine calls it once per frame).
@@ -37,7 +46,10 @@ class DesktopPermissions : public Permissions {
 
  private:
   bool answerFor(const std::string& permission) const;
+  bool awaitsUser(const std::string& permission) const;
   bool m_denyAll = false;
+  bool m_askUser = false;
+  std::map<std::string, bool> m_userAnswers;
   std::map<std::string, bool> m_answers;
   std::map<std::string, bool> m_granted;
   std::vector<std::pair<std::string, Answer>> m_pending;

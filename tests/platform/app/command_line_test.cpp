@@ -156,7 +156,7 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingTheProblem) {
       {{"--screenshot", "5:"}, "--screenshot needs FRAME:FILE"},
       {{"--headless", "--screenshot", "301:x.png"}, "frame 301 comes after the last frame (300)"},
       {{"--no-render", "--screenshot", "3:x.png"}, "--screenshot needs rendering"},
-      {{"--permissions", "maybe"}, "--permissions needs grant or deny, got 'maybe'"},
+      {{"--permissions", "maybe"}, "--permissions needs grant, deny or ask, got 'maybe'"},
       {{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
       {{"--no-render", "--windowed"}, "--windowed needs a window"},
       {{"--headless", "--keep-running"}, "--keep-running needs a window"},

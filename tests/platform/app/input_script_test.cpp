@@ -47,6 +47,8 @@ TEST(InputScript, MalformedLinesNameTheFileAndLine) {
       {"{\"frame\": 2, \"gamepad\": \"buttonWest\"}", "needs \"pressed\""},
       {"{\"frame\": 2, \"permission\": \"android.permission.CAMERA\"}", "needs \"granted\""},
       {"{\"frame\": 2, \"permission\": \"\", \"granted\": true}", "\"permission\" needs a name"},
+      {"{\"frame\": 2, \"drop\": \"\"}", "\"drop\" needs a file path"},
+      {"{\"frame\": 2, \"drop\": \"a.png\", \"x\": 1}", "\"x\""},
   };
   for (const Case& c : cases) {
     // Blank lines and comments count as lines too: the bad one is line 4.
@@ -110,6 +112,18 @@ TEST_F(InputScriptApply, KeyIsPressedThenReleasedNextFrameUnlessHeld) {
   EXPECT_TRUE(in.keyHeld(Key::Space));
   frame(s, 4);
   EXPECT_FALSE(in.keyHeld(Key::Space));
+}
+
+TEST_F(InputScriptApply, DroppedFilesLastOneFrame) {
+  InputScript s = parseOk(
+      "{\"frame\": 2, \"drop\": \"/tmp/a.png\"}\n"
+      "{\"frame\": 2, \"drop\": \"/tmp/b.jpg\"}\n");
+  frame(s, 1);
+  EXPECT_TRUE(engine.input().droppedFiles().empty());
+  frame(s, 2);
+  EXPECT_EQ(engine.input().droppedFiles(), (std::vector<std::string>{"/tmp/a.png", "/tmp/b.jpg"}));
+  frame(s, 3);
+  EXPECT_TRUE(engine.input().droppedFiles().empty());
 }
 
 TEST_F(InputScriptApply, PointerDownMoveUp) {
