@@ -163,7 +163,8 @@ struct Option {
 
 std::string setFrames(RunParse& p, const std::string& v) {
   int64_t n = 0;
-  if (!parseInteger(v, n) || n < 1) return "--frames needs a positive whole number, got '" + v + "'";
+  if (!parseInteger(v, n) || n < 1)
+    return "--frames needs a positive whole number, got '" + v + "'";
   p.o.frames = n;
   return {};
 }
@@ -213,7 +214,8 @@ std::string addScreenshot(RunParse& p, const std::string& v) {
 }
 
 std::string setPermissions(RunParse& p, const std::string& v) {
-  if (v != "grant" && v != "deny") return "--permissions needs grant or deny, got '" + v + "'";
+  if (v != "grant" && v != "deny" && v != "ask")
+    return "--permissions needs grant, deny or ask, got '" + v + "'";
   p.permissions = v;
   return {};
 }
@@ -246,12 +248,12 @@ const std::vector<Option>& optionTable() {
       {{"--trace-objects", "A,B", "trace only the objects with these names"}, setTraceObjects},
       {{"--trace-every", "K", "trace every K-th frame, plus the first and the last"},
        setTraceEvery},
-      {{"--screenshot", "F:FILE", "write the finished frame F as PNG (repeatable)"},
-       addScreenshot},
+      {{"--screenshot", "F:FILE", "write the finished frame F as PNG (repeatable)"}, addScreenshot},
       {{"--no-render", nullptr, "logic only, nothing drawn (implies --headless; for benchmarks)"},
        [](RunParse& p, const std::string&) { return (p.o.render = false, std::string()); }},
-      {{"--permissions", "grant|deny",
-        "how the desktop answers permission requests (default grant)"},
+      {{"--permissions", "grant|deny|ask",
+        "how the desktop answers permission requests (default\ngrant; ask shows a dialog for "
+        "each, answered Allow or Deny)"},
        setPermissions},
       {{"--fullscreen", nullptr, "start in desktop fullscreen"},
        [](RunParse& p, const std::string&) { return (p.o.fullscreen = true, std::string()); }},
@@ -329,7 +331,6 @@ usage:
   peekshot --help | --version
 
 options:
-<<<<<<< HEAD
 )" + optionHelp() +
          R"(
 controls:
@@ -338,33 +339,6 @@ controls:
   shoot                   Space, or the gamepad's west face button
   back                    Esc (on the title it quits)
   fullscreen              F11 or Alt+Enter
-=======
-  --headless              run without a window (default 300 frames of exactly 1/30 s)
-  --frames N              stop after N frames (in a window too)
-  --scene NAME            first scene (default "Intro")
-  --size WxH              the screen in pixels (headless, default 640x960) or the first
-                          window size
-  --seed N                seed of the random source (headless default 1; a window picks one)
-  --data-dir DIR          where the preference store lives (default
-                          $XDG_DATA_HOME/peekshot, else ~/.local/share/peekshot)
-  --assets DIR            the assets folder (default $PEEKSHOT_ASSETS, else the one the
-                          binary was built from, else <exe dir>/../share/peekshot/assets)
-  --input FILE            scripted input, JSON lines (docs/input-script-format.md)
-  --trace FILE            write one JSON line per frame (docs/trace-format.md)
-  --trace-objects A,B     trace only the objects with these names
-  --trace-every K         trace every K-th frame, plus the first and the last
-  --screenshot F:FILE     write the finished frame F as PNG (repeatable)
-  --no-render             logic only, nothing drawn (implies --headless; for benchmarks)
-  --permissions grant|deny|ask  how the desktop answers permission requests (default
-                          grant; ask shows a dialog for each, answered Allow or Deny)
-  --fullscreen            start in desktop fullscreen
-  --windowed              start in a window (the default)
-  --keep-running          keep running while the window is unfocused or minimised
-  --demo                  the game plays itself: an autopilot drags and fires
-                          through the stages (for soak runs and benchmarks)
-  --help                  this text
-  --version               the version
->>>>>>> photo
 
 exit codes: 0 done, 1 failed while running (no display, a file not written), 2 bad command line
 or input file.
@@ -399,97 +373,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
     if (arg == "--version") {
       cl.mode = CommandLine::Mode::Version;
       return result;
-<<<<<<< HEAD
     }
     const Option* option = findOption(arg);
     if (!option) {
       if (arg.rfind("-", 0) == 0) return fail("unknown option '" + arg + "'");
-=======
-    } else if (arg == "--headless") {
-      if (!noValue()) return result;
-      o.headless = true;
-    } else if (arg == "--no-render") {
-      if (!noValue()) return result;
-      o.render = false;
-    } else if (arg == "--fullscreen") {
-      if (!noValue()) return result;
-      o.fullscreen = true;
-    } else if (arg == "--windowed") {
-      if (!noValue()) return result;
-      o.fullscreen = false;
-      windowed = true;
-    } else if (arg == "--keep-running") {
-      if (!noValue()) return result;
-      keepRunning = true;
-    } else if (arg == "--demo") {
-      if (!noValue()) return result;
-      o.demo = true;
-    } else if (arg == "--frames") {
-      if (!needValue("a number of frames")) return result;
-      int64_t n = 0;
-      if (!parseInteger(v, n) || n < 1)
-        return fail("--frames needs a positive whole number, got '" + v + "'");
-      o.frames = n;
-    } else if (arg == "--scene") {
-      if (!needValue("a scene name")) return result;
-      o.scene = v;
-    } else if (arg == "--size") {
-      if (!needValue("a size like 640x960")) return result;
-      ScreenSize s;
-      if (!parseSize(v, s))
-        return fail("--size needs WxH with each side 1 to " + std::to_string(kMaxScreenSide) +
-                    ", got '" + v + "'");
-      o.size = s;
-    } else if (arg == "--seed") {
-      if (!needValue("a number")) return result;
-      uint64_t seed = 0;
-      if (!parseInteger(v, seed))
-        return fail("--seed needs a whole number 0 or more, got '" + v + "'");
-      o.seed = seed;
-    } else if (arg == "--data-dir") {
-      if (!needValue("a folder")) return result;
-      o.dataDir = v;
-    } else if (arg == "--assets") {
-      if (!needValue("a folder")) return result;
-      o.assetsDir = v;
-    } else if (arg == "--input") {
-      if (!needValue("a file")) return result;
-      o.inputFile = v;
-    } else if (arg == "--trace") {
-      if (!needValue("a file")) return result;
-      o.traceFile = v;
-    } else if (arg == "--trace-objects") {
-      if (!needValue("object names like A,B")) return result;
-      o.traceObjects = splitNames(v);
-      if (o.traceObjects.empty())
-        return fail("--trace-objects needs object names like A,B, got '" + v + "'");
-    } else if (arg == "--trace-every") {
-      if (!needValue("a number of frames")) return result;
-      int k = 0;
-      if (!parseInteger(v, k) || k < 1)
-        return fail("--trace-every needs a positive whole number, got '" + v + "'");
-      o.traceEvery = k;
-    } else if (arg == "--screenshot") {
-      if (!needValue("FRAME:FILE")) return result;
-      size_t colon = v.find(':');
-      ScreenshotRequest shot;
-      if (colon == std::string::npos ||
-          !parseInteger(std::string_view(v).substr(0, colon), shot.frame) || shot.frame < 1 ||
-          colon + 1 == v.size())
-        return fail(
-            "--screenshot needs FRAME:FILE with a frame from 1 on, like 299:frame.png, got '" + v +
-            "'");
-      shot.file = v.substr(colon + 1);
-      o.screenshots.push_back(std::move(shot));
-    } else if (arg == "--permissions") {
-      if (!needValue("grant, deny or ask")) return result;
-      if (v != "grant" && v != "deny" && v != "ask")
-        return fail("--permissions needs grant, deny or ask, got '" + v + "'");
-      permissions = v;
-    } else if (arg.rfind("-", 0) == 0) {
-      return fail("unknown option '" + arg + "'");
-    } else {
->>>>>>> photo
       return fail("unexpected argument '" + arg + "'");
     }
     std::string v;
@@ -516,14 +403,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
     // A fixed seed keeps a headless run repeatable without being told.
     if (!o.seed) o.seed = 1;
   }
-<<<<<<< HEAD
   o.keepRunning = parse.keepRunning;
   o.denyPermissions = parse.permissions == "deny";
-=======
-  o.keepRunning = keepRunning;
-  o.denyPermissions = permissions == "deny";
-  o.askPermissions = permissions == "ask";
->>>>>>> photo
+  o.askPermissions = parse.permissions == "ask";
   if (o.traceFile.empty() && !o.traceObjects.empty())
     return fail("--trace-objects needs --trace FILE");
   if (o.traceFile.empty() && o.traceEvery != 1) return fail("--trace-every needs --trace FILE");

@@ -48,18 +48,13 @@ class DesktopServices {
   DesktopServices& operator=(const DesktopServices&) = delete;
 
   const Services& services() const { return m_set.services(); }
-<<<<<<< HEAD
+  DesktopPermissions& permissions() { return m_permissions; }
   // Once per frame, at step 1: answers to permission requests arrive, downloads move on,
   // and the on-screen keyboard takes the frame's typing while it is up.
   void frame(Engine& engine);
   // After the frame's end-of-frame routines, before screenshots and present: overlays of
   // the system (the on-screen keyboard).
   void endOfFrame(Engine& engine);
-=======
-  DesktopPermissions& permissions() { return m_permissions; }
-  // Once per frame, at step 1: answers to permission requests arrive.
-  void frame();
->>>>>>> photo
 
  private:
   MainThreadQueue m_mainThread;

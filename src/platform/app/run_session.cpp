@@ -109,12 +109,8 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
     m_permissionDialog = std::make_unique<PermissionDialog>(engine, m_services->permissions());
   engine.addFrameHook([this] {
     for (std::string& line : m_storeLog.takeFrameLines()) m_engine->log().line(std::move(line));
-<<<<<<< HEAD
     m_services->frame(*m_engine);
-=======
-    m_services->frame();
     if (m_permissionDialog) m_permissionDialog->frame();
->>>>>>> photo
   });
   engine.addEndOfFrameHook([this] { endOfFrame(); });
 
