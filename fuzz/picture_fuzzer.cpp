@@ -27,16 +27,24 @@ void decodeChecked(std::span<const uint8_t> bytes, const DecodeBudget& budget) {
   }
 }
 
+// The game's budgets, less their largest pictures: a valid 8192 x 8192 picture takes seconds
+// under the sanitizers and coverage, which would read as a hang; the tests decode it.
+DecodeBudget fuzzBudget(int shown) {
+  DecodeBudget budget = DecodeBudget::shownAt(shown, shown);
+  budget.maxWidth = budget.maxHeight = 2048;
+  return budget;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::span<const uint8_t> raw(data, size);
   if (auto bytes = peekshot::platform::base64Decode(text)) {
-    decodeChecked(*bytes, DecodeBudget::shownAt(512, 512));  // a slot behind the mask
-    decodeChecked(*bytes, DecodeBudget::shownAt(256, 256));  // a list button
+    decodeChecked(*bytes, fuzzBudget(512));  // a slot behind the mask
+    decodeChecked(*bytes, fuzzBudget(256));  // a list button
   } else {
-    decodeChecked(raw, DecodeBudget::shownAt(512, 512));
+    decodeChecked(raw, fuzzBudget(512));
   }
   return 0;
 }

@@ -31,7 +31,7 @@ void MenuScript::describe(platform::Describe<MenuScript>& d) {
 void MenuScript::start() {
   // The scene before this one has just been removed: let go of its pictures before the
   // photo lists decode theirs.
-  engine().services().assets().releaseUnused();
+  engine().services().assets().releaseUnused(0);
   RequestPermission();
   SCRIPT_ADMOB.reset(engine().findComponent<AdmobScript>());
   if (SCRIPT_ADMOB) {

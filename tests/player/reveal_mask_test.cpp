@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "platform/core/base64.h"
 #include "platform/render/image_codec.h"
 #include "player/player_fixture.h"
@@ -103,6 +108,62 @@ TEST_F(PlayerTest, EmptyOrBrokenSlotsShowTheBuiltInPicture) {
     store.setInt(keys::content(1), 5);
     EXPECT_EQ(pictureAfterLoad(*this, engine), builtin) << text;
   }
+}
+
+std::string fileAsSlot(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  return platform::base64Encode(bytes);
+}
+
+TEST_F(PlayerTest, ASlotThatDoesNotDecodeSaysWhyInOneLineAndShowsTheBuiltInPicture) {
+  const std::string images = std::string(PEEKSHOT_FIXTURES) + "/images/";
+  const std::string suite = "/usr/share/doc/libsixel-examples/examples/images/pngsuite/";
+  std::vector<uint8_t> wide = platform::ImageCodec::encodePng({2, 2, std::vector<uint8_t>(16)});
+  wide[16] = 0, wide[17] = 0, wide[18] = 0x23, wide[19] = 0x28;  // 9000 pixels wide
+  struct Case {
+    std::string text;
+    const char* line;
+  } cases[] = {
+      {"not base64!", "slot 5: not a picture"},
+      {platform::base64Encode(std::vector<uint8_t>{1, 2, 3}), "slot 5: not a picture"},
+      {platform::base64Encode(wide), "slot 5: picture too large"},
+      // Once hung every stage start: a chunk that claims more bytes than the file has.
+      {fileAsSlot(images + "gama_past_end.png"), "slot 5: damaged picture"},
+      {fileAsSlot(images + "text_past_end.png"), "slot 5: damaged picture"},
+      {fileAsSlot(images + "jpeg_bad_huffman.jpg"), "slot 5: damaged picture"},
+      // Broken on purpose in the PNG test suite: a bad checksum, a bad signature.
+      {fileAsSlot(suite + "corrupted/xcsn0g01.png"), "slot 5: damaged picture"},
+      {fileAsSlot(suite + "corrupted/xs1n0g01.png"), "slot 5: not a picture"},
+  };
+  auto builtin = assets.builtinSprite("content_default");
+  for (const Case& c : cases) {
+    store.setString(keys::cameraImage(5), c.text);
+    open("Stage1");
+    engine.step();
+    store.setInt(keys::content(1), 5);
+    size_t before = engine.log().all().size();
+    EXPECT_EQ(pictureAfterLoad(*this, engine), builtin) << c.line;
+    const auto& log = engine.log().all();
+    ASSERT_EQ(log.size(), before + 1) << c.line;
+    EXPECT_TRUE(log.back().starts_with(c.line)) << log.back();
+  }
+}
+
+TEST_F(PlayerTest, AHugeSlotPictureShowsReducedToTheMask) {
+  store.setString(keys::cameraImage(9),
+                  fileAsSlot(std::string(PEEKSHOT_FIXTURES) + "/images/huge_8192.png"));
+  open("Stage1");
+  engine.step();
+  store.setInt(keys::content(1), 9);
+  size_t before = engine.log().all().size();
+  auto picture = pictureAfterLoad(*this, engine);
+  ASSERT_TRUE(picture);
+  EXPECT_NE(picture, assets.builtinSprite("content_default"));
+  EXPECT_EQ(picture->region.w, 512);
+  EXPECT_EQ(engine.log().all().size(), before);
 }
 
 }  // namespace

@@ -65,8 +65,9 @@ std::shared_ptr<Json> loadJson(const AssetStore& store, const std::string& path,
   }
   try {
     return std::make_shared<Json>(Json::parse(text, nullptr, true, true));
-  } catch (const Json::parse_error& e) {
-    // Drop the library's "[json.exception.parse_error.101] " prefix.
+  } catch (const Json::exception& e) {
+    // Syntax errors and numbers too large for a double alike. Drop the library's
+    // "[json.exception.parse_error.101] " prefix.
     std::string why = e.what();
     if (auto at = why.find("] "); at != std::string::npos) why.erase(0, at + 2);
     setError(error, path + ": not valid JSON: " + why);
@@ -126,6 +127,7 @@ std::string AssetStore::resolve(const std::string& relative) const {
 }
 
 TextureRef AssetStore::texture(const std::string& path, std::string* error) {
+  m_lastUse[path] = ++m_uses;
   if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
   std::string file = findFile(*this, path, error);
   if (file.empty()) return nullptr;
@@ -161,7 +163,10 @@ SpriteRef AssetStore::sprite(const std::string& path, float pixelsPerUnit, std::
   // the same sprite.
   std::string key =
       pixelsPerUnit == 1 ? path : Json{{"texture", path}, {"ppu", pixelsPerUnit}}.dump();
-  if (auto it = m_sprites.find(key); it != m_sprites.end()) return it->second;
+  if (auto it = m_sprites.find(key); it != m_sprites.end()) {
+    if (it->second->texture) m_lastUse[it->second->texture->source] = ++m_uses;
+    return it->second;
+  }
   TextureRef tex = texture(path, error);
   if (!tex) return nullptr;
   auto s = Sprite::create(tex, {0, 0, tex->width(), tex->height()}, {0.5f, 0.5f}, pixelsPerUnit);
@@ -177,7 +182,10 @@ SpriteRef AssetStore::sprite(const Json& desc, std::string* error) {
     return nullptr;
   }
   std::string key = desc.dump();
-  if (auto it = m_sprites.find(key); it != m_sprites.end()) return it->second;
+  if (auto it = m_sprites.find(key); it != m_sprites.end()) {
+    if (it->second->texture) m_lastUse[it->second->texture->source] = ++m_uses;
+    return it->second;
+  }
   auto tex = desc.find("texture");
   if (tex == desc.end() || !tex->is_string()) {
     setError(error, "sprite " + key + ": expected \"texture\": PATH");
@@ -231,6 +239,40 @@ SpriteRef AssetStore::sprite(const Json& desc, std::string* error) {
   return s;
 }
 
+void AssetStore::releaseUnused(size_t keepBytes) {
+  // A texture is unused when only this cache holds it, directly or through cached sprites
+  // that nothing else holds.
+  std::map<const Texture*, long> cachedSprites;
+  for (const auto& [key, s] : m_sprites)
+    if (s.use_count() == 1) ++cachedSprites[s->texture.get()];
+  struct Unused {
+    uint64_t lastUse;
+    std::string path;
+    size_t bytes;
+  };
+  std::vector<Unused> unused;
+  size_t total = 0;
+  for (const auto& [path, t] : m_textures) {
+    if (t.use_count() - 1 - cachedSprites[t.get()] > 0) continue;
+    size_t bytes = size_t(t->width()) * t->height() * 4;
+    unused.push_back({m_lastUse[path], path, bytes});
+    total += bytes;
+  }
+  // The least recently asked for go first, until the rest fits.
+  std::sort(unused.begin(), unused.end(),
+            [](const Unused& a, const Unused& b) { return a.lastUse < b.lastUse; });
+  for (const Unused& u : unused) {
+    if (total <= keepBytes) break;
+    const Texture* gone = m_textures[u.path].get();
+    std::erase_if(m_sprites, [&](const auto& entry) {
+      return entry.second.use_count() == 1 && entry.second->texture.get() == gone;
+    });
+    m_textures.erase(u.path);
+    m_lastUse.erase(u.path);
+    total -= u.bytes;
+  }
+}
+
 TextureRef AssetStore::builtinTexture(const std::string& name, std::string* error) {
   const char* path = builtinPath(name);
   if (!path) {
@@ -238,12 +280,6 @@ TextureRef AssetStore::builtinTexture(const std::string& name, std::string* erro
     return nullptr;
   }
   return texture(path, error);
-}
-
-size_t AssetStore::releaseUnused() {
-  // Sprites first: a cached sprite holds its texture.
-  std::erase_if(m_sprites, [](const auto& entry) { return entry.second.use_count() == 1; });
-  return std::erase_if(m_textures, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
 SpriteRef AssetStore::builtinSprite(const std::string& name, std::string* error) {

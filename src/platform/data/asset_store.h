@@ -51,16 +51,21 @@ class AssetStore {
   // The parsed JSON of "scenes/NAME.json", or null.
   std::shared_ptr<const Json> sceneData(const std::string& name, std::string* error = nullptr);
   bool hasScene(const std::string& name) const;
-  // Forgets the cached sprites and textures that nothing outside the cache holds any
-  // more (the pictures of scenes that have been unloaded); the next use loads them
-  // again. Returns how many textures were let go.
-  size_t releaseUnused();
+  // Forgets textures (and their sprites) that nothing but this cache holds, the least
+  // recently asked for first, until those left unused take at most `keepBytes`; a later
+  // request loads them again. Called before each scene is built, it bounds a long run's
+  // memory by what its scenes show plus `keepBytes`, however many scenes it visits.
+  static constexpr size_t kKeepUnusedBytes = size_t{24} << 20;
+  void releaseUnused(size_t keepBytes = kKeepUnusedBytes);
 
  private:
   std::string m_root;
   AudioBackend* m_audio;
   std::map<std::string, TextureRef> m_textures;
   std::map<std::string, SpriteRef> m_sprites;
+  // When each texture path was last asked for, directly or through a sprite.
+  std::map<std::string, uint64_t> m_lastUse;
+  uint64_t m_uses = 0;
   std::map<std::string, AudioClipRef> m_clips;
   std::map<std::string, std::shared_ptr<const TemplateData>> m_templates;
   std::map<std::string, std::shared_ptr<const Json>> m_scenes;

@@ -11,6 +11,9 @@ bool SceneLoader::hasScene(const std::string& name) const {
 }
 
 std::string SceneLoader::buildScene(Engine& engine, Scene& scene) {
+  // The scene being swapped out is still loaded here, so only the pictures of scenes that
+  // are gone are let go: a long run holds those of the scenes it shows, not of all it saw.
+  m_assets.releaseUnused();
   std::string error;
   auto data = m_assets.sceneData(scene.name(), &error);
   if (!data) return error;

@@ -139,15 +139,44 @@ class BoxReducer {
     return size_t{outW} * 4 * sizeof(uint32_t) * (interlaced ? outH : 1);
   }
 
+  // `row` holds C bytes a pixel: grey (1), RGB (3) or RGBA (4).
+  template <int C>
   void addRow(const uint8_t* row, uint32_t y, uint32_t x0, uint32_t step) {
     uint32_t by = y / m_k;
     uint32_t* sums = &m_sums[m_interlaced ? static_cast<size_t>(by) * m_out.width * 4 : 0];
-    for (uint32_t x = x0; x < m_w; x += step) {
-      uint32_t* s = &sums[static_cast<size_t>(x / m_k) * 4];
-      const uint8_t* p = &row[static_cast<size_t>(x) * 4];
-      s[0] += p[0], s[1] += p[1], s[2] += p[2], s[3] += p[3];
+    if (step == 1) {
+      // The common case, a plain picture: whole blocks of k pixels, no division per pixel.
+      const uint8_t* p = row;
+      uint32_t* s = sums;
+      for (uint32_t x = 0; x < m_w; x += m_k, s += 4) {
+        uint32_t n = std::min(m_k, m_w - x);
+        uint32_t r = 0, g = 0, b = 0, a = 0;
+        for (uint32_t i = 0; i < n; ++i, p += C) {
+          r += p[0];
+          if constexpr (C >= 3) g += p[1], b += p[2];
+          if constexpr (C == 4) a += p[3];
+        }
+        if constexpr (C < 3) g = b = r;
+        if constexpr (C < 4) a = 255 * n;
+        s[0] += r, s[1] += g, s[2] += b, s[3] += a;
+      }
+    } else {
+      for (uint32_t x = x0; x < m_w; x += step) {
+        uint32_t* s = &sums[static_cast<size_t>(x / m_k) * 4];
+        uint8_t px[4];
+        expand<C>(&row[static_cast<size_t>(x) * C], px);
+        s[0] += px[0], s[1] += px[1], s[2] += px[2], s[3] += px[3];
+      }
     }
     if (!m_interlaced && (y % m_k == m_k - 1 || y == m_h - 1)) flush(by, sums);
+  }
+
+  template <int C>
+  static void expand(const uint8_t* p, uint8_t* out) {
+    out[0] = p[0];
+    out[1] = C >= 3 ? p[1] : p[0];
+    out[2] = C >= 3 ? p[2] : p[0];
+    out[3] = C == 4 ? p[3] : 255;
   }
 
   void finish() {
@@ -199,6 +228,15 @@ Result decodePng(std::span<const uint8_t> bytes, const DecodeBudget& budget) {
   const int k = reductionFor(w, h, budget);
   const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
   const uint32_t outW = (w + k - 1) / k, outH = (h + k - 1) / k;
+  // Plain 8-bit grey and RGB are read as they are stored, a quarter and three quarters of
+  // the bytes an RGBA conversion would touch; everything else the decoder converts to RGBA.
+  spng_trns trns{};
+  const bool hasTrns = spng_get_trns(c, &trns) == 0;
+  const int channels = ihdr.bit_depth != 8 || hasTrns                 ? 4
+                       : ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE ? 1
+                       : ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR ? 3
+                                                                      : 4;
+  const int format = channels == 4 ? SPNG_FMT_RGBA8 : SPNG_FMT_PNG;
   const size_t rowBytes = size_t{w} * 4;
   // Ours: the bitmap, an RGBA row and the sums. The decoder's: two scanlines of the widest
   // format (16-bit RGBA) and its inflate window.
@@ -207,8 +245,7 @@ Result decodePng(std::span<const uint8_t> bytes, const DecodeBudget& budget) {
                 2 * (size_t{w} * 8 + 1) + (size_t{64} << 10) + kMaxChunkCache;
   if (need > budget.maxBytes) return overBudget(w, h, need, budget);
 
-  if (int rc = spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8,
-                                 SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE))
+  if (int rc = spng_decode_image(c, nullptr, 0, format, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE))
     return fail(DecodeProblem::Damaged, "PNG: " + spngText(rc));
 
   Bitmap out{static_cast<int>(outW), static_cast<int>(outH),
@@ -228,13 +265,23 @@ Result decodePng(std::span<const uint8_t> bytes, const DecodeBudget& budget) {
       rc = SPNG_EINTERNAL;
       break;
     }
-    uint8_t* target = k == 1 ? &out.rgba[size_t{info.row_num} * rowBytes] : row.data();
-    rc = spng_decode_row(c, target, rowBytes);
+    uint8_t* outRow = &out.rgba[size_t{info.row_num} * rowBytes];
+    const bool direct = k == 1 && channels == 4;
+    rc = spng_decode_row(c, direct ? outRow : row.data(), size_t{w} * channels);
     if (rc != 0 && rc != SPNG_EOI) break;
+    if (direct) continue;
+    uint32_t x0 = interlaced ? kPassStartX[info.pass] : 0;
+    uint32_t step = interlaced ? kPassStepX[info.pass] : 1;
     if (reducer) {
-      uint32_t x0 = interlaced ? kPassStartX[info.pass] : 0;
-      uint32_t step = interlaced ? kPassStepX[info.pass] : 1;
-      reducer->addRow(row.data(), info.row_num, x0, step);
+      if (channels == 1) reducer->addRow<1>(row.data(), info.row_num, x0, step);
+      if (channels == 3) reducer->addRow<3>(row.data(), info.row_num, x0, step);
+      if (channels == 4) reducer->addRow<4>(row.data(), info.row_num, x0, step);
+      continue;
+    }
+    for (uint32_t x = x0; x < w; x += step) {
+      const uint8_t* p = &row[size_t{x} * channels];
+      if (channels == 1) BoxReducer::expand<1>(p, &outRow[size_t{x} * 4]);
+      if (channels == 3) BoxReducer::expand<3>(p, &outRow[size_t{x} * 4]);
     }
   }
   // The rest of the file, through IEND: the last pixel data's checksum is only read there.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/data/template_data.h"
@@ -126,6 +130,46 @@ TEST(AssetStoreTest, DataFilesParseOnceWithCommentsAndNameTheirErrors) {
   std::string error;
   EXPECT_EQ(store.templ("nope", &error), nullptr);
   EXPECT_EQ(error, "templates/nope.json: no such file");
+}
+
+TEST(AssetStoreTest, ANumberTooLargeForJsonIsAnErrorThatNamesTheFile) {
+  // Found by the scene fuzzer: this once ended the game instead of failing the load.
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "assets-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  fs::path root = pattern;
+  fs::create_directories(root / "scenes");
+  fs::create_directories(root / "templates");
+  std::ofstream(root / "scenes" / "Big.json") << R"({"scene": "Big", "x": 3333333e33333})";
+  std::ofstream(root / "templates" / "big.json") << "[1e999999]";
+  AssetStore store(root.string(), nullptr);
+  std::string error;
+  EXPECT_EQ(store.sceneData("Big", &error), nullptr);
+  EXPECT_NE(error.find("scenes/Big.json: not valid JSON"), std::string::npos) << error;
+  EXPECT_EQ(store.templ("big", &error), nullptr);
+  EXPECT_NE(error.find("templates/big.json"), std::string::npos) << error;
+  fs::remove_all(root);
+}
+
+TEST(AssetStoreTest, TexturesNothingShowsAreLetGoOldestFirstBeyondTheKeptBytes) {
+  AssetStore store(kRoot, nullptr);
+  TextureRef held = store.texture("sprites/dot.png");
+  ASSERT_TRUE(held);
+  const Texture* heldAddress = held.get();
+  SpriteRef sprite = store.sprite("sprites/dot.png", 2);
+  store.releaseUnused(0);
+  EXPECT_EQ(store.texture("sprites/dot.png").get(), heldAddress) << "still in use";
+  EXPECT_EQ(store.sprite("sprites/dot.png", 2), sprite);
+
+  // Held by nothing but the cache and its own cached sprite: let go, and loaded anew.
+  held.reset();
+  sprite.reset();
+  std::weak_ptr<Texture> watch = store.texture("sprites/dot.png");
+  store.releaseUnused(1 << 20);
+  EXPECT_FALSE(watch.expired()) << "fits in the kept bytes";
+  store.releaseUnused(0);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_TRUE(store.texture("sprites/dot.png"));
 }
 
 }  // namespace
