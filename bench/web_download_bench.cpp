@@ -63,7 +63,6 @@ struct WebScene {
       : backend(draw ? platform::createSoftwareBackend(640, 960) : nullptr),
         engine(services, 1, backend.get()),
         loader(services.assets) {
-    setenv("no_proxy", "127.0.0.1,localhost", 1);
     services.http.target = &http;
     platform::registerPlatformComponents(engine.registry());
     game::registerGameComponents(engine.registry());
@@ -183,6 +182,8 @@ BENCHMARK(BM_HostileCase)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread runs: loopback requests never go through a proxy.
+  setenv("no_proxy", "127.0.0.1,localhost", 1);
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

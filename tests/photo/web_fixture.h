@@ -27,6 +27,11 @@
 
 namespace peekshot::game {
 
+// Loopback requests never go through a proxy the environment may name. Set while the
+// program starts, before any thread runs: setenv beside a getenv on another thread is not
+// safe.
+inline const bool kLoopbackWithoutProxy = setenv("no_proxy", "127.0.0.1,localhost", 1) == 0;
+
 // The real "Menu" scene, drawn off screen, with the real download client talking to a
 // server on 127.0.0.1 that the test controls. The client's times are short, so that a
 // server that never answers is given up on within seconds.
@@ -36,8 +41,6 @@ class WebFixture : public ::testing::Test {
       : backend(platform::createSoftwareBackend(width, height)),
         engine(services, 1, backend.get()),
         loader(services.assets) {
-    // Loopback requests never go through a proxy the environment may name.
-    setenv("no_proxy", "127.0.0.1,localhost", 1);
     services.http.target = &http;
     engine.setScreen({width, height});
     platform::registerPlatformComponents(engine.registry());

@@ -16,9 +16,11 @@ namespace {
 
 using test::LoopbackServer;
 
+// Before any thread runs (see tests/photo/web_fixture.h).
+const bool kLoopbackWithoutProxy = setenv("no_proxy", "127.0.0.1,localhost", 1) == 0;
+
 class CurlHttpClientTest : public ::testing::Test {
  protected:
-  CurlHttpClientTest() { setenv("no_proxy", "127.0.0.1,localhost", 1); }
   // Pumps as frames would until the request is done, at most `seconds`.
   bool run(const ImageRequestRef& request, double seconds = 5) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
