@@ -148,6 +148,9 @@ void LoopbackServer::serve(int fd) {
     ssize_t n = recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) break;
     head.append(buffer, static_cast<size_t>(n));
+    // A TLS hello (a client speaking https to this plain server) never ends a head: answer
+    // it with plain HTTP at once, as a misconfigured server would.
+    if (head[0] == '\x16') break;
   }
   std::string path;
   size_t sp1 = head.find(' ');

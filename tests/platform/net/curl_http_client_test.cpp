@@ -129,6 +129,16 @@ TEST_F(CurlHttpClientTest, ACancelledRequestIsDroppedAndNeverCompletes) {
   EXPECT_EQ(client.activeTransfers(), 0u);
 }
 
+TEST_F(CurlHttpClientTest, HttpsToAServerWithoutTlsFailsAsASecureConnection) {
+  server.route("/a.png", [](LoopbackServer::Connection& c) { c.respond(200, "image/png", "x"); });
+  std::string url = server.url("/a.png");
+  url.replace(0, 4, "https");
+  ImageRequestRef r = client.getImage(url);
+  ASSERT_TRUE(run(r));
+  EXPECT_TRUE(r->isNetworkError());
+  EXPECT_EQ(r->error(), "secure connection failed");
+}
+
 TEST_F(CurlHttpClientTest, RedirectsAreFollowedOverHttp) {
   server.route("/from", [](LoopbackServer::Connection& c) { c.redirect("/to.png"); });
   server.route("/to.png", [](LoopbackServer::Connection& c) {
