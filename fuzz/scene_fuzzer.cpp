@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "game/game_components.h"
-#include "platform/core/engine.h"
 #include "platform/data/asset_store.h"
 #include "platform/data/scene_loader.h"
 #include "platform/runtime/platform_components.h"

@@ -144,40 +144,53 @@ def camera_panel():
 
 
 def web_panel():
-    """The web image view's panel, named after the web view's fields; VIEW names the
-    component on the panel. Until the web view exists, a stand-in (PanelScript) only
-    closes the panel, and the other buttons call nothing."""
-    view_type, view_fields = "PanelScript", {}
-    view = f"@WWW_VIEW.{view_type}."
-    live = view_type != "PanelScript"
-
-    def on(method):
-        return [view + method] if live else []
-
+    """The web image view's panel, named after the web view's fields. The capture block (the
+    top-left 256 x 256 screen pixels) lies over the top-left corner of the panel: the
+    picture is drawn there only while a photo is taken, over pure green, so that whatever
+    the picture does not cover keys out to transparent."""
+    view = "@WWW_VIEW.WWWViewScript."
     p = "WWW_VIEW"
     objects = [
-        g.obj(p, g.comp(view_type, **view_fields), parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
+        g.obj(p, g.comp("WWWViewScript", DEBUG_TEXT="@WWW_DEBUG_TEXT", WWW_IMAGE="@WWW_IMAGE",
+                        TEXTURE_DEFAULT="sprites/photo_default.png", MESSAGE_INPUT="@MESSAGE_INPUT",
+                        MESSAGE_INPUT_FIELD="@MESSAGE_INPUT_FIELD", VIEW_CONTENT="@WWW_VIEW_CONTENT",
+                        CAPTURE_IMAGE="@WWW_CAPTURE_IMAGE", CAMERA_SAVE_VIEW="@CAMERA_SAVE_VIEW",
+                        SCRIPT_CAMERA_SCROLL_SAVE="@CAMERA_SAVE_VIEW", GLIMMERBOX_URL="https://"),
+              parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
         backdrop("WWW_BACKDROP", p),
-        label("WWW_TITLE", p, [0, 400], [420, 80], "PHOTO FROM THE WEB", 32),
-        g.obj("WWW_IMAGE", g.comp("RawImage", raycastTarget=False), parent=p, rect=([0, 60], [520, 520])),
-        g.obj("WWW_VIEW_CONTENT", parent=p, rect=([0, 0], [640, 960]), active=False),
-        g.obj("WWW_CAPTURE_IMAGE", g.comp("Image", raycastTarget=False), parent="WWW_VIEW_CONTENT",
-              rect=([-192, 352], [256, 256])),
-        label("WWW_DEBUG_TEXT", p, [0, -440], [600, 60], "", 18, "UpperLeft"),
+        label("WWW_TITLE", p, [50, 410], [460, 70], "PHOTO FROM THE WEB", 32),
+        g.obj("WWW_IMAGE_FRAME", g.comp("Image", color=CELL, drawWhenEmpty=True, raycastTarget=False), parent=p,
+              rect=([0, 90], [532, 532])),
+        g.obj("WWW_IMAGE", g.comp("RawImage", raycastTarget=False), parent=p, rect=([0, 90], [520, 520])),
+        g.obj("WWW_DEBUG_BACK", g.comp("Image", color=[0, 0, 0, 0.55], drawWhenEmpty=True, raycastTarget=False),
+              parent=p, rect=([0, -420], [620, 112])),
+        label("WWW_DEBUG_TEXT", p, [0, -420], [600, 104], "", 20, "LowerLeft"),
     ]
-    objects += text_button("BUTTON_URL", p, [-150, -280], [260, 90], "ADDRESS", *on("OnMenuButtonURLPressed"))
-    objects += text_button("BUTTON_WWW_SAVE", p, [150, -280], [260, 90], "SAVE", *on("OnMenuButtonSavePressed"))
-    objects += text_button("BUTTON_TYPE_URL", p, [0, -380], [360, 70], "TYPE AN ADDRESS", font_size=24)
+    objects += text_button("BUTTON_URL", p, [-150, -236], [260, 84], "ADDRESS", view + "OnMenuButtonURLPressed")
+    objects += text_button("BUTTON_WWW_SAVE", p, [150, -236], [260, 84], "SAVE", view + "OnMenuButtonSavePressed")
+    objects += text_button("BUTTON_TYPE_URL", p, [0, -322], [360, 56], "TYPE IN A FIELD", view + "OnMenuButtonInputPressed",
+                           font_size=22)
     objects.append(sprite_button("BUTTON_WWW_CLOSE", p, [-258, 418], [88, 88], "button_close",
                                  view + "OnButtonClosePressed"))
-    # The address-entry panel with its field; what shows it comes with the web view.
+    # The address-entry panel with its field; the field's end of editing (Enter, or a tap
+    # outside it) starts the download.
     objects += [
         g.obj("MESSAGE_INPUT", g.comp("Image", color=DIM, drawWhenEmpty=True), parent=p,
               rect=([0, 0], [640, 1440]), active=False),
+        label("MESSAGE_INPUT_HINT", "MESSAGE_INPUT", [0, 90], [560, 60], "Type an address, then Enter", 26),
         g.obj("MESSAGE_INPUT_FIELD", g.comp("Image", color=CELL, drawWhenEmpty=True),
               g.comp("InputField", fontSize=24, placeholder="https://", characterLimit=0,
-                     onEndEdit=on("OnMessageInputTextEndEdit")),
+                     onEndEdit=[view + "OnMessageInputTextEndEdit"]),
               parent="MESSAGE_INPUT", rect=([0, 0], [560, 80])),
+    ]
+    # Drawn over the rest of the panel: one unit per screen pixel once the view has scaled
+    # it, the capture block is its top-left 256 x 256.
+    objects += [
+        g.obj("WWW_VIEW_CONTENT", parent=p, rect=([0, 0], [640, 960]), active=False),
+        g.obj("WWW_CAPTURE_KEY", g.comp("Image", color=[0, 1, 0, 1], drawWhenEmpty=True, raycastTarget=False),
+              parent="WWW_VIEW_CONTENT", rect=([-192, 352], [256, 256])),
+        g.obj("WWW_CAPTURE_IMAGE", g.comp("Image", preserveAspect=True, raycastTarget=False),
+              parent="WWW_VIEW_CONTENT", rect=([-192, 352], [256, 256])),
     ]
     return objects
 

@@ -9,6 +9,7 @@
 #include "photo/menu_script.h"
 #include "photo/panel_script.h"
 #include "photo/photo_drop_script.h"
+#include "photo/www_view_script.h"
 #include "platform/core/component_registry.h"
 #include "player/touch_canvas_script.h"
 #include "player/zuv_boy_script.h"
@@ -50,6 +51,8 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
   registry.add<PhotoDropScript>("PhotoDropScript");
   registry.add<PanelScript>("PanelScript");
   registry.add<CameraViewMenuScript>("CameraViewMenuScript");
+  // Web image.
+  registry.add<WWWViewScript>("WWWViewScript");
 }
 
 }  // namespace peekshot::game

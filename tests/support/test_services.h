@@ -15,6 +15,8 @@
 #include "platform/files/clock.h"
 #include "platform/files/file_service.h"
 #include "platform/files/gallery.h"
+#include "platform/keyboard/desktop_screen_keyboard.h"
+#include "platform/net/http_client.h"
 #include "platform/services/permissions.h"
 #include "platform/services/service_script.h"
 #include "platform/services/service_set.h"
@@ -298,24 +300,52 @@ class FakeAdsClient : public platform::AdsClient {
   platform::MainThreadQueue& m_queue;
 };
 
-// Scripted input for the test set: permission answers go to the test's permissions.
+// The HTTP slot of the test set. An engine copies its services when it is made, so a test
+// plugs its client (the real one, on a loopback server) in here afterwards; until then,
+// and after it is unplugged, every request fails in the next frame as the null client's do.
+class PluggableHttpClient : public platform::HttpClient {
+ public:
+  explicit PluggableHttpClient(platform::MainThreadQueue& mainThread) : m_mainThread(mainThread) {}
+  platform::ImageRequestRef getImage(const std::string& url) override {
+    if (target) return target->getImage(url);
+    auto request = std::make_shared<platform::ImageRequest>(url);
+    m_mainThread.post([request] { request->fail("downloads are not available"); });
+    return request;
+  }
+  platform::HttpClient* target = nullptr;
+
+ private:
+  platform::MainThreadQueue& m_mainThread;
+};
+
+// Scripted input for the test set: permission answers go to the test's permissions, text
+// and keys to the on-screen keyboard.
 class TestServiceScript : public platform::ServiceScript {
  public:
-  explicit TestServiceScript(platform::DesktopPermissions& permissions)
-      : m_permissions(permissions) {}
+  TestServiceScript(platform::DesktopPermissions& permissions,
+                    platform::DesktopScreenKeyboard& keyboard)
+      : m_permissions(permissions), m_keyboard(keyboard) {}
   void answerPermission(const std::string& permission, bool granted) override {
     m_permissions.setAnswer(permission, granted);
+  }
+  bool keyboardActive() const override { return m_keyboard.active(); }
+  void typeIntoKeyboard(const std::string& text) override { m_keyboard.type(text); }
+  void keyboardKey(const std::string& key) override {
+    if (key == "enter") m_keyboard.done();
+    if (key == "escape") m_keyboard.cancel();
   }
 
  private:
   platform::DesktopPermissions& m_permissions;
+  platform::DesktopScreenKeyboard& m_keyboard;
 };
 
 // The test service set: an in-memory store, the simulated mixer, desktop permissions
 // (answered once per frame, scriptable), the game's assets, a fixed clock, files in memory,
 // recording share and gallery services, a fake ads client (no load finishes unless the
-// test says so) and a fake camera; every other slot holds its null form. Tests drive the
-// fakes directly. Keep it alive longer than the engine built on it.
+// test says so), a fake camera, the desktop's on-screen keyboard (without its overlay) and
+// a pluggable HTTP slot; every other slot holds its null form. Tests drive the fakes
+// directly. Keep it alive longer than the engine built on it.
 class TestServices {
  public:
   explicit TestServices(const std::string& assetsRoot = PEEKSHOT_SOURCE_ASSETS)
@@ -331,6 +361,8 @@ class TestServices {
         .files(files)
         .ads(ads)
         .camera(camera)
+        .keyboard(keyboard)
+        .http(http)
         .script(script);
   }
   TestServices(const TestServices&) = delete;
@@ -351,8 +383,10 @@ class TestServices {
   RecordingGallery gallery;
   FakeFileService files{mainThread};
   FakeCameraService camera;
-  TestServiceScript script{permissions};
   FakeAdsClient ads{mainThread};
+  platform::DesktopScreenKeyboard keyboard;
+  PluggableHttpClient http{mainThread};
+  TestServiceScript script{permissions, keyboard};
   platform::ServiceSet set;
 };
 

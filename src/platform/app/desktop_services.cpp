@@ -5,7 +5,10 @@
 #include <cstdlib>
 
 #include "platform/camera/desktop_camera_service.h"
+#include "platform/core/engine.h"
 #include "platform/data/asset_store.h"
+#include "platform/input/input.h"
+#include "platform/render/renderer.h"
 
 namespace peekshot::platform {
 
@@ -14,6 +17,7 @@ std::string homeFolder() {
   const char* home = std::getenv("HOME");
   return home ? home : "";
 }
+const char* const kKeyboardFont = "fonts/DejaVuSans-Bold.ttf";
 }  // namespace
 
 DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& store,
@@ -46,6 +50,8 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
       .camera(*m_camera)
       .files(m_files)
       .gallery(m_gallery)
+      .http(m_http)
+      .keyboard(m_keyboard)
       .script(m_script);
   if (options.headless) {
     m_recordedShare = std::make_unique<RecordingShareSheet>(m_log);
@@ -75,10 +81,12 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
 
 DesktopServices::~DesktopServices() = default;
 
-void DesktopServices::frame(Log& log) {
+void DesktopServices::frame(Engine& engine) {
   m_permissions.deliver();
   if (m_settleCaptures) m_files.settle();
-  for (std::string& line : m_log.takeFrameLines()) log.line(std::move(line));
+  m_http.pump();
+  m_keyboard.takeInput(engine.input());
+  for (std::string& line : m_log.takeFrameLines()) engine.log().line(std::move(line));
 }
 
 std::vector<ShareIntent> DesktopServices::takeShared() {
@@ -89,6 +97,14 @@ std::vector<ShareIntent> DesktopServices::takeShared() {
 
 void DesktopServices::attach(Engine& engine) {
   if (m_houseAds) m_houseAds->attach(engine);
+}
+
+void DesktopServices::endOfFrame(Engine& engine) {
+  Renderer* renderer = engine.renderer();
+  if (!renderer || !m_keyboard.active()) return;
+  Engine::Screen screen = engine.screen();
+  m_keyboard.draw(renderer->backend(), screen.width, screen.height,
+                  engine.assets().resolve(kKeyboardFont));
 }
 
 }  // namespace peekshot::platform

@@ -13,6 +13,8 @@
 #include "platform/files/clock.h"
 #include "platform/files/desktop_file_service.h"
 #include "platform/files/desktop_gallery.h"
+#include "platform/keyboard/desktop_screen_keyboard.h"
+#include "platform/net/curl_http_client.h"
 #include "platform/services/permissions.h"
 #include "platform/services/service_script.h"
 #include "platform/services/service_set.h"
@@ -30,7 +32,8 @@ class PreferenceStore;
 // Scripted input on the desktop set: each call goes to the desktop service it names.
 class DesktopServiceScript : public ServiceScript {
  public:
-  explicit DesktopServiceScript(DesktopPermissions& permissions) : m_permissions(permissions) {}
+  DesktopServiceScript(DesktopPermissions& permissions, DesktopScreenKeyboard& keyboard)
+      : m_permissions(permissions), m_keyboard(keyboard) {}
   void answerPermission(const std::string& permission, bool granted) override {
     m_permissions.setAnswer(permission, granted);
   }
@@ -53,12 +56,19 @@ class DesktopServiceScript : public ServiceScript {
     m_houseAds = houseAds;
     m_log = log;
   }
+  bool keyboardActive() const override { return m_keyboard.active(); }
+  void typeIntoKeyboard(const std::string& text) override { m_keyboard.type(text); }
+  void keyboardKey(const std::string& key) override {
+    if (key == "enter") m_keyboard.done();
+    if (key == "escape") m_keyboard.cancel();
+  }
 
  private:
   DesktopPermissions& m_permissions;
   HouseAdsClient* m_houseAds = nullptr;
   Log* m_log = nullptr;
   TestCameraService* m_testCameras = nullptr;
+  DesktopScreenKeyboard& m_keyboard;
 };
 
 // The service set of a desktop run, built from the command line. The store, the mixer,
@@ -74,12 +84,16 @@ class DesktopServices {
 
   const Services& services() const { return m_set.services(); }
   DesktopPermissions& permissions() { return m_permissions; }
-  // Once per frame, at step 1: answers to permission requests arrive; the services' log
-  // lines go to `log` (the engine's).
-  void frame(Log& log);
+  // Once per frame, at step 1: answers to permission requests arrive, downloads move on,
+  // the on-screen keyboard takes the frame's typing while it is up, and the services' log
+  // lines go to the engine's log.
+  void frame(Engine& engine);
   // Joins the engine's frame where a service draws or holds the game (the house ads).
   // Before any end-of-frame hook that should see the ads on screen.
   void attach(Engine& engine);
+  // After the frame's end-of-frame routines, before screenshots and present: overlays of
+  // the system (the on-screen keyboard).
+  void endOfFrame(Engine& engine);
 
   // The services' own lines (captures, gallery, shares); the session hands them to the
   // engine's log each frame.
@@ -100,9 +114,11 @@ class DesktopServices {
   std::unique_ptr<DesktopShareSheet> m_desktopShare;
   bool m_settleCaptures = false;
   std::unique_ptr<CameraService> m_camera;  // the machine's cameras, or the test cameras
-  DesktopServiceScript m_script{m_permissions};
   // Null unless ads are on (--ads house or fail); its thread stops before the queue goes.
   std::unique_ptr<HouseAdsClient> m_houseAds;
+  CurlHttpClient m_http{m_mainThread};
+  DesktopScreenKeyboard m_keyboard;
+  DesktopServiceScript m_script{m_permissions, m_keyboard};
   ServiceSet m_set;
 };
 

@@ -109,7 +109,7 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
     m_permissionDialog = std::make_unique<PermissionDialog>(engine, m_services->permissions());
   engine.addFrameHook([this] {
     for (std::string& line : m_storeLog.takeFrameLines()) m_engine->log().line(std::move(line));
-    m_services->frame(m_engine->log());
+    m_services->frame(*m_engine);
     if (m_permissionDialog) m_permissionDialog->frame();
   });
   // The ads are drawn before the screenshots are taken.
@@ -145,6 +145,7 @@ bool RunSession::finished() const {
 }
 
 void RunSession::endOfFrame() {
+  m_services->endOfFrame(*m_engine);
   int64_t frame = m_engine->time().frame;
   for (const ScreenshotRequest& shot : m_options.screenshots)
     if (shot.frame == frame) writeScreenshot(shot);

@@ -28,7 +28,16 @@ void Input::beginFrame() {
   m_keyDown.fill(false);
   m_text.clear();
   m_paste.clear();
+  m_selectAll = false;
   m_dropped.clear();
+}
+
+void Input::takeKeyboard() {
+  m_keyDown.fill(false);
+  m_keyHeld.fill(false);
+  m_text.clear();
+  m_paste.clear();
+  m_selectAll = false;
 }
 
 void Input::dropFile(const std::string& path) {

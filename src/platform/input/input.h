@@ -72,6 +72,8 @@ class Input {
   // Text typed this frame (UTF-8), and text pasted this frame.
   const std::string& typedText() const { return m_text; }
   const std::string& pastedText() const { return m_paste; }
+  // Ctrl+A (select all) was pressed this frame.
+  bool selectAllPressed() const { return m_selectAll; }
   // Paths of the files dropped onto the window this frame, in dropping order. They are
   // outside data: the file may be anything, of any size, or gone by the time it is read.
   const std::vector<std::string>& droppedFiles() const { return m_dropped; }
@@ -90,6 +92,10 @@ class Input {
   void key(Key k, bool down);
   void text(const std::string& utf8);
   void paste(const std::string& utf8);
+  void selectAll() { m_selectAll = true; }
+  // Takes the frame's keyboard away from the game (an on-screen keyboard over it has it):
+  // typed and pasted text and key presses are dropped and held keys released.
+  void takeKeyboard();
   void dropFile(const std::string& path);
   void setGamepad(const GamepadState& pad);  // from real controllers
   // Drops every held pointer, key and stick (on focus loss).
@@ -112,6 +118,7 @@ class Input {
   std::array<bool, static_cast<int>(Key::Count)> m_keyHeld{};
   std::string m_text;
   std::string m_paste;
+  bool m_selectAll = false;
   std::vector<std::string> m_dropped;
   GamepadState m_gamepadDevice;
   GamepadState m_gamepadMerged;

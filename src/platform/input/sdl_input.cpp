@@ -161,6 +161,10 @@ void SdlInputFeeder::handleEvent(const void* sdlEvent) {
         }
         break;
       }
+      if (down && e.key.keysym.sym == SDLK_a && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI))) {
+        m_input.selectAll();
+        break;
+      }
       std::optional<Key> k = mapKey(e.key.keysym.sym);
       if (!k) break;
       if (down && e.key.repeat && !repeats(*k)) break;

@@ -12,6 +12,8 @@ class ScreenKeyboard {
   virtual ~ScreenKeyboard() = default;
   // Shows the keyboard editing `text`; status becomes Visible.
   virtual void open(const std::string& text) = 0;
+  // Hides the keyboard as if the person had cancelled (its owner went away).
+  virtual void close() = 0;
   // Shown and taking keys.
   virtual bool active() const = 0;
   virtual Status status() const = 0;
@@ -26,6 +28,7 @@ class NullScreenKeyboard : public ScreenKeyboard {
     m_text = text;
     m_status = Status::Canceled;
   }
+  void close() override { m_status = Status::Canceled; }
   bool active() const override { return false; }
   Status status() const override { return m_status; }
   std::string text() const override { return m_text; }

@@ -21,6 +21,14 @@ void ImageRequest::fail(std::string error, int status, bool httpError) {
   m_error = std::move(error);
 }
 
+void ImageRequest::failPicture(std::string error, int status) {
+  if (m_done) return;
+  m_done = true;
+  m_status = status;
+  m_pictureError = true;
+  m_error = std::move(error);
+}
+
 ImageRequestRef NullHttpClient::getImage(const std::string& url) {
   auto request = std::make_shared<ImageRequest>(url);
   m_services.mainThread().post([request] { request->fail("downloads are not available"); });

@@ -19,8 +19,12 @@ class ImageRequest {
   bool done() const { return m_done; }
   // A response status of 400 or above.
   bool isHttpError() const { return m_httpError; }
-  // No response: refused, timed out, cut off, an address that is not supported.
+  // No response: refused, timed out, cut off, too large, an address that is not supported.
   bool isNetworkError() const { return m_networkError; }
+  // A response whose body is not a picture, or one too large to show.
+  bool isPictureError() const { return m_pictureError; }
+  // Any of the three: the request gave no picture and error() says why.
+  bool failed() const { return m_httpError || m_networkError || m_pictureError; }
   int status() const { return m_status; }
   // Short and for a person; empty on success.
   const std::string& error() const { return m_error; }
@@ -35,12 +39,14 @@ class ImageRequest {
   // For clients: the outcome, set once, on the main thread.
   void succeed(int status, TextureRef texture);
   void fail(std::string error, int status = 0, bool httpError = false);
+  void failPicture(std::string error, int status);
 
  private:
   std::string m_url;
   bool m_done = false;
   bool m_httpError = false;
   bool m_networkError = false;
+  bool m_pictureError = false;
   bool m_cancelled = false;
   int m_status = 0;
   std::string m_error;

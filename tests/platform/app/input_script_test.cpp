@@ -88,7 +88,8 @@ class InputScriptApply : public ::testing::Test {
     engine.input().endFeed();
   }
   DesktopPermissions permissions;
-  peekshot::test::TestServiceScript script{permissions};
+  DesktopScreenKeyboard keyboard;
+  peekshot::test::TestServiceScript script{permissions, keyboard};
   ServiceSet services;
   StandardEngine engine{services.permissions(permissions).script(script)};
 };
