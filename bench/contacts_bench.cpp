@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "bench/timing_reporter.h"
-#include "platform/runtime/standard_engine.h"
-#include "platform/services/service_set.h"
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/physics.h"
+#include "platform/runtime/standard_engine.h"
+#include "platform/services/service_set.h"
 
 namespace {
 

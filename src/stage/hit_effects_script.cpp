@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/data/template.h"
 #include "platform/core/engine.h"
+#include "platform/data/template.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/image.h"
 #include "shell/main_game_script.h"

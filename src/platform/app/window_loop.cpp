@@ -121,9 +121,9 @@ int runWindowLoop(RunSession& session) {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  handle.window = SDL_CreateWindow("peekshot", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width,
-                                   size.height, flags);
+  handle.window =
+      SDL_CreateWindow("peekshot", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                       SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width, size.height, flags);
   if (!handle.window) return noDisplay(SDL_GetError());
   SDL_Window* window = handle.window;
   SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
@@ -160,10 +160,9 @@ int runWindowLoop(RunSession& session) {
     session.shutdown();
     return code;
   }
-  session.setFullscreenToggle([window] { toggleFullscreen(window); },
-                              [window] {
-                                return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-                              });
+  session.setFullscreenToggle(
+      [window] { toggleFullscreen(window); },
+      [window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; });
   Engine& engine = session.engine();
   Input& input = engine.input();
   {
