@@ -23,8 +23,8 @@ bool allDigits(std::string_view s, bool hex) {
 
 class Reader {
  public:
-  Reader(const nlohmann::json& root, const std::string& file, std::vector<std::string>& problems)
-      : m_root(root), m_file(file), m_problems(problems) {}
+  Reader(const std::string& file, std::vector<std::string>& problems)
+      : m_file(file), m_problems(problems) {}
 
   void text(const nlohmann::json& obj, const char* key, const std::string& where,
             std::string& out) {
@@ -60,7 +60,6 @@ class Reader {
     s << v;
     return s.str();
   }
-  const nlohmann::json& m_root;
   const std::string& m_file;
   std::vector<std::string>& m_problems;
 };
@@ -113,7 +112,7 @@ AdsSettings AdsSettings::parse(std::string_view text, const std::string& fileNam
     problems.push_back("ads: " + fileName + " is not a JSON object; every ad stays off");
     return s;
   }
-  Reader r(root, fileName, problems);
+  Reader r(fileName, problems);
   if (root.contains("adUnits")) {
     const auto& units = root["adUnits"];
     if (!units.is_object()) {

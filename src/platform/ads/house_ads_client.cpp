@@ -263,7 +263,10 @@ void startLoad(T& ad) {
   std::weak_ptr<T> self = ad.weak_from_this();
   bool hasUnit = !ad.unitId().empty();
   c->worker.after(c->settings.loadDelaySeconds, [c, self, serial, hasUnit] {
-    auto [filled, message] = c->decide(hasUnit);
+    // Named copies, not a structured binding: a lambda may not capture a binding in C++20.
+    auto decision = c->decide(hasUnit);
+    bool filled = decision.first;
+    std::string message = std::move(decision.second);
     c->queue.post([self, serial, filled, message] {
       if (auto a = self.lock()) finishLoad(*a, serial, filled, message);
     });

@@ -65,8 +65,10 @@ class Object {
 
   template <class T>
   T* get() const {
-    for (auto& c : m_components)
-      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    for (auto& c : m_components) {
+      const Component& component = *c;
+      if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
+    }
     return nullptr;
   }
   template <class T>
