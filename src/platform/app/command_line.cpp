@@ -160,7 +160,7 @@ struct RunParse {
 using OptionHandler = std::string (*)(RunParse& p, const std::string& value);
 
 struct Option {
-  OptionSpec spec;
+  OptionInfo info;
   OptionHandler handle;
 };
 
@@ -319,7 +319,7 @@ const std::vector<Option>& optionTable() {
 
 const Option* findOption(const std::string& name) {
   for (const Option& option : optionTable())
-    if (name == option.spec.name) return &option;
+    if (name == option.info.name) return &option;
   return nullptr;
 }
 
@@ -338,9 +338,9 @@ std::string optionHelp() {
     out += '\n';
   };
   for (const Option& option : optionTable()) {
-    std::string left = option.spec.name;
-    if (option.spec.value) left = left + " " + option.spec.value;
-    std::string_view help = option.spec.help;
+    std::string left = option.info.name;
+    if (option.info.value) left = left + " " + option.info.value;
+    std::string_view help = option.info.help;
     size_t newline = help.find('\n');
     line(left, help.substr(0, newline));
     while (newline != std::string_view::npos) {
@@ -356,13 +356,13 @@ std::string optionHelp() {
 
 }  // namespace
 
-const std::vector<OptionSpec>& runOptions() {
-  static const std::vector<OptionSpec> specs = [] {
-    std::vector<OptionSpec> out;
-    for (const Option& option : optionTable()) out.push_back(option.spec);
+const std::vector<OptionInfo>& runOptions() {
+  static const std::vector<OptionInfo> infos = [] {
+    std::vector<OptionInfo> out;
+    for (const Option& option : optionTable()) out.push_back(option.info);
     return out;
   }();
-  return specs;
+  return infos;
 }
 
 std::string usageText() {
@@ -424,10 +424,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
       return fail("unexpected argument '" + arg + "'");
     }
     std::string v;
-    if (!option->spec.value) {
+    if (!option->info.value) {
       if (reader.hasInlineValue()) return fail(arg + " takes no value");
     } else if (!reader.value(v) || v.empty()) {
-      return fail(arg + " needs a value, as in " + arg + " " + option->spec.value);
+      return fail(arg + " needs a value, as in " + arg + " " + option->info.value);
     }
     std::string error = option->handle(parse, v);
     if (!error.empty()) return fail(std::move(error));

@@ -89,12 +89,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
 // value (null for a switch that takes none) and its help text (lines after the first
 // continue the help). The same table parses the arguments, prints --help and is checked
 // against docs/command-line.md.
-struct OptionSpec {
+struct OptionInfo {
   const char* name;
   const char* value;
   const char* help;
 };
-const std::vector<OptionSpec>& runOptions();
+const std::vector<OptionInfo>& runOptions();
 
 // The text of --help.
 std::string usageText();

@@ -246,14 +246,14 @@ TEST(CommandLine, DocsPageListsExactlyTheOptionsOfTheTable) {
        it != std::sregex_iterator(); ++it)
     documented.insert((*it)[1]);
   std::set<std::string> parsed = {"--help", "--version"};
-  for (const OptionSpec& spec : runOptions()) parsed.insert(spec.name);
+  for (const OptionInfo& info : runOptions()) parsed.insert(info.name);
   for (const std::string& name : parsed)
     EXPECT_TRUE(documented.count(name)) << name << " is missing from docs/command-line.md";
   for (const std::string& name : documented)
     EXPECT_TRUE(parsed.count(name))
         << "docs/command-line.md names " << name << ", which the program does not know";
-  for (const OptionSpec& spec : runOptions())
-    EXPECT_NE(usageText().find(spec.name), std::string::npos) << spec.name;
+  for (const OptionInfo& info : runOptions())
+    EXPECT_NE(usageText().find(info.name), std::string::npos) << info.name;
 }
 
 TEST(CommandLine, AdsChooseTheAdvertisingClient) {
