@@ -92,9 +92,14 @@ int main(int argc, char** argv) {
   peekshot::bench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("contact step (moves included), per frame:\n");
-  for (int n : kSizes) {
-    double us = reporter.time("BM_Contacts" + std::to_string(n));  // in the unit set above
-    if (us > 0) std::printf("  N = %5d: %9.3f ms  (%.1f ns per box)\n", n, us / 1e3, us * 1e3 / n);
+  for (const char* layout : {"Spread", "Crowded"}) {
+    for (int n : kSizes) {
+      // In the unit set above.
+      double us = reporter.time(std::string("BM_Contacts") + layout + std::to_string(n));
+      if (us > 0)
+        std::printf("  %-7s N = %5d: %9.3f ms  (%.1f ns per box)\n", layout, n, us / 1e3,
+                    us * 1e3 / n);
+    }
   }
   return 0;
 }

@@ -10,7 +10,9 @@ import gen_scenes as g
 
 SLOTS = 12
 ACCENT = [0.95, 0.55, 0.15, 1]
-DIM = [0.03, 0.03, 0.09, 0.96]
+# Opaque: the menu never shows through a panel (nor into a photo taken through a turned
+# preview, whose corners show the backdrop).
+DIM = [0.03, 0.03, 0.09, 1]
 CELL = [0.16, 0.18, 0.32, 1]
 BADGE = [0.05, 0.05, 0.12, 0.8]
 MENU = "@MENU.MenuScript."

@@ -35,9 +35,16 @@ platform::Routine CameraScrollList::LoadPhotoImage() {
   const int i = intCameraImageIndex;
   const std::string key = keys::cameraImage(i + 1);
   std::string text = engine().services().store().getString(key, "");
-  platform::SpriteRef picture = text.empty()
-                                    ? engine().services().assets().builtinSprite("photo_default")
-                                    : slot_picture::decode(text, key);
+  platform::SpriteRef picture;
+  if (text.empty()) {
+    picture = engine().services().assets().builtinSprite("photo_default");
+  } else {
+    std::string problem;
+    picture = slot_picture::decode(
+        text, platform::DecodeBudget::shownAt(slot_picture::kPhotoSize, slot_picture::kPhotoSize),
+        key, &problem);
+    if (!picture) engine().log().line(slot_picture::problemLine(i + 1, problem));
+  }
   if (static_cast<size_t>(i) < spritePhotos.size()) {
     spritePhotos[i] = picture;
     setButton(static_cast<size_t>(i), picture, selectableWhileLoading(), true);

@@ -12,7 +12,7 @@
 namespace peekshot::game {
 
 namespace {
-constexpr int kPhotoSize = 256;
+using slot_picture::kPhotoSize;
 
 DroppedPhoto failure(const std::string& path, const std::string& why) {
   std::string name = std::filesystem::path(path).filename().string();
@@ -51,13 +51,14 @@ DroppedPhoto prepareDroppedPhoto(const std::string& path) {
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<size_t>(in.gcount()));
 
-  std::string why;
-  auto image = platform::ImageCodec::decode(bytes, &why);
+  // Decoded for the photo it becomes: a large picture is reduced as it decodes.
+  auto decoded =
+      platform::ImageCodec::decode(bytes, platform::DecodeBudget::shownAt(kPhotoSize, kPhotoSize));
+  std::optional<platform::Bitmap>& image = decoded.image;
   if (!image || image->width <= 0 || image->height <= 0) {
-    bool tooLarge =
-        why.find("large") != std::string::npos || why.find("limit") != std::string::npos;
-    return failure(path, tooLarge ? "picture too large (over 8192 pixels a side)"
-                                  : "not a PNG or JPEG picture");
+    return failure(path, decoded.problem == platform::DecodeProblem::TooLarge
+                             ? "picture too large (over 8192 pixels a side)"
+                             : "not a PNG or JPEG picture");
   }
 
   platform::RenderTarget target(kPhotoSize, kPhotoSize);

@@ -6,11 +6,20 @@
 
 namespace peekshot::game::slot_picture {
 
-std::optional<platform::Bitmap> decodeBitmap(std::string_view text) {
-  if (text.empty() || text.size() > kMaxSlotText) return std::nullopt;
+Decoded decodeBitmap(std::string_view text, const platform::DecodeBudget& budget) {
+  if (text.empty()) return {std::nullopt, "not a picture (empty)"};
+  if (text.size() > kMaxSlotText) return {std::nullopt, "picture too large (over 8 MB of text)"};
   auto bytes = platform::base64Decode(text);
-  if (!bytes) return std::nullopt;
-  return platform::ImageCodec::decode(*bytes);
+  if (!bytes) return {std::nullopt, "not a picture (not Base64)"};
+  auto decoded = platform::ImageCodec::decode(*bytes, budget);
+  if (!decoded.image)
+    return {std::nullopt,
+            std::string(platform::describe(decoded.problem)) + " (" + decoded.reason + ")"};
+  return {std::move(decoded.image), {}};
+}
+
+std::string problemLine(int slot, const std::string& problem) {
+  return "slot " + std::to_string(slot) + ": " + problem;
 }
 
 platform::SpriteRef toSprite(const platform::Bitmap& bitmap, const std::string& source) {
@@ -22,10 +31,14 @@ platform::SpriteRef toSprite(const platform::Bitmap& bitmap, const std::string& 
   return sprite;
 }
 
-platform::SpriteRef decode(std::string_view text, const std::string& source) {
-  auto bitmap = decodeBitmap(text);
-  if (!bitmap) return nullptr;
-  return toSprite(*bitmap, source);
+platform::SpriteRef decode(std::string_view text, const platform::DecodeBudget& budget,
+                           const std::string& source, std::string* problem) {
+  Decoded decoded = decodeBitmap(text, budget);
+  if (!decoded.image) {
+    if (problem) *problem = std::move(decoded.problem);
+    return nullptr;
+  }
+  return toSprite(*decoded.image, source);
 }
 
 std::string encode(const platform::Bitmap& bitmap) {

@@ -13,15 +13,29 @@ namespace peekshot::game::slot_picture {
 // 300 KB of Base64, so anything this large is not one of ours.
 inline constexpr size_t kMaxSlotText = 8u * 1024u * 1024u;
 
-// The picture stored as Base64 PNG (or JPEG) text, as a texture of the image's own size
-// and a sprite of all of it with its pivot at the bottom-left corner; null when the text
-// is too large, not canonical Base64, or not a picture the codec accepts (which includes
-// its dimension limit).
-// `source` names the sprite in traces (the slot's key, say).
-platform::SpriteRef decode(std::string_view text, const std::string& source = "");
+// The side of the photos the game makes (camera, web, dropped files); the photo lists show
+// slots at about this size, so they decode them for it.
+inline constexpr int kPhotoSize = 256;
 
-// The same decode, stopping at the pixels, for work done away from the main thread.
-std::optional<platform::Bitmap> decodeBitmap(std::string_view text);
+// Slot text as pixels, within `budget` (a slot's bytes came from outside: a picture shown
+// small is reduced while it decodes and never exists at its full size). No picture when the
+// text is too large, not canonical Base64, or not a picture the codec accepts within the
+// budget; `problem` then says why in the words of a log line ("not a picture", "picture
+// too large (…)").
+struct Decoded {
+  std::optional<platform::Bitmap> image;
+  std::string problem;
+};
+Decoded decodeBitmap(std::string_view text, const platform::DecodeBudget& budget);
+
+// The line a slot that does not decode leaves in the log: "slot 3: not a picture".
+std::string problemLine(int slot, const std::string& problem);
+
+// The picture as a texture of the decoded size and a sprite of all of it with its pivot at
+// the bottom-left corner; null when it does not decode, with `problem` (if given) saying
+// why. `source` names the sprite in traces (the slot's key, say).
+platform::SpriteRef decode(std::string_view text, const platform::DecodeBudget& budget,
+                           const std::string& source = "", std::string* problem = nullptr);
 // A sprite of decoded pixels (main thread).
 platform::SpriteRef toSprite(const platform::Bitmap& bitmap, const std::string& source = "");
 

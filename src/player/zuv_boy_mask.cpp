@@ -1,6 +1,6 @@
 // The photo-reveal mask: a closed mask over the stage's hidden picture that the player
 // opens brush by brush, and the picture load.
-#include "platform/core/base64.h"
+#include "photo/slot_picture.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/image_codec.h"
@@ -114,16 +114,10 @@ namespace {
 // picture is reduced while it decodes and never exists at its full size.
 platform::SpriteRef decodeSlot(int slot, const std::string& text, platform::Log& log) {
   if (text.empty()) return nullptr;
-  auto bytes = platform::base64Decode(text);
-  if (!bytes) {
-    log.line("slot " + std::to_string(slot) + ": not a picture");
-    return nullptr;
-  }
   auto decoded =
-      platform::ImageCodec::decode(*bytes, platform::DecodeBudget::shownAt(kPicture, kPicture));
+      slot_picture::decodeBitmap(text, platform::DecodeBudget::shownAt(kPicture, kPicture));
   if (!decoded.image) {
-    log.line("slot " + std::to_string(slot) + ": " + platform::describe(decoded.problem) + " (" +
-             decoded.reason + ")");
+    log.line(slot_picture::problemLine(slot, decoded.problem));
     return nullptr;
   }
   platform::RenderTarget target(kPicture, kPicture);

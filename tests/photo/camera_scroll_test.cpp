@@ -1,6 +1,9 @@
 // The photo list and the save list on the real Menu scene.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "menu_fixture.h"
 #include "platform/core/base64.h"
 #include "platform/render/image_codec.h"
@@ -193,7 +196,29 @@ TEST_F(CameraScrollTest, HostileCountsAndSlotTextLoadSafelyAndWriteNothing) {
     EXPECT_EQ(store.saveCount(), saves);
     EXPECT_EQ(store.entries().size(), snapshot.size());
     EXPECT_EQ(store.getInt(keys::kCameraImageCount, 0), c.count);
+    if (c.count > 0) {
+      // Each slot says why in its own line; the oversized text is refused before decoding.
+      std::string log;
+      for (const std::string& line : engine.log().all()) log += line + "\n";
+      EXPECT_NE(log.find("slot 2: not a picture (not Base64)"), std::string::npos) << log;
+      EXPECT_NE(log.find("slot 3: picture too large (over 8 MB of text)"), std::string::npos);
+      EXPECT_NE(log.find("slot 4: picture too large"), std::string::npos);
+    }
   }
+}
+
+TEST_F(CameraScrollTest, AHugeSlotPictureIsDecodedNearTheButtonsSize) {
+  std::ifstream in(std::string(PEEKSHOT_FIXTURES) + "/images/huge_8192.png", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  store.setString(keys::cameraImage(1), platform::base64Encode(png));
+  auto& list = photoList();
+  menu().OnMenuButtonCameraPhotoPressed();
+  stepUntil([&] { return list.boolIsLoaded; }, 60);
+  ASSERT_NE(list.spritePhotos.at(0), nullptr);
+  // Reduced while it decoded: the full 8192 x 8192 never existed.
+  EXPECT_GE(list.spritePhotos[0]->texture->width(), slot_picture::kPhotoSize);
+  EXPECT_LT(list.spritePhotos[0]->texture->width(), 2 * slot_picture::kPhotoSize);
 }
 
 TEST_F(CameraScrollTest, PickingAPhotoShowsItLargeUntilTheNextClick) {

@@ -28,7 +28,7 @@ TEST_F(MenuScriptTest, FirstStartSeedsEveryEmptySlotATenthOfASecondLater) {
   ASSERT_FALSE(seeded.empty());
   for (int n = 2; n <= 12; ++n) EXPECT_EQ(slot(n), seeded) << n;
   // It is "photo_default" itself, re-encoded at its own size.
-  auto picture = slot_picture::decode(seeded);
+  auto picture = slot_picture::decode(seeded, platform::DecodeBudget{});
   ASSERT_NE(picture, nullptr);
   auto builtin = assets.builtinTexture("photo_default");
   EXPECT_EQ(picture->texture->width(), builtin->width());

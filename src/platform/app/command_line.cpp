@@ -261,8 +261,8 @@ const std::vector<Option>& optionTable() {
         "~/.local/share/peekshot)"},
        [](RunParse& p, const std::string& v) { return (p.o.dataDir = v, std::string()); }},
       {{"--assets", "DIR",
-        "the assets folder (default $PEEKSHOT_ASSETS, else the one the\nbinary was built from, "
-        "else <exe dir>/../share/peekshot/assets)"},
+        "the assets folder (default $PEEKSHOT_ASSETS, else\n<exe dir>/../share/peekshot/assets "
+        "when installed, else the one\nthe binary was built from)"},
        [](RunParse& p, const std::string& v) { return (p.o.assetsDir = v, std::string()); }},
       {{"--input", "FILE", "scripted input, JSON lines (docs/input-script-format.md)"},
        [](RunParse& p, const std::string& v) { return (p.o.inputFile = v, std::string()); }},
@@ -381,6 +381,7 @@ controls:
   move                    drag with the mouse or a finger, arrows or WASD, or a gamepad's
                           left stick
   shoot                   Space, or the gamepad's west face button
+  pause                   P, the Pause key, or the pause button
   back                    Esc (on the title it quits)
   fullscreen              F11 or Alt+Enter
 
