@@ -93,7 +93,9 @@ bool DesktopFileService::createFolder(const std::string& path, std::string* erro
 
 void DesktopFileService::captureScreenshot(const std::string& path) {
   fs::path p(path);
-  m_requests.push_back(p.is_absolute() ? path : (fs::path(m_dataDir) / p).string());
+  std::string full = p.is_absolute() ? path : (fs::path(m_dataDir) / p).string();
+  ++m_newest[full];
+  m_requests.push_back(std::move(full));
 }
 
 std::vector<std::string> DesktopFileService::takeCaptureRequests() {
@@ -107,7 +109,7 @@ void DesktopFileService::captureFailed(const std::string& path, const std::strin
 void DesktopFileService::writeCapture(const std::string& path, Bitmap frame) {
   {
     std::lock_guard lock(m_mutex);
-    m_jobs.push_back({path, std::move(frame)});
+    m_jobs.push_back({path, std::move(frame), m_newest[path]});
   }
   m_wake.notify_one();
 }
@@ -162,7 +164,7 @@ void DesktopFileService::work() {
     if (!temp.empty()) m_unplaced.insert(temp);
     // Both outcomes reach the game on the main thread: the file appears there, whole, or
     // the reason is logged there.
-    m_mainThread.post([this, temp, why, path = job.path] {
+    m_mainThread.post([this, temp, why, path = job.path, request = job.request] {
       if (temp.empty()) {
         captureFailed(path, why);
         return;
@@ -172,6 +174,12 @@ void DesktopFileService::work() {
         m_unplaced.erase(temp);
       }
       std::error_code ec;
+      // A newer capture into the same file is on its way: this older picture must not
+      // appear first and be taken for it (a save asked for just after a share).
+      if (m_newest[path] != request) {
+        fs::remove(temp, ec);
+        return;
+      }
       fs::rename(temp, path, ec);
       if (ec) {
         fs::remove(temp, ec);

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -53,6 +54,8 @@ class DesktopFileService : public FileService {
   struct Job {
     std::string path;
     Bitmap frame;
+    // Which request for `path` this is (see m_newest).
+    uint64_t request = 0;
   };
   void work();
   // Worker thread: encodes and writes `job` under a temporary name; returns that name, or
@@ -63,6 +66,9 @@ class DesktopFileService : public FileService {
   MainThreadQueue& m_mainThread;
   Log& m_log;
   std::vector<std::string> m_requests;
+  // Main thread: per file, the number of captures asked for into it. Only the newest
+  // request's picture is moved into place; an older one still on its way is dropped.
+  std::map<std::string, uint64_t> m_newest;
 
   std::mutex m_mutex;
   std::condition_variable m_wake;

@@ -75,6 +75,28 @@ TEST_F(DesktopFilesTest, ACaptureAppearsWholeOnlyWhenTheMainThreadPlacesIt) {
   EXPECT_TRUE(log.all().empty());
 }
 
+// A share's capture still being written when a save asks for its own into the same file:
+// the share's picture must not appear and be taken for the save's.
+TEST_F(DesktopFilesTest, AnOlderCaptureOnItsWayGivesWayToANewerOneIntoTheSameFile) {
+  DesktopFileService files((dir / "data").string(), queue, log);
+  files.captureScreenshot("screenshot.png");
+  std::string path = files.takeCaptureRequests().at(0);
+  files.writeCapture(path, frame(8, 8));
+  files.settle();
+  files.captureScreenshot("screenshot.png");  // before the first one is placed
+  queue.drain();
+  EXPECT_FALSE(files.fileExists(path));
+  EXPECT_EQ(files.takeCaptureRequests(), std::vector<std::string>{path});
+  files.writeCapture(path, frame(16, 16));
+  files.settle();
+  queue.drain();
+  std::optional<Bitmap> back = ImageCodec::decodeFile(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width, 16);
+  EXPECT_EQ(entries(dir / "data"), std::vector<std::string>{"screenshot.png"});
+  EXPECT_TRUE(log.all().empty());
+}
+
 TEST_F(DesktopFilesTest, AFailedWriteIsLoggedAndNoFileAppears) {
   DesktopFileService files((dir / "data").string(), queue, log);
   std::string path = (dir / "data" / "no-such-folder" / "screenshot.png").string();
