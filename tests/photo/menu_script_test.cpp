@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ads/admob_script.h"
 #include "menu_fixture.h"
 #include "platform/core/base64.h"
 #include "platform/ui/text.h"
@@ -92,6 +93,24 @@ TEST_F(MenuScriptTest, RefusedPermissionKeepsItsTextAndAskingAgainRequestsItAgai
   tap("BUTTON_PERMISSION");
   EXPECT_EQ(permissions.requested(), (std::vector<std::string>{kCamera, kCamera, kCamera}));
   EXPECT_TRUE(menu().PERMISSION_VIEW->activeSelf());
+}
+
+// The ad object lives on from the title; the menu asks it for a banner and an interstitial
+// at its start, and the banner is shown on the menu.
+TEST_F(MenuScriptTest, StartRequestsAdsAndTheBannerIsShown) {
+  platform::Object& ads = engine.createObject("ADMOB", &engine.scenes().persistent());
+  AdmobScript& admob = ads.add<AdmobScript>();
+  engine.initialise(ads);
+  open("Menu");
+  steps(1);
+  // The scene's controller asks for all three ads, the menu once more for two of them.
+  ASSERT_EQ(services.ads.banners.size(), 2u);
+  EXPECT_EQ(services.ads.interstitials.size(), 2u);
+  EXPECT_EQ(services.ads.rewarded.size(), 1u);
+  EXPECT_TRUE(services.ads.banners[0]->destroyed);
+  admob.HideBanner(true);
+  steps(1);
+  EXPECT_TRUE(services.ads.banners.back()->visible);
 }
 
 TEST_F(MenuScriptTest, PanelButtonsShowTheirPanels) {
