@@ -41,6 +41,8 @@ TEST(IncludeRules, TheCoreIncludesNoOtherPlatformFolder) {
   std::vector<Include> includes = includesUnder(kSource / "platform" / "core");
   ASSERT_FALSE(includes.empty());
   for (const Include& inc : includes) {
+    // A path climbing out of the folder would slip past the check below.
+    EXPECT_EQ(inc.target.find(".."), std::string::npos) << inc.file << " includes " << inc.target;
     if (inc.target.rfind("platform/", 0) != 0) continue;
     EXPECT_EQ(inc.target.rfind("platform/core/", 0), 0u) << inc.file << " includes " << inc.target;
   }
