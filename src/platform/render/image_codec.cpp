@@ -206,7 +206,9 @@ class BoxReducer {
 };
 
 Result decodePng(std::span<const uint8_t> bytes, const DecodeBudget& budget) {
-  SpngContext ctx(spng_ctx_new(0));
+  // Every IDAT chunk's CRC is checked (a mismatch is an error), so the stream's own Adler-32
+  // over the inflated rows adds nothing but a fifth of a large picture's decode time.
+  SpngContext ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
   if (!ctx) return fail(DecodeProblem::TooLarge, "no memory for a PNG decoder");
   spng_ctx* c = ctx.get();
   spng_set_image_limits(c, static_cast<uint32_t>(std::max(budget.maxWidth, 1)),
