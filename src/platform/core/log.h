@@ -11,7 +11,8 @@ namespace peekshot::platform {
 // diagnostic line of an enemy, every frame of a long demo) keeps only its newest lines.
 class Log {
  public:
-  static constexpr size_t kKeptLines = 8192;
+  // A few frames of the busiest logging; a long run reaches this early, so its memory is flat.
+  static constexpr size_t kKeptLines = 1024;
   void line(std::string text);
   void setEcho(bool echo) { m_echo = echo; }
   // The lines written since the last call, oldest first (at most the newest 2 x kKeptLines).
