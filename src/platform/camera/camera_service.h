@@ -43,7 +43,8 @@ class CameraTexture {
 class CameraService {
  public:
   virtual ~CameraService() = default;
-  // The cameras present now: main cameras first, then front-facing ones.
+  // The cameras present now. The machine's list puts main cameras first, then front-facing
+  // ones; test cameras keep the order they were given in.
   virtual std::vector<CameraDevice> devices() const = 0;
   // A texture for the named device (the first device for an empty name) at about the
   // requested size; it starts stopped. A device that is missing gives a texture that
