@@ -255,7 +255,8 @@ def permission_panel():
         label("PERMISSION_TEXT", p, [0, 110], [540, 140], "", 21),
         label("PERMISSION_WHY", p, [0, 0], [480, 80],
               "The photo library needs storage,\nthe camera and the microphone.", 22),
-        *text_button("BUTTON_PERMISSION", p, [0, -110], [340, 90], "ASK AGAIN", MENU + "RequestPermission"),
+        *text_button("BUTTON_PERMISSION", p, [0, -90], [340, 90], "ASK AGAIN", MENU + "RequestPermission"),
+        label("PERMISSION_REFUSED", p, [0, -168], [500, 36], "", 19, color=ACCENT),
     ]
 
 
@@ -266,6 +267,7 @@ def menu():
         g.background("bg_menu"),
         g.canvas(),
         g.obj("MENU", g.comp("MenuScript", PERMISSION_VIEW="@PERMISSION_VIEW", PERMISSION_TEXT="@PERMISSION_TEXT",
+                             PERMISSION_REFUSED="@PERMISSION_REFUSED",
                              CAMERA_VIEW="@CAMERA_VIEW", CAMERA_PHOTO_VIEW="@CAMERA_PHOTO_VIEW",
                              SCRIPT_CAMERA_SCROLL_PHOTO="@CAMERA_PHOTO_VIEW", WWW_VIEW="@WWW_VIEW"),
               g.comp("PhotoDropScript", CAMERA_SAVE_VIEW="@CAMERA_SAVE_VIEW",

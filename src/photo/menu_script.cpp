@@ -20,7 +20,8 @@ void MenuScript::describe(platform::Describe<MenuScript>& d) {
       .field("CAMERA_PHOTO_VIEW", &M::CAMERA_PHOTO_VIEW)
       .field("SCRIPT_CAMERA_SCROLL_PHOTO", &M::SCRIPT_CAMERA_SCROLL_PHOTO)
       .field("WWW_VIEW", &M::WWW_VIEW)
-      .field("SCRIPT_ADMOB", &M::SCRIPT_ADMOB);
+      .field("SCRIPT_ADMOB", &M::SCRIPT_ADMOB)
+      .field("PERMISSION_REFUSED", &M::PERMISSION_REFUSED);
   d.method("RequestPermission", &M::RequestPermission)
       .method("OnMenuButtonCameraPressed", &M::OnMenuButtonCameraPressed)
       .method("OnMenuButtonCameraPhotoPressed", &M::OnMenuButtonCameraPhotoPressed)
@@ -49,7 +50,12 @@ const char* MenuScript::firstMissing() const {
 }
 
 void MenuScript::RequestPermission() {
-  if (const char* missing = firstMissing()) engine().services().permissions().request(missing);
+  const char* missing = firstMissing();
+  if (!missing) return;
+  platform::Ref<MenuScript> self(this);
+  engine().services().permissions().request(missing, [self, name = std::string(missing)](bool ok) {
+    if (MenuScript* menu = self.get(); menu && !ok) menu->m_refused = name;
+  });
 }
 
 void MenuScript::update() {
@@ -61,6 +67,7 @@ void MenuScript::update() {
   }
   if (PERMISSION_VIEW) PERMISSION_VIEW->setActive(true);
   if (PERMISSION_TEXT) PERMISSION_TEXT->text = std::string("REQUEST PERMISSION ") + missing;
+  if (PERMISSION_REFUSED) PERMISSION_REFUSED->text = m_refused == missing ? kRefusedLine : "";
 }
 
 platform::Routine MenuScript::LoadPhotoImage() {

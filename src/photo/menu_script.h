@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/component_type.h"
 #include "platform/core/ref.h"
 
@@ -26,6 +28,10 @@ class MenuScript : public platform::Component {
   platform::Ref<CameraScrollPhotoScript> SCRIPT_CAMERA_SCROLL_PHOTO;
   platform::Ref<platform::Object> WWW_VIEW;
   platform::Ref<AdmobScript> SCRIPT_ADMOB;
+  // Optional: a line on the panel once the player has refused the permission it asks for.
+  // An answer lasts for the run, so asking again changes nothing; the line says so.
+  platform::Ref<platform::Text> PERMISSION_REFUSED;
+  static constexpr const char* kRefusedLine = "Refused for this run. Back returns to the title.";
 
   // The chain, in the order it is walked.
   static constexpr const char* kPermissions[] = {
@@ -50,6 +56,8 @@ class MenuScript : public platform::Component {
   platform::Routine LoadPhotoImage();
   // The first permission of the chain that is missing, or null when all are granted.
   const char* firstMissing() const;
+  // The permission the player refused last, if any.
+  std::string m_refused;
 };
 
 }  // namespace peekshot::game

@@ -93,6 +93,19 @@ TEST_F(MenuScriptTest, RefusedPermissionKeepsItsTextAndAskingAgainRequestsItAgai
   tap("BUTTON_PERMISSION");
   EXPECT_EQ(permissions.requested(), (std::vector<std::string>{kCamera, kCamera, kCamera}));
   EXPECT_TRUE(menu().PERMISSION_VIEW->activeSelf());
+  // Once the refusal arrives, the panel says why asking again changes nothing; the line goes
+  // when the panel moves on to the next permission.
+  EXPECT_EQ(menu().PERMISSION_REFUSED->text, "");
+  services.deliver();
+  steps(1);
+  EXPECT_EQ(menu().PERMISSION_REFUSED->text, MenuScript::kRefusedLine);
+  permissions.setAnswer(kCamera, true);
+  permissions.setAnswer(kAudio, false);
+  tap("BUTTON_PERMISSION");
+  services.deliver();
+  steps(1);
+  EXPECT_EQ(menu().PERMISSION_TEXT->text, std::string("REQUEST PERMISSION ") + kAudio);
+  EXPECT_EQ(menu().PERMISSION_REFUSED->text, "");
 }
 
 // The ad object lives on from the title; the menu asks it for a banner and an interstitial
