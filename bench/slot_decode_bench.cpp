@@ -100,11 +100,9 @@ void BM_FrameWithoutDecode(benchmark::State& s) {
   frames(s, false);
 }
 void BM_SlotDecodeAlone(benchmark::State& s) {
-  // As the photo lists decode a slot.
-  const auto kListBudget = platform::DecodeBudget::shownAt(game::slot_picture::kPhotoSize,
-                                                           game::slot_picture::kPhotoSize);
   const std::string photo = noisyPhoto(99);
-  for (auto _ : s) benchmark::DoNotOptimize(game::slot_picture::decode(photo, kListBudget));
+  for (auto _ : s)
+    benchmark::DoNotOptimize(game::slot_picture::decode(photo, game::slot_picture::photoBudget()));
   s.counters["base64_chars"] = static_cast<double>(photo.size());
 }
 BENCHMARK(BM_FrameDecodingASlot)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

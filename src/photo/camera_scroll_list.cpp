@@ -40,9 +40,7 @@ platform::Routine CameraScrollList::LoadPhotoImage() {
     picture = engine().services().assets().builtinSprite("photo_default");
   } else {
     std::string problem;
-    picture = slot_picture::decode(
-        text, platform::DecodeBudget::shownAt(slot_picture::kPhotoSize, slot_picture::kPhotoSize),
-        key, &problem);
+    picture = slot_picture::decode(text, slot_picture::photoBudget(), key, &problem);
     if (!picture) engine().log().line(slot_picture::problemLine(i + 1, problem));
   }
   if (static_cast<size_t>(i) < spritePhotos.size()) {

@@ -23,12 +23,6 @@ void CameraScrollSaveScript::describe(platform::Describe<CameraScrollSaveScript>
       .method("OnButtonClosePressed", &M::OnButtonClosePressed);
 }
 
-namespace {
-// The new photo is one of ours (256 x 256), but it is decoded like any slot.
-const platform::DecodeBudget kBudget =
-    platform::DecodeBudget::shownAt(slot_picture::kPhotoSize, slot_picture::kPhotoSize);
-}  // namespace
-
 std::string CameraScrollSaveScript::savePhotoSummary() const {
   if (!strSavePhoto) return "";
   return std::to_string(strSavePhoto->size()) + " characters of Base64";
@@ -37,7 +31,8 @@ std::string CameraScrollSaveScript::savePhotoSummary() const {
 void CameraScrollSaveScript::LoadPhoto(const std::string& strPhoto) {
   strSavePhoto = strPhoto;
   if (NEW_PHOTO_IMAGE)
-    NEW_PHOTO_IMAGE->sprite = slot_picture::decode(strPhoto, kBudget, "new photo");
+    NEW_PHOTO_IMAGE->sprite =
+        slot_picture::decode(strPhoto, slot_picture::photoBudget(), "new photo");
   beginLoad();
 }
 
@@ -54,7 +49,8 @@ void CameraScrollSaveScript::OnScrollSaveSelected(int intIndex) {
   auto& store = engine().services().store();
   store.setString(keys::cameraImage(intIndex + 1), *strSavePhoto);
   store.save();
-  if (auto picture = slot_picture::decode(*strSavePhoto, kBudget, keys::cameraImage(intIndex + 1)))
+  if (auto picture = slot_picture::decode(*strSavePhoto, slot_picture::photoBudget(),
+                                          keys::cameraImage(intIndex + 1)))
     spritePhotos[i] = picture;
   if (platform::Button* button = BUTTON_PHOTOS[i].get())
     if (auto* image = button->object().get<platform::Image>()) image->sprite = spritePhotos[i];

@@ -52,8 +52,7 @@ DroppedPhoto prepareDroppedPhoto(const std::string& path) {
   bytes.resize(static_cast<size_t>(in.gcount()));
 
   // Decoded for the photo it becomes: a large picture is reduced as it decodes.
-  auto decoded =
-      platform::ImageCodec::decode(bytes, platform::DecodeBudget::shownAt(kPhotoSize, kPhotoSize));
+  auto decoded = platform::ImageCodec::decode(bytes, slot_picture::photoBudget());
   std::optional<platform::Bitmap>& image = decoded.image;
   if (!image || image->width <= 0 || image->height <= 0) {
     return failure(path, decoded.problem == platform::DecodeProblem::TooLarge

@@ -16,6 +16,10 @@ inline constexpr size_t kMaxSlotText = 8u * 1024u * 1024u;
 // The side of the photos the game makes (camera, web, dropped files); the photo lists show
 // slots at about this size, so they decode them for it.
 inline constexpr int kPhotoSize = 256;
+// What decoding a picture for such a photo may cost: a larger one is reduced as it decodes.
+inline platform::DecodeBudget photoBudget() {
+  return platform::DecodeBudget::shownAt(kPhotoSize, kPhotoSize);
+}
 
 // Slot text as pixels, within `budget` (a slot's bytes came from outside: a picture shown
 // small is reduced while it decodes and never exists at its full size). No picture when the

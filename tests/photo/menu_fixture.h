@@ -14,6 +14,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "shell/preference_keys.h"
+#include "support/any_component.h"
 #include "support/game_fixture.h"
 
 namespace peekshot::game {
@@ -24,15 +25,11 @@ class MenuFixture : public test::GameFixture {
   MenuFixture() : loader(assets) { engine.scenes().setSource(&loader); }
 
   MenuScript& menu() { return *engine.findComponent<MenuScript>(); }
-  // The lists live on their (hidden) panels, which lookups among active objects skip.
-  template <class T>
-  T& list() {
-    for (auto& o : engine.objects())
-      if (T* c = o->get<T>()) return *c;
-    throw std::runtime_error("no list in the scene");
+  // The lists live on their (hidden) panels.
+  CameraScrollPhotoScript& photoList() {
+    return test::anyComponent<CameraScrollPhotoScript>(engine);
   }
-  CameraScrollPhotoScript& photoList() { return list<CameraScrollPhotoScript>(); }
-  CameraScrollSaveScript& saveList() { return list<CameraScrollSaveScript>(); }
+  CameraScrollSaveScript& saveList() { return test::anyComponent<CameraScrollSaveScript>(engine); }
 
   void tap(const std::string& name) {
     platform::Object* o = engine.find(name);

@@ -20,6 +20,7 @@
 #include "platform/render/sdl_backend.h"
 #include "platform/runtime/platform_components.h"
 #include "platform/runtime/standard_engine.h"
+#include "support/any_component.h"
 #include "support/hostile_cases.h"
 #include "support/loopback_server.h"
 #include "support/test_pictures.h"
@@ -65,15 +66,9 @@ class WebFixture : public ::testing::Test {
     ASSERT_TRUE(view().object().activeInHierarchy());
   }
 
-  // The view and the save list live on panels that may be hidden, which lookups skip.
-  template <class T>
-  T& component() {
-    for (auto& o : engine.objects())
-      if (T* c = o->get<T>()) return *c;
-    throw std::runtime_error("no such component in the scene");
-  }
-  WWWViewScript& view() { return component<WWWViewScript>(); }
-  CameraScrollSaveScript& saveList() { return component<CameraScrollSaveScript>(); }
+  // The view and the save list live on panels that may be hidden.
+  WWWViewScript& view() { return test::anyComponent<WWWViewScript>(engine); }
+  CameraScrollSaveScript& saveList() { return test::anyComponent<CameraScrollSaveScript>(engine); }
 
   void step() {
     auto begin = std::chrono::steady_clock::now();
