@@ -10,8 +10,9 @@
 #include <string>
 
 #include "bench/timing_reporter.h"
-#include "platform/audio/sdl_mixer_backend.h"
-#include "platform/data/asset_store.h"
+#include "engine/data/asset_store.h"
+#include "os/audio/sdl_mixer_backend.h"
+#include "tests/support/test_codec.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ const char* const kEffects[] = {"sounds/sound_attack.ogg", "sounds/sound_button.
                                 "sounds/sound_dead.ogg", "sounds/sound_hit.ogg",
                                 "sounds/sound_orb.ogg"};
 
-std::unique_ptr<platform::AudioBackend> g_audio;
+std::unique_ptr<engine::AudioBackend> g_audio;
 
-bool loadScene(platform::AssetStore& assets) {
+bool loadScene(engine::AssetStore& assets) {
   bool ok = true;
   for (const char* path : kMusic) ok = assets.audioClip(path) && ok;
   for (const char* path : kEffects) ok = assets.audioClip(path) && ok;
@@ -34,13 +35,13 @@ bool loadScene(platform::AssetStore& assets) {
 
 void BM_FirstSceneAudio(benchmark::State& state) {
   for (auto _ : state) {
-    platform::AssetStore assets(PEEKSHOT_SOURCE_ASSETS, g_audio.get());
+    engine::AssetStore assets(PEEKSHOT_SOURCE_ASSETS, g_audio.get(), &test::codec());
     if (!loadScene(assets)) state.SkipWithError("a clip did not load");
   }
 }
 
 void BM_LaterSceneAudio(benchmark::State& state) {
-  platform::AssetStore assets(PEEKSHOT_SOURCE_ASSETS, g_audio.get());
+  engine::AssetStore assets(PEEKSHOT_SOURCE_ASSETS, g_audio.get(), &test::codec());
   loadScene(assets);
   for (auto _ : state)
     if (!loadScene(assets)) state.SkipWithError("a clip did not load");
@@ -49,7 +50,7 @@ void BM_LaterSceneAudio(benchmark::State& state) {
 void BM_MusicTrackLoadAndStart(benchmark::State& state) {
   std::string file = std::string(PEEKSHOT_SOURCE_ASSETS) + "/" + kMusic[0];
   for (auto _ : state) {
-    platform::AudioClipRef clip = g_audio->loadClip(file);
+    engine::AudioClipRef clip = g_audio->loadClip(file);
     if (!clip) {
       state.SkipWithError("no music");
       break;
@@ -75,7 +76,7 @@ BENCHMARK(BM_EffectLoad)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   std::string error;
-  g_audio = platform::SdlMixerBackend::create(&error);
+  g_audio = os::SdlMixerBackend::create(&error);
   if (!g_audio) {
     std::fprintf(stderr, "no audio device: %s\n", error.c_str());
     return 1;

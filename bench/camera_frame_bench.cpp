@@ -10,19 +10,20 @@
 #include <thread>
 
 #include "bench/timing_reporter.h"
-#include "platform/camera/test_camera_service.h"
-#include "platform/core/main_thread_queue.h"
-#include "platform/render/sdl_backend.h"
-#include "platform/runtime/platform_components.h"
-#include "platform/runtime/standard_engine.h"
-#include "platform/services/service_set.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/raw_image.h"
-#include "platform/ui/rect_transform.h"
+#include "engine/core/main_thread_queue.h"
+#include "engine/engine_components.h"
+#include "engine/services/service_set.h"
+#include "engine/standard_engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "os/camera/test_camera_service.h"
+#include "os/video/sdl_backend.h"
 
 namespace {
 
-using namespace peekshot::platform;
+using namespace peekshot::engine;
+using namespace peekshot::os;
 
 constexpr double kBudgetMs = 1000.0 / 30;
 

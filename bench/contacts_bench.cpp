@@ -12,28 +12,28 @@
 #include <vector>
 
 #include "bench/timing_reporter.h"
-#include "platform/core/engine.h"
-#include "platform/physics/box_collider_2d.h"
-#include "platform/physics/physics.h"
-#include "platform/runtime/standard_engine.h"
-#include "platform/services/service_set.h"
+#include "engine/core/engine.h"
+#include "engine/physics/box_collider_2d.h"
+#include "engine/physics/physics.h"
+#include "engine/services/service_set.h"
+#include "engine/standard_engine.h"
 
 namespace {
 
 using namespace peekshot;
 
 // Counts contacts so the dispatch is not optimised away.
-class Counter : public platform::Component {
+class Counter : public engine::Component {
  public:
   int* hits = nullptr;
-  void onTriggerEnter2D(platform::Object&) override { ++*hits; }
+  void onTriggerEnter2D(engine::Object&) override { ++*hits; }
 };
 
 struct Field {
-  platform::ServiceSet services;
-  platform::StandardEngine engine{services};
-  std::vector<platform::Object*> boxes;
-  std::vector<platform::Vec2> velocity;
+  engine::ServiceSet services;
+  engine::StandardEngine engine{services};
+  std::vector<engine::Object*> boxes;
+  std::vector<engine::Vec2> velocity;
   float side;
   int hits = 0;
 
@@ -41,9 +41,9 @@ struct Field {
     std::mt19937 rng(1);
     std::uniform_real_distribution<float> pos(0, side), speed(-4, 4), size(8, 24);
     for (int i = 0; i < n; ++i) {
-      platform::Object& o = engine.createObject("box");
+      engine::Object& o = engine.createObject("box");
       o.setLocalPosition({pos(rng), pos(rng), 0});
-      o.add<platform::BoxCollider2D>().size = {size(rng), size(rng)};
+      o.add<engine::BoxCollider2D>().size = {size(rng), size(rng)};
       o.add<Counter>().hits = &hits;
       engine.initialise(o);
       boxes.push_back(&o);
@@ -52,7 +52,7 @@ struct Field {
   }
   void frame() {
     for (size_t i = 0; i < boxes.size(); ++i) {
-      platform::Vec3 p = boxes[i]->localPosition();
+      engine::Vec3 p = boxes[i]->localPosition();
       p.x = std::fmod(p.x + velocity[i].x + side, side);
       p.y = std::fmod(p.y + velocity[i].y + side, side);
       boxes[i]->setLocalPosition(p);

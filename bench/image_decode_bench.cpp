@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/image_codec.h"
+#include "engine/services/image_codec.h"
+#include "tests/support/test_codec.h"
 
 namespace {
 
-using peekshot::platform::DecodeBudget;
-using peekshot::platform::ImageCodec;
+using peekshot::engine::DecodeBudget;
+using peekshot::engine::ImageCodec;
 using Bytes = std::vector<uint8_t>;
 
 Bytes hugePng() {
@@ -68,7 +69,7 @@ void decodeForSlot(benchmark::State& state, const Bytes& bytes) {
     std::ofstream("/proc/self/clear_refs") << "5";  // resets the high-water mark
     size_t before = statusKb("VmRSS:");
     state.ResumeTiming();
-    ImageCodec::Result r = ImageCodec::decode(bytes, DecodeBudget::shownAt(512, 512));
+    ImageCodec::Result r = peekshot::test::codec().decode(bytes, DecodeBudget::shownAt(512, 512));
     benchmark::DoNotOptimize(r);
     state.PauseTiming();
     size_t peak = statusKb("VmHWM:");

@@ -25,27 +25,28 @@
 #include <vector>
 
 #include "bench/timing_reporter.h"
-#include "game/demo_pilot.h"
+#include "engine/audio/simulated_audio_backend.h"
+#include "engine/core/engine.h"
+#include "engine/data/asset_store.h"
+#include "engine/data/scene_loader.h"
+#include "engine/engine_components.h"
+#include "engine/input/input.h"
+#include "engine/render/drawable.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_mask.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/services/permissions.h"
+#include "engine/services/preference_store.h"
+#include "engine/services/service_set.h"
+#include "engine/standard_engine.h"
 #include "game/game_components.h"
-#include "platform/audio/simulated_audio_backend.h"
-#include "platform/core/engine.h"
-#include "platform/data/asset_store.h"
-#include "platform/data/scene_loader.h"
-#include "platform/input/input.h"
-#include "platform/render/drawable.h"
-#include "platform/render/render_backend.h"
-#include "platform/render/renderer.h"
-#include "platform/render/sdl_backend.h"
-#include "platform/render/sprite_mask.h"
-#include "platform/render/sprite_renderer.h"
-#include "platform/runtime/platform_components.h"
-#include "platform/runtime/standard_engine.h"
-#include "platform/services/permissions.h"
-#include "platform/services/service_set.h"
-#include "platform/store/preference_store.h"
-#include "player/zuv_boy_script.h"
-#include "shell/main_game_script.h"
-#include "shell/preference_keys.h"
+#include "game/pilot/demo_pilot.h"
+#include "game/player/zuv_boy_script.h"
+#include "game/prefs/preference_keys.h"
+#include "game/shell/main_game_script.h"
+#include "os/video/sdl_backend.h"
+#include "tests/support/test_codec.h"
 
 extern char** environ;
 
@@ -58,23 +59,27 @@ constexpr int kWidth = 640, kHeight = 960;
 
 // A play scene on the software backend, with the demo pilot at hand.
 struct PlayScene {
-  platform::MemoryPreferenceStore store;
-  platform::SimulatedAudioBackend audio;
-  platform::DesktopPermissions permissions;
-  platform::AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio};
-  std::unique_ptr<platform::RenderBackend> backend =
-      platform::createSoftwareBackend(kWidth, kHeight);
-  platform::SceneLoader loader{assets};
-  platform::ServiceSet services;
-  std::unique_ptr<platform::Engine> engine;
+  engine::MemoryPreferenceStore store;
+  engine::SimulatedAudioBackend audio;
+  engine::DesktopPermissions permissions;
+  engine::AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio, &test::codec()};
+  std::unique_ptr<engine::RenderBackend> backend = os::createSoftwareBackend(kWidth, kHeight);
+  engine::SceneLoader loader{assets};
+  engine::ServiceSet services;
+  std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<game::DemoPilot> pilot;
 
   explicit PlayScene(const char* scene) {
     if (!backend) return;
-    services.store(store).audio(audio).permissions(permissions).assets(assets);
-    engine = std::make_unique<platform::StandardEngine>(services, 1, backend.get());
+    services.store(store)
+        .audio(audio)
+        .permissions(permissions)
+        .assets(assets)
+        .image(peekshot::test::codec())
+        .text(peekshot::test::text());
+    engine = std::make_unique<engine::StandardEngine>(services, 1, backend.get());
     engine->log().setEcho(false);
-    platform::registerPlatformComponents(engine->registry());
+    engine::registerPlatformComponents(engine->registry());
     game::registerGameComponents(engine->registry());
     engine->scenes().setSource(&loader);
     // Enough extra lives that a death never ends a run.
@@ -82,7 +87,7 @@ struct PlayScene {
     open(scene);
   }
   void open(const char* scene) {
-    engine->scenes().load(scene, platform::LoadMode::Single);
+    engine->scenes().load(scene, engine::LoadMode::Single);
     engine->scenes().process();
     pilot = std::make_unique<game::DemoPilot>(*engine);
   }
@@ -92,7 +97,7 @@ struct PlayScene {
     engine->step();
   }
   bool playing(const char* scene) {
-    platform::Scene* active = engine->scenes().active();
+    engine::Scene* active = engine->scenes().active();
     auto* game = engine->findComponent<game::MainGameScript>();
     return active && active->name() == scene && game && !game->STOP;
   }
@@ -109,25 +114,25 @@ void reveal(benchmark::State& state, bool wholePicture) {
   }
   for (int i = 0; i < 5; ++i) scene.engine->step();  // the picture loads
   auto* boy = scene.engine->findComponent<game::ZUVBoyScript>();
-  platform::Object* content = scene.engine->find("BG_CONTENT");
-  platform::Object* maskObject = scene.engine->find("BG_MASK");
+  engine::Object* content = scene.engine->find("BG_CONTENT");
+  engine::Object* maskObject = scene.engine->find("BG_MASK");
   if (!boy || !content || !maskObject || !boy->textureBGPixels) {
     state.SkipWithError("no play scene");
     return;
   }
   // Freeze the actors, and keep a finished picture from opening the next stage.
   scene.engine->findComponent<game::MainGameScript>()->STOP = true;
-  auto* picture = content->get<platform::SpriteRenderer>();
-  auto* mask = maskObject->get<platform::SpriteMask>();
-  platform::MaskedSpriteCache cache;
+  auto* picture = content->get<engine::SpriteRenderer>();
+  auto* mask = maskObject->get<engine::SpriteMask>();
+  engine::MaskedSpriteCache cache;
   // Only its world-to-pixel mapping is used, so any texture stands in for the white one.
-  platform::RenderContext ctx(*scene.engine, *scene.backend, *picture->sprite->texture);
-  platform::ScreenPlacement screen{ctx.worldToPixels(), kWidth, kHeight};
+  engine::RenderContext ctx(*scene.engine, *scene.backend, *picture->sprite->texture);
+  engine::ScreenPlacement screen{ctx.worldToPixels(), kWidth, kHeight};
   auto composeAndUpload = [&] {
-    platform::Texture* t = cache.compose(picture->sprite, picture->drawMatrix(), *mask,
-                                         maskObject->worldMatrix(), true, &screen);
+    engine::Texture* t = cache.compose(picture->sprite, picture->drawMatrix(), *mask,
+                                       maskObject->worldMatrix(), true, &screen);
     if (!t) return false;
-    platform::QuadDraw q{t, {0, 0, 1, 1}, {0, 0}, {1, 0}, {0, 1}};
+    engine::QuadDraw q{t, {0, 0, 1, 1}, {0, 0}, {1, 0}, {0, 1}};
     scene.backend->draw(q);
     return true;
   };
@@ -144,7 +149,7 @@ void reveal(benchmark::State& state, bool wholePicture) {
   for (auto _ : state) {
     int cell = i % (kCells * kCells);
     if (cell == 0 && i > 0) {
-      std::fill(boy->COLOR_BG_PIXELs.begin(), boy->COLOR_BG_PIXELs.end(), platform::Color{});
+      std::fill(boy->COLOR_BG_PIXELs.begin(), boy->COLOR_BG_PIXELs.end(), engine::Color{});
       boy->textureBGPixels->fill({0, 0, 0, 0});
       boy->textureBGPixels->apply();
       boy->intTarget = 0;
@@ -187,7 +192,7 @@ void BM_FrameDrawOnly(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 300; ++i) scene.frame();  // fly in, reveal a part
-  platform::Renderer& renderer = *scene.engine->renderer();
+  engine::Renderer& renderer = *scene.engine->renderer();
   for (auto _ : state) {
     renderer.render();
     renderer.present();
@@ -198,27 +203,26 @@ BENCHMARK(BM_FrameDrawOnly)->Unit(benchmark::kMicrosecond);
 // The two translucent HUD bands of the play scenes (640 x 160 each), drawn the old way (a
 // stretched, tinted white texel through the copy path) and through the backend's fill.
 void hudBands(benchmark::State& state, bool fill) {
-  std::unique_ptr<platform::RenderBackend> backend =
-      platform::createSoftwareBackend(kWidth, kHeight);
+  std::unique_ptr<engine::RenderBackend> backend = os::createSoftwareBackend(kWidth, kHeight);
   if (!backend) {
     state.SkipWithError("no software backend");
     return;
   }
-  platform::ServiceSet services;
-  platform::StandardEngine engine(services, 1, backend.get());
+  engine::ServiceSet services;
+  engine::StandardEngine engine(services, 1, backend.get());
   engine.setScreen({kWidth, kHeight});
-  platform::Texture white(1, 1);
-  white.fill(platform::Color::white());
+  engine::Texture white(1, 1);
+  white.fill(engine::Color::white());
   white.apply();
-  white.setFilter(platform::FilterMode::Point);
-  platform::RenderContext ctx(engine, *backend, white);
-  const platform::Color band{0.06f, 0.05f, 0.18f, 0.55f};
+  white.setFilter(engine::FilterMode::Point);
+  engine::RenderContext ctx(engine, *backend, white);
+  const engine::Color band{0.06f, 0.05f, 0.18f, 0.55f};
   float k = 1 / engine.pixelsPerUnit();
-  platform::Affine2 world{k, 0, 0, k, 0, 0};
-  const platform::Rect top{-320, 320, 640, 160}, bottom{-320, -480, 640, 160};
+  engine::Affine2 world{k, 0, 0, k, 0, 0};
+  const engine::Rect top{-320, 320, 640, 160}, bottom{-320, -480, 640, 160};
   backend->beginFrame({0.3f, 0.5f, 0.7f, 1});
   for (auto _ : state) {
-    for (const platform::Rect& r : {top, bottom}) {
+    for (const engine::Rect& r : {top, bottom}) {
       if (fill)
         ctx.fillRect(r, world, band);
       else
@@ -246,22 +250,21 @@ void hiddenPicture(benchmark::State& state, bool onScreen) {
   }
   for (int i = 0; i < 5; ++i) scene.engine->step();
   auto* boy = scene.engine->findComponent<game::ZUVBoyScript>();
-  platform::Object* content = scene.engine->find("BG_CONTENT");
-  platform::Object* maskObject = scene.engine->find("BG_MASK");
+  engine::Object* content = scene.engine->find("BG_CONTENT");
+  engine::Object* maskObject = scene.engine->find("BG_MASK");
   if (!boy || !content || !maskObject || !boy->textureBGPixels) {
     state.SkipWithError("no play scene");
     return;
   }
-  boy->textureBGPixels->fill(platform::Color::white());
+  boy->textureBGPixels->fill(engine::Color::white());
   boy->textureBGPixels->apply();
-  auto* picture = content->get<platform::SpriteRenderer>();
-  auto* mask = maskObject->get<platform::SpriteMask>();
-  platform::RenderContext ctx(*scene.engine, *scene.backend, *picture->sprite->texture);
-  platform::ScreenPlacement screen{ctx.worldToPixels(), kWidth, kHeight};
-  platform::MaskedSpriteCache cache;
-  platform::Texture* t =
-      cache.compose(picture->sprite, picture->drawMatrix(), *mask, maskObject->worldMatrix(), true,
-                    onScreen ? &screen : nullptr);
+  auto* picture = content->get<engine::SpriteRenderer>();
+  auto* mask = maskObject->get<engine::SpriteMask>();
+  engine::RenderContext ctx(*scene.engine, *scene.backend, *picture->sprite->texture);
+  engine::ScreenPlacement screen{ctx.worldToPixels(), kWidth, kHeight};
+  engine::MaskedSpriteCache cache;
+  engine::Texture* t = cache.compose(picture->sprite, picture->drawMatrix(), *mask,
+                                     maskObject->worldMatrix(), true, onScreen ? &screen : nullptr);
   if (!t) {
     state.SkipWithError("the picture does not compose");
     return;
@@ -269,11 +272,10 @@ void hiddenPicture(benchmark::State& state, bool onScreen) {
   scene.backend->beginFrame({0, 0, 0, 1});
   for (auto _ : state) {
     if (onScreen)
-      cache.drawOnScreen(*scene.backend, platform::Color::white());
+      cache.drawOnScreen(*scene.backend, engine::Color::white());
     else
-      ctx.drawRegion(*t, {0, 0, t->width(), t->height()},
-                     platform::spriteLocalRect(*picture->sprite), picture->drawMatrix(),
-                     platform::Color::white());
+      ctx.drawRegion(*t, {0, 0, t->width(), t->height()}, engine::spriteLocalRect(*picture->sprite),
+                     picture->drawMatrix(), engine::Color::white());
     scene.backend->present();
   }
 }

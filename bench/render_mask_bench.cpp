@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "bench/timing_reporter.h"
-#include "platform/render/sdl_backend.h"
+#include "os/video/sdl_backend.h"
 
 namespace {
 
-using peekshot::platform::createSoftwareBackend;
-using peekshot::platform::QuadDraw;
-using peekshot::platform::RenderBackend;
-using peekshot::platform::Texture;
+using peekshot::engine::QuadDraw;
+using peekshot::engine::RenderBackend;
+using peekshot::engine::Texture;
+using peekshot::os::createSoftwareBackend;
 
 constexpr int kTextureSize = 512;
 constexpr int kBlock = 32;

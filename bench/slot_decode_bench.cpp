@@ -10,56 +10,62 @@
 #include <string>
 
 #include "bench/timing_reporter.h"
+#include "engine/audio/simulated_audio_backend.h"
+#include "engine/core/engine.h"
+#include "engine/data/asset_store.h"
+#include "engine/data/scene_loader.h"
+#include "engine/engine_components.h"
+#include "engine/services/permissions.h"
+#include "engine/services/preference_store.h"
+#include "engine/services/service_set.h"
+#include "engine/standard_engine.h"
 #include "game/game_components.h"
-#include "photo/camera_scroll_photo_script.h"
-#include "photo/menu_script.h"
-#include "photo/slot_picture.h"
-#include "platform/audio/simulated_audio_backend.h"
-#include "platform/core/engine.h"
-#include "platform/data/asset_store.h"
-#include "platform/data/scene_loader.h"
-#include "platform/render/sdl_backend.h"
-#include "platform/runtime/platform_components.h"
-#include "platform/runtime/standard_engine.h"
-#include "platform/services/permissions.h"
-#include "platform/services/service_set.h"
-#include "platform/store/preference_store.h"
-#include "shell/preference_keys.h"
+#include "game/photo/camera_scroll_photo_script.h"
+#include "game/photo/menu_script.h"
+#include "game/photo/slot_picture.h"
+#include "game/prefs/preference_keys.h"
+#include "os/video/sdl_backend.h"
+#include "tests/support/test_codec.h"
 
 namespace {
 
 using namespace peekshot;
 
 std::string noisyPhoto(uint32_t seed) {
-  platform::Bitmap b;
+  engine::Bitmap b;
   b.width = b.height = 256;
   b.rgba.resize(256 * 256 * 4);
   for (auto& byte : b.rgba)
     byte = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
-  return game::slot_picture::encode(b);
+  return game::slot_picture::encode(test::codec(), b);
 }
 
 struct MenuScene {
-  platform::MemoryPreferenceStore store;
-  platform::SimulatedAudioBackend audio;
-  platform::DesktopPermissions permissions;
-  platform::AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio};
-  std::unique_ptr<platform::RenderBackend> backend = platform::createSoftwareBackend(640, 960);
-  platform::SceneLoader loader{assets};
-  platform::ServiceSet services;
-  std::unique_ptr<platform::Engine> engine;
+  engine::MemoryPreferenceStore store;
+  engine::SimulatedAudioBackend audio;
+  engine::DesktopPermissions permissions;
+  engine::AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio, &test::codec()};
+  std::unique_ptr<engine::RenderBackend> backend = os::createSoftwareBackend(640, 960);
+  engine::SceneLoader loader{assets};
+  engine::ServiceSet services;
+  std::unique_ptr<engine::Engine> engine;
   game::CameraScrollPhotoScript* list = nullptr;
 
   MenuScene() {
     for (int n = 1; n <= 12; ++n) store.setString(game::keys::cameraImage(n), noisyPhoto(n));
     store.setInt(game::keys::kCameraImageCount, 12);
-    services.store(store).audio(audio).permissions(permissions).assets(assets);
-    engine = std::make_unique<platform::StandardEngine>(services, 1, backend.get());
+    services.store(store)
+        .audio(audio)
+        .permissions(permissions)
+        .assets(assets)
+        .image(peekshot::test::codec())
+        .text(peekshot::test::text());
+    engine = std::make_unique<engine::StandardEngine>(services, 1, backend.get());
     engine->log().setEcho(false);
-    platform::registerPlatformComponents(engine->registry());
+    engine::registerPlatformComponents(engine->registry());
     game::registerGameComponents(engine->registry());
     engine->scenes().setSource(&loader);
-    engine->scenes().load("Menu", platform::LoadMode::Single);
+    engine->scenes().load("Menu", engine::LoadMode::Single);
     engine->scenes().process();
     for (int i = 0; i < 6; ++i) engine->step();
     engine->findComponent<game::MenuScript>()->OnMenuButtonCameraPhotoPressed();
@@ -102,7 +108,8 @@ void BM_FrameWithoutDecode(benchmark::State& s) {
 void BM_SlotDecodeAlone(benchmark::State& s) {
   const std::string photo = noisyPhoto(99);
   for (auto _ : s)
-    benchmark::DoNotOptimize(game::slot_picture::decode(photo, game::slot_picture::photoBudget()));
+    benchmark::DoNotOptimize(
+        game::slot_picture::decode(test::codec(), photo, game::slot_picture::photoBudget()));
   s.counters["base64_chars"] = static_cast<double>(photo.size());
 }
 BENCHMARK(BM_FrameDecodingASlot)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -6,17 +6,19 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/engine.h"
-#include "platform/physics/box_collider_2d.h"
-#include "platform/render/render_backend.h"
-#include "platform/render/sdl_backend.h"
-#include "platform/render/sprite_mask.h"
-#include "platform/render/sprite_renderer.h"
-#include "platform/runtime/platform_components.h"
-#include "platform/runtime/standard_engine.h"
-#include "platform/services/service_set.h"
+#include "engine/core/engine.h"
+#include "engine/engine_components.h"
+#include "engine/physics/box_collider_2d.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/sprite_mask.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/services/service_set.h"
+#include "engine/standard_engine.h"
+#include "os/video/sdl_backend.h"
 
-namespace peekshot::platform {
+namespace peekshot::engine {
+
+using namespace os;
 namespace {
 
 // Bounces inside the 640 x 960 area.
@@ -121,6 +123,6 @@ void BM_FrameWithMaskReveal(benchmark::State& state) {
 BENCHMARK(BM_FrameWithMaskReveal)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace peekshot::platform
+}  // namespace peekshot::engine
 
 BENCHMARK_MAIN();

@@ -14,22 +14,23 @@
 #include <string>
 #include <vector>
 
-#include "game/demo_pilot.h"
+#include "engine/audio/simulated_audio_backend.h"
+#include "engine/core/engine.h"
+#include "engine/data/asset_store.h"
+#include "engine/data/scene_loader.h"
+#include "engine/engine_components.h"
+#include "engine/input/input.h"
+#include "engine/render/render_backend.h"
+#include "engine/services/permissions.h"
+#include "engine/services/preference_store.h"
+#include "engine/services/service_set.h"
+#include "engine/standard_engine.h"
 #include "game/game_components.h"
-#include "platform/audio/simulated_audio_backend.h"
-#include "platform/core/engine.h"
-#include "platform/data/asset_store.h"
-#include "platform/data/scene_loader.h"
-#include "platform/input/input.h"
-#include "platform/render/render_backend.h"
-#include "platform/render/sdl_backend.h"
-#include "platform/runtime/platform_components.h"
-#include "platform/runtime/standard_engine.h"
-#include "platform/services/permissions.h"
-#include "platform/services/service_set.h"
-#include "platform/store/preference_store.h"
-#include "shell/main_game_script.h"
-#include "shell/preference_keys.h"
+#include "game/pilot/demo_pilot.h"
+#include "game/prefs/preference_keys.h"
+#include "game/shell/main_game_script.h"
+#include "os/video/sdl_backend.h"
+#include "tests/support/test_codec.h"
 
 namespace {
 
@@ -43,12 +44,17 @@ constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
 class PlayedStage {
  public:
   explicit PlayedStage(bool render) {
-    if (render) m_backend = platform::createSoftwareBackend(640, 960, &error);
+    if (render) m_backend = os::createSoftwareBackend(640, 960, &error);
     if (render && !m_backend) return;
-    m_services.store(m_store).audio(m_audio).permissions(m_permissions).assets(m_assets);
-    m_engine = std::make_unique<platform::StandardEngine>(m_services, 1, m_backend.get());
+    m_services.store(m_store)
+        .audio(m_audio)
+        .permissions(m_permissions)
+        .assets(m_assets)
+        .image(peekshot::test::codec())
+        .text(peekshot::test::text());
+    m_engine = std::make_unique<engine::StandardEngine>(m_services, 1, m_backend.get());
     m_engine->log().setEcho(false);
-    platform::registerPlatformComponents(m_engine->registry());
+    engine::registerPlatformComponents(m_engine->registry());
     game::registerGameComponents(m_engine->registry());
     m_engine->scenes().setSource(&m_loader);
     // Enough extra lives that a death never ends the run.
@@ -57,7 +63,7 @@ class PlayedStage {
   }
 
   bool ready() const { return m_engine != nullptr; }
-  platform::Engine& engine() { return *m_engine; }
+  engine::Engine& engine() { return *m_engine; }
 
   void frame() {
     m_engine->input().beginFrame();
@@ -68,13 +74,13 @@ class PlayedStage {
   // Whether the stage still plays: a completed picture (or a game over) stops it and,
   // 50 frames later, opens another scene.
   bool playing() {
-    platform::Scene* active = m_engine->scenes().active();
+    engine::Scene* active = m_engine->scenes().active();
     auto* game = m_engine->findComponent<game::MainGameScript>();
     return active && active->name() == kScene && game && !game->STOP;
   }
 
   void reopen() {
-    m_engine->scenes().load(kScene, platform::LoadMode::Single);
+    m_engine->scenes().load(kScene, engine::LoadMode::Single);
     m_engine->scenes().process();
     m_pilot = std::make_unique<game::DemoPilot>(*m_engine);
     for (int i = 0; i < kWarmUpFrames; ++i) frame();
@@ -83,14 +89,14 @@ class PlayedStage {
   std::string error;
 
  private:
-  platform::MemoryPreferenceStore m_store;
-  platform::SimulatedAudioBackend m_audio;
-  platform::DesktopPermissions m_permissions;
-  platform::AssetStore m_assets{PEEKSHOT_SOURCE_ASSETS, &m_audio};
-  platform::SceneLoader m_loader{m_assets};
-  platform::ServiceSet m_services;
-  std::unique_ptr<platform::RenderBackend> m_backend;
-  std::unique_ptr<platform::Engine> m_engine;
+  engine::MemoryPreferenceStore m_store;
+  engine::SimulatedAudioBackend m_audio;
+  engine::DesktopPermissions m_permissions;
+  engine::AssetStore m_assets{PEEKSHOT_SOURCE_ASSETS, &m_audio, &peekshot::test::codec()};
+  engine::SceneLoader m_loader{m_assets};
+  engine::ServiceSet m_services;
+  std::unique_ptr<engine::RenderBackend> m_backend;
+  std::unique_ptr<engine::Engine> m_engine;
   std::unique_ptr<game::DemoPilot> m_pilot;
 };
 

@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/base64.h"
-#include "platform/core/log.h"
-#include "platform/store/sqlite_preference_store.h"
+#include "engine/core/base64.h"
+#include "engine/core/log.h"
+#include "os/store/sqlite_preference_store.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using peekshot::platform::Log;
-using peekshot::platform::PreferenceStore;
-using peekshot::platform::SqlitePreferenceStore;
+using peekshot::engine::Log;
+using peekshot::engine::PreferenceStore;
+using peekshot::os::SqlitePreferenceStore;
 
 fs::path g_dir;
 
@@ -37,7 +37,7 @@ const std::vector<std::string>& photoSlots() {
     for (int slot = 0; slot < 12; ++slot) {
       std::vector<uint8_t> bytes(90 * 1024);
       for (auto& byte : bytes) byte = static_cast<uint8_t>(random());
-      out.push_back(peekshot::platform::base64Encode(bytes));
+      out.push_back(peekshot::engine::base64Encode(bytes));
     }
     return out;
   }();

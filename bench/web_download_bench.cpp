@@ -23,15 +23,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine/data/scene_loader.h"
+#include "engine/engine_components.h"
+#include "engine/render/render_backend.h"
+#include "engine/standard_engine.h"
 #include "game/game_components.h"
-#include "photo/menu_script.h"
-#include "photo/www_view_script.h"
-#include "platform/data/scene_loader.h"
-#include "platform/net/curl_http_client.h"
-#include "platform/render/render_backend.h"
-#include "platform/render/sdl_backend.h"
-#include "platform/runtime/platform_components.h"
-#include "platform/runtime/standard_engine.h"
+#include "game/photo/menu_script.h"
+#include "game/photo/www_view_script.h"
+#include "os/http/curl_http_client.h"
+#include "os/video/sdl_backend.h"
 #include "support/hostile_cases.h"
 #include "support/loopback_server.h"
 #include "support/test_services.h"
@@ -60,11 +60,11 @@ long baseline() {
 // The Menu scene with the web view shown, on the real client.
 struct WebScene {
   explicit WebScene(bool draw)
-      : backend(draw ? platform::createSoftwareBackend(640, 960) : nullptr),
+      : backend(draw ? os::createSoftwareBackend(640, 960) : nullptr),
         engine(services, 1, backend.get()),
         loader(services.assets) {
     services.http.target = &http;
-    platform::registerPlatformComponents(engine.registry());
+    engine::registerPlatformComponents(engine.registry());
     game::registerGameComponents(engine.registry());
     engine.scenes().setSource(&loader);
     engine.log().setEcho(false);
@@ -72,7 +72,7 @@ struct WebScene {
       services.deliver();
       http.pump();
     });
-    engine.scenes().load("Menu", platform::LoadMode::Single);
+    engine.scenes().load("Menu", engine::LoadMode::Single);
     engine.scenes().process();
     for (int i = 0; i < 8; ++i) engine.step();
     engine.findComponent<game::MenuScript>()->OnMenuButtonWWWPressed();
@@ -91,10 +91,10 @@ struct WebScene {
 
   test::LoopbackServer server;
   test::TestServices services;
-  platform::CurlHttpClient http{services.mainThread, test::hostileLimits()};
-  std::unique_ptr<platform::RenderBackend> backend;
-  platform::StandardEngine engine;
-  platform::SceneLoader loader;
+  os::CurlHttpClient http{services.mainThread, test::hostileLimits()};
+  std::unique_ptr<engine::RenderBackend> backend;
+  engine::StandardEngine engine;
+  engine::SceneLoader loader;
   game::WWWViewScript* view = nullptr;
 };
 

@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app/input_script.h"
-#include "platform/core/engine.h"
-#include "platform/runtime/standard_engine.h"
-#include "platform/services/service_set.h"
-#include "platform/store/preference_store.h"
+#include "app/input_script.h"
+#include "engine/core/engine.h"
+#include "engine/services/preference_store.h"
+#include "engine/services/service_set.h"
+#include "engine/standard_engine.h"
 
-using namespace peekshot::platform;
+using namespace peekshot::engine;
+using namespace peekshot::app;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

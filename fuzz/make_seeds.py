@@ -50,7 +50,7 @@ def one_pixel_with_bad_length(kind: bytes, data: bytes) -> bytes:
 
 
 def tiny_jpeg() -> bytes:
-    header = (root / "tests/platform/render/tiny_jpeg.h").read_text()
+    header = (root / "tests/os/image/tiny_jpeg.h").read_text()
     body = header[header.index("{"):header.index("}")]
     return bytes(int(v, 16) for v in re.findall(r"0x([0-9a-f]{2})", body))
 

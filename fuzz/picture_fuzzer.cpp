@@ -4,17 +4,18 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/core/base64.h"
-#include "platform/render/image_codec.h"
+#include "engine/core/base64.h"
+#include "engine/services/image_codec.h"
+#include "os/image/png_jpeg_codec.h"
 
-using peekshot::platform::DecodeBudget;
-using peekshot::platform::DecodeProblem;
-using peekshot::platform::ImageCodec;
+using peekshot::engine::DecodeBudget;
+using peekshot::engine::DecodeProblem;
+using peekshot::engine::ImageCodec;
 
 namespace {
 
 void decodeChecked(std::span<const uint8_t> bytes, const DecodeBudget& budget) {
-  ImageCodec::Result r = ImageCodec::decode(bytes, budget);
+  ImageCodec::Result r = peekshot::os::PngJpegCodec().decode(bytes, budget);
   if (r.image) {
     const auto& img = *r.image;
     bool sane = img.width > 0 && img.height > 0 && img.width <= budget.maxWidth &&
@@ -40,7 +41,7 @@ DecodeBudget fuzzBudget(int shown) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::span<const uint8_t> raw(data, size);
-  if (auto bytes = peekshot::platform::base64Decode(text)) {
+  if (auto bytes = peekshot::engine::base64Decode(text)) {
     decodeChecked(*bytes, fuzzBudget(512));  // a slot behind the mask
     decodeChecked(*bytes, fuzzBudget(256));  // a list button
   } else {

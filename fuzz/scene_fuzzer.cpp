@@ -10,16 +10,17 @@
 #include <string>
 #include <string_view>
 
+#include "engine/data/asset_store.h"
+#include "engine/data/scene_loader.h"
+#include "engine/engine_components.h"
+#include "engine/services/preference_store.h"
+#include "engine/services/service_set.h"
+#include "engine/standard_engine.h"
 #include "game/game_components.h"
-#include "platform/data/asset_store.h"
-#include "platform/data/scene_loader.h"
-#include "platform/runtime/platform_components.h"
-#include "platform/runtime/standard_engine.h"
-#include "platform/services/service_set.h"
-#include "platform/store/preference_store.h"
+#include "os/image/png_jpeg_codec.h"
 #include "scratch_folder.h"
 
-using namespace peekshot::platform;
+using namespace peekshot::engine;
 namespace fs = std::filesystem;
 
 namespace {
@@ -56,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write(root() / "templates" / "fuzz.json", templ);
 
   MemoryPreferenceStore store;
-  AssetStore assets(root().string(), nullptr);
+  static const peekshot::os::PngJpegCodec codec;
+  AssetStore assets(root().string(), nullptr, &codec);
   ServiceSet services;
   StandardEngine engine(services.store(store).assets(assets));
   engine.log().setEcho(false);

@@ -9,11 +9,12 @@
 #include <fstream>
 #include <string>
 
-#include "platform/core/log.h"
-#include "platform/store/sqlite_preference_store.h"
+#include "engine/core/log.h"
+#include "os/store/sqlite_preference_store.h"
 #include "scratch_folder.h"
 
-using namespace peekshot::platform;
+using namespace peekshot::engine;
+using namespace peekshot::os;
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,22 +1,21 @@
 #include <memory>
 
-#include "game/demo_pilot.h"
+#include "app/runner.h"
+#include "engine/core/engine.h"
+#include "engine/engine_components.h"
 #include "game/game_components.h"
-#include "platform/app/runner.h"
-#include "platform/core/engine.h"
-#include "platform/runtime/platform_components.h"
+#include "game/pilot/demo_pilot.h"
 
 int main(int argc, char** argv) {
   using namespace peekshot;
-  return platform::runMain(argc, argv,
-                           [](platform::Engine& engine, const platform::RunOptions& options) {
-                             platform::registerPlatformComponents(engine.registry());
-                             game::registerGameComponents(engine.registry());
-                             if (options.demo) {
-                               // The pilot feeds each frame's input from the frame hook, before the
-                               // engine reads it.
-                               auto pilot = std::make_shared<game::DemoPilot>(engine);
-                               engine.addFrameHook([pilot] { pilot->drive(); });
-                             }
-                           });
+  return app::runMain(argc, argv, [](engine::Engine& engine, const app::RunOptions& options) {
+    engine::registerPlatformComponents(engine.registry());
+    game::registerGameComponents(engine.registry());
+    if (options.demo) {
+      // The pilot feeds each frame's input from the frame hook, before the
+      // engine reads it.
+      auto pilot = std::make_shared<game::DemoPilot>(engine);
+      engine.addFrameHook([pilot] { pilot->drive(); });
+    }
+  });
 }

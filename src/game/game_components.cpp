@@ -1,30 +1,30 @@
 #include "game/game_components.h"
 
-#include "ads/admob_script.h"
-#include "audio/music_player_script.h"
-#include "audio/sound_player_script.h"
-#include "photo/camera_scroll_photo_script.h"
-#include "photo/camera_scroll_save_script.h"
-#include "photo/camera_view_menu_script.h"
-#include "photo/menu_script.h"
-#include "photo/panel_script.h"
-#include "photo/photo_drop_script.h"
-#include "photo/www_view_script.h"
-#include "platform/core/component_registry.h"
-#include "player/touch_canvas_script.h"
-#include "player/zuv_boy_script.h"
-#include "share/native_share.h"
-#include "share/screen_capture_script.h"
-#include "shell/first_play_hint_script.h"
-#include "shell/locked_button_script.h"
-#include "shell/main_game_script.h"
-#include "shell/pause_overlay_script.h"
-#include "shell/settings_script.h"
-#include "stage/stage_components.h"
+#include "engine/core/component_registry.h"
+#include "game/ads/admob_script.h"
+#include "game/audio/music_player_script.h"
+#include "game/audio/sound_player_script.h"
+#include "game/photo/camera_scroll_photo_script.h"
+#include "game/photo/camera_scroll_save_script.h"
+#include "game/photo/camera_view_menu_script.h"
+#include "game/photo/menu_script.h"
+#include "game/photo/panel_script.h"
+#include "game/photo/photo_drop_script.h"
+#include "game/photo/www_view_script.h"
+#include "game/player/touch_canvas_script.h"
+#include "game/player/zuv_boy_script.h"
+#include "game/share/native_share.h"
+#include "game/share/screen_capture_script.h"
+#include "game/shell/first_play_hint_script.h"
+#include "game/shell/locked_button_script.h"
+#include "game/shell/main_game_script.h"
+#include "game/shell/pause_overlay_script.h"
+#include "game/shell/settings_script.h"
+#include "game/stage/stage_components.h"
 
 namespace peekshot::game {
 
-void registerGameComponents(platform::ComponentRegistry& registry) {
+void registerGameComponents(engine::ComponentRegistry& registry) {
   // Game shell.
   registry.add<MainGameScript>("MainGameScript");
   registry.add<PauseOverlayScript>("PauseOverlayScript");

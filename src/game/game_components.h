@@ -1,12 +1,12 @@
 #pragma once
 
-namespace peekshot::platform {
+namespace peekshot::engine {
 class ComponentRegistry;
-}
+}  // namespace peekshot::engine
 
 namespace peekshot::game {
 
 // Registers every component of the game, subsystem by subsystem.
-void registerGameComponents(platform::ComponentRegistry& registry);
+void registerGameComponents(engine::ComponentRegistry& registry);
 
 }  // namespace peekshot::game

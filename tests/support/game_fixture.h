@@ -5,20 +5,20 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/simulated_audio_backend.h"
+#include "engine/data/asset_store.h"
+#include "engine/engine_components.h"
+#include "engine/services/permissions.h"
+#include "engine/services/preference_store.h"
+#include "engine/standard_engine.h"
 #include "game/game_components.h"
-#include "platform/audio/simulated_audio_backend.h"
-#include "platform/data/asset_store.h"
-#include "platform/runtime/platform_components.h"
-#include "platform/runtime/standard_engine.h"
-#include "platform/services/permissions.h"
-#include "platform/store/preference_store.h"
 #include "support/func_scene_source.h"
 #include "support/test_services.h"
 
 namespace peekshot::test {
 
 // A clip of a given length that needs no file.
-class FakeClip : public platform::AudioClip {
+class FakeClip : public engine::AudioClip {
  public:
   explicit FakeClip(double seconds, std::string name = "fake") {
     m_duration = seconds;
@@ -31,14 +31,14 @@ class FakeClip : public platform::AudioClip {
 class GameFixture : public ::testing::Test {
  protected:
   GameFixture() {
-    platform::registerPlatformComponents(engine.registry());
+    engine::registerPlatformComponents(engine.registry());
     game::registerGameComponents(engine.registry());
     engine.scenes().setSource(&scenes);
     engine.log().setEcho(false);
   }
   // Loads a scene as the only one and starts its components.
   void open(const std::string& name) {
-    engine.scenes().load(name, platform::LoadMode::Single);
+    engine.scenes().load(name, engine::LoadMode::Single);
     engine.scenes().process();
   }
   std::vector<std::string> loadedNames() {
@@ -54,11 +54,11 @@ class GameFixture : public ::testing::Test {
   }
 
   TestServices services;
-  platform::MemoryPreferenceStore& store = services.store;
-  platform::SimulatedAudioBackend& audio = services.audio;
-  platform::DesktopPermissions& permissions = services.permissions;
-  platform::AssetStore& assets = services.assets;
-  platform::StandardEngine engine{services};
+  engine::MemoryPreferenceStore& store = services.store;
+  engine::SimulatedAudioBackend& audio = services.audio;
+  engine::DesktopPermissions& permissions = services.permissions;
+  engine::AssetStore& assets = services.assets;
+  engine::StandardEngine engine{services};
   FuncSceneSource scenes;
 };
 

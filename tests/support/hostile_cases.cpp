@@ -17,8 +17,8 @@ LoopbackServer::Handler serve(std::string type, std::string body) {
 
 }  // namespace
 
-platform::HttpLimits hostileLimits() {
-  platform::HttpLimits limits;
+os::HttpLimits hostileLimits() {
+  os::HttpLimits limits;
   limits.connectSeconds = 2;
   limits.stallSeconds = 1.5;
   limits.totalSeconds = 3;

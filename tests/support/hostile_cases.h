@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/curl_http_client.h"
+#include "os/http/curl_http_client.h"
 #include "support/loopback_server.h"
 
 namespace peekshot::test {
@@ -20,7 +20,7 @@ struct HostileCase {
 std::vector<HostileCase> hostileCases();
 // The client's limits for these cases: short, so that a server that never answers is given
 // up on in a second and a half, and one that drips is cut off after three.
-platform::HttpLimits hostileLimits();
+os::HttpLimits hostileLimits();
 // Sets `server` up to answer as the case says and returns the address to download.
 std::string serveHostileCase(LoopbackServer& server, const std::string& name);
 

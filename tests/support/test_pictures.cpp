@@ -5,7 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/render/image_codec.h"
+#include "engine/services/image_codec.h"
+#include "support/test_codec.h"
 
 namespace peekshot::test::pictures {
 
@@ -41,7 +42,7 @@ void chunk(std::string& out, const std::string& type, const std::string& data) {
 }  // namespace
 
 std::string png(int width, int height, const Pixel& pixel) {
-  platform::Bitmap b;
+  engine::Bitmap b;
   b.width = width;
   b.height = height;
   b.rgba.resize(static_cast<size_t>(width) * height * 4);
@@ -54,7 +55,7 @@ std::string png(int width, int height, const Pixel& pixel) {
       p[2] = static_cast<uint8_t>(v >> 8);
       p[3] = static_cast<uint8_t>(v);
     }
-  std::vector<uint8_t> bytes = platform::ImageCodec::encodePng(b);
+  std::vector<uint8_t> bytes = test::codec().encodePng(b);
   return std::string(bytes.begin(), bytes.end());
 }
 

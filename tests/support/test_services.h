@@ -7,39 +7,40 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ads/ads_client.h"
-#include "platform/audio/simulated_audio_backend.h"
-#include "platform/camera/camera_service.h"
-#include "platform/core/main_thread_queue.h"
-#include "platform/data/asset_store.h"
-#include "platform/files/clock.h"
-#include "platform/files/file_service.h"
-#include "platform/files/gallery.h"
-#include "platform/keyboard/desktop_screen_keyboard.h"
-#include "platform/net/http_client.h"
-#include "platform/services/permissions.h"
-#include "platform/services/service_script.h"
-#include "platform/services/service_set.h"
-#include "platform/share/share_sheet.h"
-#include "platform/store/preference_store.h"
+#include "engine/audio/simulated_audio_backend.h"
+#include "engine/core/main_thread_queue.h"
+#include "engine/data/asset_store.h"
+#include "engine/services/ads_client.h"
+#include "engine/services/camera_service.h"
+#include "engine/services/file_service.h"
+#include "engine/services/gallery.h"
+#include "engine/services/http_client.h"
+#include "engine/services/local_clock.h"
+#include "engine/services/permissions.h"
+#include "engine/services/preference_store.h"
+#include "engine/services/service_script.h"
+#include "engine/services/service_set.h"
+#include "engine/services/share_sheet.h"
+#include "os/keyboard/desktop_screen_keyboard.h"
+#include "support/test_codec.h"
 
 namespace peekshot::test {
 
 // A share sheet that keeps every intent it was handed and answers with `result` at once.
-class RecordingShareSheet : public platform::ShareSheet {
+class RecordingShareSheet : public engine::ShareSheet {
  public:
-  void share(const platform::ShareIntent& intent, Done done = {}) override {
+  void share(const engine::ShareIntent& intent, Done done = {}) override {
     intents.push_back(intent);
     if (done) done(result);
   }
-  std::vector<platform::ShareIntent> intents;
-  platform::ShareResult result{true, ""};
+  std::vector<engine::ShareIntent> intents;
+  engine::ShareResult result{true, ""};
 };
 
 // A gallery in a folder of the test's choosing that records what it was asked to index.
 // A location written relative to the data folder ("/../../DCIM/Screenshots") lands under
 // the root without its climbing steps ("ROOT/DCIM/Screenshots").
-class RecordingGallery : public platform::Gallery {
+class RecordingGallery : public engine::Gallery {
  public:
   std::string folder(const std::string& location) const override {
     if (root.empty()) return {};
@@ -62,7 +63,7 @@ class RecordingGallery : public platform::Gallery {
 // Cameras a test lists and feeds by hand: `list` is what devices() answers, every open is
 // recorded, and frames arrive when the test calls frame(), straight into the texture (as
 // the main-thread handoff would at the start of a frame).
-class FakeCameraService : public platform::CameraService {
+class FakeCameraService : public engine::CameraService {
  public:
   // What a test can see of one opened texture, also after the texture is gone.
   struct Opened {
@@ -72,12 +73,12 @@ class FakeCameraService : public platform::CameraService {
     int plays = 0, stops = 0;
     bool alive = true;
     std::string failure;  // set by the test: the texture then reports it
-    platform::TextureRef texture = std::make_shared<platform::Texture>(16, 16);
+    engine::TextureRef texture = std::make_shared<engine::Texture>(16, 16);
   };
 
-  std::vector<platform::CameraDevice> devices() const override { return list; }
-  std::unique_ptr<platform::CameraTexture> open(const std::string& device, int width,
-                                                int height) override {
+  std::vector<engine::CameraDevice> devices() const override { return list; }
+  std::unique_ptr<engine::CameraTexture> open(const std::string& device, int width,
+                                              int height) override {
     auto state = std::make_shared<Opened>();
     state->device = device;
     state->requestedWidth = width;
@@ -86,7 +87,7 @@ class FakeCameraService : public platform::CameraService {
     return std::make_unique<FakeTexture>(state);
   }
   // A frame of one colour for the texture opened last (or the one at `index`).
-  void frame(int width, int height, platform::Color color, int index = -1) {
+  void frame(int width, int height, engine::Color color, int index = -1) {
     Opened& o = *opened.at(index < 0 ? opened.size() - 1 : static_cast<size_t>(index));
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
     for (size_t i = 0; i < rgba.size(); i += 4) {
@@ -99,11 +100,11 @@ class FakeCameraService : public platform::CameraService {
   }
   Opened& last() { return *opened.back(); }
 
-  std::vector<platform::CameraDevice> list;
+  std::vector<engine::CameraDevice> list;
   std::vector<std::shared_ptr<Opened>> opened;
 
  private:
-  class FakeTexture : public platform::CameraTexture {
+  class FakeTexture : public engine::CameraTexture {
    public:
     explicit FakeTexture(std::shared_ptr<Opened> s) : m_s(std::move(s)) {}
     ~FakeTexture() override {
@@ -121,7 +122,7 @@ class FakeCameraService : public platform::CameraService {
     bool isPlaying() const override { return m_s->playing; }
     int width() const override { return m_s->texture->width(); }
     int height() const override { return m_s->texture->height(); }
-    platform::TextureRef texture() const override { return m_s->texture; }
+    engine::TextureRef texture() const override { return m_s->texture; }
     std::string failure() const override { return m_s->failure; }
 
    private:
@@ -133,9 +134,9 @@ class FakeCameraService : public platform::CameraService {
 // capture writes `picture` into its file at the start of the next frame (through the
 // main-thread queue, as the desktop's does), unless `captureWorks` is off. Each operation
 // can be made to fail with a reason.
-class FakeFileService : public platform::FileService {
+class FakeFileService : public engine::FileService {
  public:
-  explicit FakeFileService(platform::MainThreadQueue& mainThread) : m_mainThread(mainThread) {}
+  explicit FakeFileService(engine::MainThreadQueue& mainThread) : m_mainThread(mainThread) {}
 
   std::string persistentDataPath() const override { return dataPath; }
   bool fileExists(const std::string& path) const override { return files.count(path) > 0; }
@@ -185,26 +186,26 @@ class FakeFileService : public platform::FileService {
     if (error) *error = why;
     return false;
   }
-  platform::MainThreadQueue& m_mainThread;
+  engine::MainThreadQueue& m_mainThread;
 };
 
 // An advertising client the test drives: it keeps every ad it made and what was asked
 // of each, and the test says when a load finishes and which events come. Events raised
 // with `fromThread` start on another thread and cross through the main-thread queue, as
 // a real client's do; the others run at once, on the caller's thread.
-class FakeAdsClient : public platform::AdsClient {
+class FakeAdsClient : public engine::AdsClient {
  public:
   // Shared by the three kinds: what was asked, and the state a finished load leaves.
   struct Record {
-    std::vector<platform::AdRequest> loads;
+    std::vector<engine::AdRequest> loads;
     bool loaded = false;
     bool destroyed = false;
     int shows = 0;
   };
-  struct Banner : platform::BannerView, Record {
-    Banner(const std::string& unit, platform::AdSize s, platform::AdPosition p)
+  struct Banner : engine::BannerView, Record {
+    Banner(const std::string& unit, engine::AdSize s, engine::AdPosition p)
         : BannerView(unit), size(s), position(p) {}
-    void loadAd(const platform::AdRequest& r) override { loads.push_back(r); }
+    void loadAd(const engine::AdRequest& r) override { loads.push_back(r); }
     void show() override { visible = true; }
     void hide() override { visible = false; }
     void destroy() override { destroyed = true; }
@@ -217,13 +218,13 @@ class FakeAdsClient : public platform::AdsClient {
              adOpening.subscriberCount() + adClosed.subscriberCount() +
              adLeftApplication.subscriberCount();
     }
-    platform::AdSize size;
-    platform::AdPosition position;
+    engine::AdSize size;
+    engine::AdPosition position;
     bool visible = true;
   };
-  struct Interstitial : platform::InterstitialAd, Record {
+  struct Interstitial : engine::InterstitialAd, Record {
     using InterstitialAd::InterstitialAd;
-    void loadAd(const platform::AdRequest& r) override { loads.push_back(r); }
+    void loadAd(const engine::AdRequest& r) override { loads.push_back(r); }
     bool isLoaded() const override { return loaded && !destroyed; }
     void show() override {
       ++shows;
@@ -240,9 +241,9 @@ class FakeAdsClient : public platform::AdsClient {
              adLeftApplication.subscriberCount();
     }
   };
-  struct Rewarded : platform::RewardedAd, Record {
+  struct Rewarded : engine::RewardedAd, Record {
     using RewardedAd::RewardedAd;
-    void loadAd(const platform::AdRequest& r) override { loads.push_back(r); }
+    void loadAd(const engine::AdRequest& r) override { loads.push_back(r); }
     bool isLoaded() const override { return loaded; }
     void show() override {
       ++shows;
@@ -262,23 +263,23 @@ class FakeAdsClient : public platform::AdsClient {
     }
   };
 
-  explicit FakeAdsClient(platform::MainThreadQueue& queue) : m_queue(queue) {}
+  explicit FakeAdsClient(engine::MainThreadQueue& queue) : m_queue(queue) {}
 
   void initialize(std::function<void()> done) override {
     ++initializeCalls;
     if (done) done();
   }
   bool enabled() const override { return true; }
-  std::shared_ptr<platform::BannerView> createBanner(const std::string& unit, platform::AdSize size,
-                                                     platform::AdPosition position) override {
+  std::shared_ptr<engine::BannerView> createBanner(const std::string& unit, engine::AdSize size,
+                                                   engine::AdPosition position) override {
     banners.push_back(std::make_shared<Banner>(unit, size, position));
     return banners.back();
   }
-  std::shared_ptr<platform::InterstitialAd> createInterstitial(const std::string& unit) override {
+  std::shared_ptr<engine::InterstitialAd> createInterstitial(const std::string& unit) override {
     interstitials.push_back(std::make_shared<Interstitial>(unit));
     return interstitials.back();
   }
-  std::shared_ptr<platform::RewardedAd> createRewardedAd(const std::string& unit) override {
+  std::shared_ptr<engine::RewardedAd> createRewardedAd(const std::string& unit) override {
     rewarded.push_back(std::make_shared<Rewarded>(unit));
     return rewarded.back();
   }
@@ -297,33 +298,32 @@ class FakeAdsClient : public platform::AdsClient {
   std::vector<std::shared_ptr<Rewarded>> rewarded;
 
  private:
-  platform::MainThreadQueue& m_queue;
+  engine::MainThreadQueue& m_queue;
 };
 
 // The HTTP slot of the test set. An engine copies its services when it is made, so a test
 // plugs its client (the real one, on a loopback server) in here afterwards; until then,
 // and after it is unplugged, every request fails in the next frame as the null client's do.
-class PluggableHttpClient : public platform::HttpClient {
+class PluggableHttpClient : public engine::HttpClient {
  public:
-  explicit PluggableHttpClient(platform::MainThreadQueue& mainThread) : m_mainThread(mainThread) {}
-  platform::ImageRequestRef getImage(const std::string& url) override {
+  explicit PluggableHttpClient(engine::MainThreadQueue& mainThread) : m_mainThread(mainThread) {}
+  engine::ImageRequestRef getImage(const std::string& url) override {
     if (target) return target->getImage(url);
-    auto request = std::make_shared<platform::ImageRequest>(url);
+    auto request = std::make_shared<engine::ImageRequest>(url);
     m_mainThread.post([request] { request->fail("downloads are not available"); });
     return request;
   }
-  platform::HttpClient* target = nullptr;
+  engine::HttpClient* target = nullptr;
 
  private:
-  platform::MainThreadQueue& m_mainThread;
+  engine::MainThreadQueue& m_mainThread;
 };
 
 // Scripted input for the test set: permission answers go to the test's permissions, text
 // and keys to the on-screen keyboard.
-class TestServiceScript : public platform::ServiceScript {
+class TestServiceScript : public engine::ServiceScript {
  public:
-  TestServiceScript(platform::DesktopPermissions& permissions,
-                    platform::DesktopScreenKeyboard& keyboard)
+  TestServiceScript(engine::DesktopPermissions& permissions, os::DesktopScreenKeyboard& keyboard)
       : m_permissions(permissions), m_keyboard(keyboard) {}
   void answerPermission(const std::string& permission, bool granted) override {
     m_permissions.setAnswer(permission, granted);
@@ -336,8 +336,8 @@ class TestServiceScript : public platform::ServiceScript {
   }
 
  private:
-  platform::DesktopPermissions& m_permissions;
-  platform::DesktopScreenKeyboard& m_keyboard;
+  engine::DesktopPermissions& m_permissions;
+  os::DesktopScreenKeyboard& m_keyboard;
 };
 
 // The test service set: an in-memory store, the simulated mixer, desktop permissions
@@ -349,8 +349,10 @@ class TestServiceScript : public platform::ServiceScript {
 class TestServices {
  public:
   explicit TestServices(const std::string& assetsRoot = PEEKSHOT_SOURCE_ASSETS)
-      : assets(assetsRoot, &audio) {
+      : assets(assetsRoot, &audio, &test::codec()) {
     set.store(store)
+        .image(test::codec())
+        .text(test::text())
         .audio(audio)
         .permissions(permissions)
         .assets(assets)
@@ -368,26 +370,26 @@ class TestServices {
   TestServices(const TestServices&) = delete;
   TestServices& operator=(const TestServices&) = delete;
 
-  operator const platform::Services&() const { return set.services(); }
-  const platform::Services& services() const { return set.services(); }
+  operator const engine::Services&() const { return set.services(); }
+  const engine::Services& services() const { return set.services(); }
   // Answers the permission requests made so far; the desktop runner does this each frame.
   void deliver() { permissions.deliver(); }
 
-  platform::MemoryPreferenceStore store;
-  platform::SimulatedAudioBackend audio;
-  platform::DesktopPermissions permissions;
-  platform::AssetStore assets;
-  platform::MainThreadQueue mainThread;
-  platform::FixedLocalClock clock;
+  engine::MemoryPreferenceStore store;
+  engine::SimulatedAudioBackend audio;
+  engine::DesktopPermissions permissions;
+  engine::AssetStore assets;
+  engine::MainThreadQueue mainThread;
+  engine::FixedLocalClock clock;
   RecordingShareSheet share;
   RecordingGallery gallery;
   FakeFileService files{mainThread};
   FakeCameraService camera;
   FakeAdsClient ads{mainThread};
-  platform::DesktopScreenKeyboard keyboard;
+  os::DesktopScreenKeyboard keyboard;
   PluggableHttpClient http{mainThread};
   TestServiceScript script{permissions, keyboard};
-  platform::ServiceSet set;
+  engine::ServiceSet set;
 };
 
 }  // namespace peekshot::test

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/desktop_services.h"
+#include "app/input_script.h"
+#include "app/runner.h"
+#include "app/trace_writer.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "os/image/png_jpeg_codec.h"
+#include "os/permissions/permission_dialog.h"
+#include "os/text/ttf_text_rasterizer.h"
+
+namespace peekshot::engine {
+class AssetStore;
+class AudioBackend;
+class RenderBackend;
+class SceneLoader;
+}  // namespace peekshot::engine
+
+namespace peekshot::os {
+class SqlitePreferenceStore;
+}  // namespace peekshot::os
+
+namespace peekshot::app {
+
+// One game run, whichever loop drives it: the services, the engine on them, and the
+// runner's own part of each frame (scripted input, trace, screenshots). The loops own the
+// devices (window, audio device, render backend) and hand them in at start().
+class RunSession final : public engine::AppControl {
+ public:
+  RunSession(const RunOptions& options, RegisterComponents registerComponents);
+  ~RunSession() override;
+  RunSession(const RunSession&) = delete;
+  RunSession& operator=(const RunSession&) = delete;
+
+  // Checks what the command line names before any device is opened: the assets folder,
+  // the first scene, the input script, the trace file. kExitOk, or an exit code after one
+  // message on stderr.
+  int prepare();
+  // Opens the preference store and builds the engine on these devices (the renderer may
+  // be null: nothing is drawn), registers the components and loads the first scene. `audioProblem`,
+  // if not empty, is logged once as the run's first line. Returns like prepare().
+  int start(std::unique_ptr<engine::AudioBackend> audio, const std::string& audioProblem,
+            std::unique_ptr<engine::RenderBackend> renderer, engine::Engine::Screen screen);
+
+  // The frame, in the order the loops follow:
+  //   beginFrame(); the loop feeds device events; runFrame();
+  // runFrame applies the script's events for the frame, then steps the engine.
+  void beginFrame();
+  void runFrame();
+  // The frame count is reached, or the game or the window asked to quit.
+  bool finished() const;
+  // Removes the engine, then the devices, in that order; the window loop calls it before
+  // its window goes. The preference store stays until the session does.
+  void shutdown();
+  // kExitOk, or kExitFailure when a screenshot could not be written.
+  int exitCode() const { return m_failed ? kExitFailure : kExitOk; }
+
+  engine::Engine& engine() { return *m_engine; }
+  engine::AudioBackend& audio() { return *m_audio; }
+  engine::RenderBackend* renderBackend() { return m_renderer.get(); }
+  const RunOptions& options() const { return m_options; }
+
+  // AppControl: the game's quit (and the window's close) end the run after this frame.
+  void quit() override { m_quit = true; }
+  void toggleFullscreen() override {
+    if (m_toggleFullscreen) m_toggleFullscreen();
+  }
+  bool isFullscreen() const override { return m_isFullscreen && m_isFullscreen(); }
+  void setFullscreenToggle(std::function<void()> toggle, std::function<bool()> isFullscreen) {
+    m_toggleFullscreen = std::move(toggle);
+    m_isFullscreen = std::move(isFullscreen);
+  }
+
+ private:
+  bool isLastFrame() const;
+  void endOfFrame();
+  void captureFrame();
+  void writeScreenshot(const ScreenshotRequest& shot);
+
+  const RunOptions& m_options;
+  RegisterComponents m_register;
+  // The store logs here: it must outlive the store, and the store must outlive the engine
+  // (components may write preferences when they are destroyed). Its lines are handed to
+  // the engine's log each frame, so they reach the trace too.
+  engine::Log m_storeLog;
+  std::unique_ptr<os::SqlitePreferenceStore> m_store;
+  // Stateless, so they are made first and go last.
+  os::PngJpegCodec m_codec;
+  os::TtfTextRasterizer m_text;
+  std::unique_ptr<engine::AudioBackend> m_audio;
+  std::unique_ptr<engine::AssetStore> m_assets;
+  std::unique_ptr<DesktopServices> m_services;
+  std::unique_ptr<os::PermissionDialog> m_permissionDialog;  // --permissions ask
+  std::unique_ptr<engine::SceneLoader> m_scenes;
+  std::unique_ptr<engine::RenderBackend> m_renderer;
+  std::optional<InputScript> m_script;
+  std::ofstream m_traceFile;
+  std::unique_ptr<TraceWriter> m_trace;
+  std::unique_ptr<engine::Engine> m_engine;  // last: destroyed first, while every service is there
+  std::function<void()> m_toggleFullscreen;
+  std::function<bool()> m_isFullscreen;
+  bool m_quit = false;
+  bool m_failed = false;
+};
+
+// The two loops; each returns the process exit code.
+int runHeadlessLoop(RunSession& session);
+int runWindowLoop(RunSession& session);
+
+}  // namespace peekshot::app

@@ -1,0 +1,258 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "app/frame_times.h"
+#include "app/run_session.h"
+#include "app/window_geometry.h"
+#include "engine/audio/simulated_audio_backend.h"
+#include "engine/data/asset_store.h"
+#include "engine/input/input.h"
+#include "os/audio/sdl_mixer_backend.h"
+#include "os/input/sdl_input.h"
+#include "os/video/sdl_backend.h"
+
+namespace peekshot::app {
+
+using namespace engine;
+using namespace os;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+// A frame that took longer than this (a debugger stop, a stalled disk) counts as this
+// long, so the game does not leap ahead; the frame clock restarts instead of catching up.
+constexpr double kMaxFrameSeconds = 0.25;
+// How long a suspended loop sleeps between looks at the event queue.
+constexpr int kSuspendedWaitMs = 250;
+
+// Owns SDL's video subsystem and the window for the length of the loop.
+struct WindowHandle {
+  SDL_Window* window = nullptr;
+  ~WindowHandle() {
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+void toggleFullscreen(SDL_Window* window) {
+  bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+int noDisplay(const std::string& why) {
+  std::cerr << "peekshot: no display available (" << why
+            << "); to run without a window: peekshot --headless --frames 300 --screenshot "
+               "299:frame.png\n";
+  return kExitFailure;
+}
+
+// Whether the game runs or waits: it waits while its window is minimised, hidden or not
+// focused, unless told to keep running.
+class Suspension {
+ public:
+  explicit Suspension(bool keepRunning) : m_keepRunning(keepRunning) {}
+  void onWindowEvent(uint8_t event) {
+    switch (event) {
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        m_minimised = true;
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SHOWN:
+        m_minimised = false;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        m_unfocused = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        m_unfocused = false;
+        break;
+      default:
+        break;
+    }
+  }
+  bool suspended() const { return !m_keepRunning && (m_minimised || m_unfocused); }
+
+ private:
+  bool m_keepRunning;
+  // A window starts as running: without a window manager (a bare X server) the focus
+  // event may never come, and the game must not wait for it forever.
+  bool m_minimised = false;
+  bool m_unfocused = false;
+};
+
+}  // namespace
+
+int runWindowLoop(RunSession& session) {
+  const RunOptions& options = session.options();
+  FrameTimesWriter frameTimes;
+  if (std::string error;
+      !options.frameTimesFile.empty() && !frameTimes.open(options.frameTimesFile, &error)) {
+    std::cerr << "peekshot: " << error << '\n';
+    return kExitUsage;
+  }
+  // Pacing is ours: a vsynced present would tie the frame rate to the display's.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  const bool software = preferSoftwareWindowRendering();
+  WindowHandle handle;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
+
+  // The window opens on the display under the mouse, sized to fit its usable area.
+  int display = 0;
+  {
+    SDL_Point mouse{0, 0};
+    SDL_GetGlobalMouseState(&mouse.x, &mouse.y);
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&mouse, &bounds)) display = d;
+    }
+  }
+  ScreenSize size;
+  if (options.size) {
+    size = *options.size;
+  } else {
+    SDL_Rect usable{0, 0, 1280, 720};
+    SDL_GetDisplayUsableBounds(display, &usable);
+    size = defaultWindowSize(usable.w, usable.h);
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  handle.window =
+      SDL_CreateWindow("peekshot", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                       SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width, size.height, flags);
+  if (!handle.window) return noDisplay(SDL_GetError());
+  SDL_Window* window = handle.window;
+  SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+
+  std::string error;
+  std::unique_ptr<WindowRenderBackend> backend = createWindowBackend(window, software, &error);
+  if (!backend) {
+    std::cerr << "peekshot: " << error << '\n';
+    return kExitFailure;
+  }
+  WindowRenderBackend* view = backend.get();
+
+  std::string audioError;
+  std::unique_ptr<AudioBackend> audio = SdlMixerBackend::create(&audioError);
+  std::string audioProblem;
+  if (!audio) {
+    audio = std::make_unique<SimulatedAudioBackend>();
+    audioProblem = "audio: no device (" + audioError + "); running silent";
+  }
+
+  SdlInputFeeder::Geometry geometry;
+  auto measure = [&] {
+    SDL_GetWindowSize(window, &geometry.windowWidth, &geometry.windowHeight);
+    SDL_GetWindowSizeInPixels(window, &geometry.drawableWidth, &geometry.drawableHeight);
+    geometry.viewport = letterboxViewport(geometry.drawableWidth, geometry.drawableHeight);
+  };
+  measure();
+  Engine::Screen firstScreen{std::max(1, geometry.viewport.w), std::max(1, geometry.viewport.h)};
+  view->setViewport(geometry.viewport.x, geometry.viewport.y, firstScreen.width,
+                    firstScreen.height);
+
+  int code = session.start(std::move(audio), audioProblem, std::move(backend), firstScreen);
+  if (code != kExitOk) {
+    session.shutdown();
+    return code;
+  }
+  session.setFullscreenToggle(
+      [window] { toggleFullscreen(window); },
+      [window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; });
+  Engine& engine = session.engine();
+  Input& input = engine.input();
+  {
+    SdlInputFeeder feeder(input);
+    std::string mappingsError;
+    if (feeder.loadMappings(engine.assets().resolve(SdlInputFeeder::kMappingsAsset),
+                            &mappingsError) < 0)
+      engine.log().line("input: " + mappingsError);
+
+    Suspension suspension(options.keepRunning);
+    bool paused = false;
+    bool closing = false;
+    bool restartClock = true;
+    Clock::time_point lastStart;
+    Clock::time_point deadline = Clock::now();
+    const auto frameLength = std::chrono::duration_cast<Clock::duration>(Seconds(Time::kFixedStep));
+
+    while (!closing) {
+      session.beginFrame();
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) closing = true;
+        if (e.type == SDL_WINDOWEVENT) {
+          suspension.onWindowEvent(e.window.event);
+          // Releases would happen elsewhere and never arrive: nothing stays held.
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.releaseAll();
+        }
+        if (e.type == SDL_KEYDOWN &&
+            (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+            (e.key.keysym.mod & KMOD_ALT)) {
+          // Alt+Enter is the window's, not a confirm for the game.
+          if (!e.key.repeat) toggleFullscreen(window);
+          continue;
+        }
+        feeder.handleEvent(&e);
+      }
+      if (closing) break;
+
+      if (suspension.suspended() != paused) {
+        paused = suspension.suspended();
+        session.audio().setPaused(paused);
+      }
+      if (paused) {
+        SDL_WaitEventTimeout(nullptr, kSuspendedWaitMs);
+        restartClock = true;
+        continue;
+      }
+
+      Clock::time_point now = Clock::now();
+      if (restartClock) {
+        // The first frame, or the first after a pause: one ordinary step, no leap.
+        engine.time().deltaTime = static_cast<float>(Time::kFixedStep);
+        deadline = now;
+        restartClock = false;
+      } else {
+        double measured = Seconds(now - lastStart).count();
+        engine.time().deltaTime = static_cast<float>(std::min(measured, kMaxFrameSeconds));
+      }
+      lastStart = now;
+
+      // Followed every frame: resizes, fullscreen switches and moves to a display with
+      // another pixel density all change it.
+      measure();
+      if (!geometry.viewport.empty()) {
+        view->setViewport(geometry.viewport.x, geometry.viewport.y, geometry.viewport.w,
+                          geometry.viewport.h);
+        engine.setScreen({geometry.viewport.w, geometry.viewport.h});
+        feeder.setGeometry(geometry);
+      }
+      feeder.pollGamepads();
+      session.runFrame();
+      frameTimes.presented();
+      if (input.keyWentDown(Key::F11)) toggleFullscreen(window);
+      if (session.finished()) break;
+
+      deadline += frameLength;
+      now = Clock::now();
+      if (now - deadline > Seconds(kMaxFrameSeconds))
+        deadline = now;  // far behind: start the clock again rather than rush frames
+      else if (deadline > now)
+        std::this_thread::sleep_until(deadline);
+    }
+  }
+  int exit = session.exitCode();
+  // The engine and the render backend go before the window does.
+  session.shutdown();
+  return exit;
+}
+
+}  // namespace peekshot::app

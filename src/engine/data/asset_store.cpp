@@ -1,0 +1,551 @@
+#include "engine/data/asset_store.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+#include <optional>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "engine/data/template_data.h"
+#include "engine/services/image_codec.h"
+
+namespace peekshot::engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void setError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+// Roots of the stores alive in this process. Audio backends name a clip by the file they
+// were given; this turns that back into the asset path the trace shows.
+const ImageCodec& nullCodec() {
+  static const NullImageCodec codec;
+  return codec;
+}
+
+std::vector<std::string>& liveRoots() {
+  static std::vector<std::string> roots;
+  return roots;
+}
+
+// The file of an existing asset, or empty with the reason.
+std::string findFile(const AssetStore& store, const std::string& path, std::string* error) {
+  if (path.empty()) {
+    setError(error, "empty asset path");
+    return {};
+  }
+  std::string file = store.resolve(path);
+  if (file.empty()) {
+    setError(error, path + ": unsafe path (absolute, or climbing out of the assets folder)");
+    return {};
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    setError(error, path + ": no such file");
+    return {};
+  }
+  return file;
+}
+
+bool readBytes(const std::string& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// A data file (scene or template), parsed; comments are allowed so that generated files
+// can say so in their first line.
+std::shared_ptr<Json> loadJson(const AssetStore& store, const std::string& path,
+                               std::string* error) {
+  std::string file = findFile(store, path, error);
+  if (file.empty()) return nullptr;
+  std::string text;
+  if (!readBytes(file, text)) {
+    setError(error, path + ": cannot be read");
+    return nullptr;
+  }
+  try {
+    return std::make_shared<Json>(Json::parse(text, nullptr, true, true));
+  } catch (const Json::exception& e) {
+    // Syntax errors and numbers too large for a double alike. Drop the library's
+    // "[json.exception.parse_error.101] " prefix.
+    std::string why = e.what();
+    if (auto at = why.find("] "); at != std::string::npos) why.erase(0, at + 2);
+    setError(error, path + ": not valid JSON: " + why);
+    return nullptr;
+  }
+}
+
+const char* builtinPath(const std::string& name) {
+  if (name == "photo_default") return "sprites/photo_default.png";
+  if (name == "content_default") return "sprites/content_default.png";
+  return nullptr;
+}
+
+bool readInts(const Json& j, int* out, size_t n) {
+  if (!j.is_array() || j.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!j[i].is_number_integer()) return false;
+    int64_t v = j[i].get<int64_t>();
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    out[i] = static_cast<int>(v);
+  }
+  return true;
+}
+
+}  // namespace
+
+// What the decoding worker and the game's thread share; everything under the mutex.
+struct AssetStore::Background {
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::set<std::string> claimed;  // decoded, or being decoded, by one side or the other
+  std::string busy;               // what the worker decodes now
+  std::vector<std::pair<std::string, Bitmap>> ready;
+  bool stop = false;
+  std::thread worker;
+};
+
+AssetStore::AssetStore(std::string root, AudioBackend* audio, const ImageCodec* codec)
+    : m_root(std::move(root)), m_audio(audio), m_codec(codec ? codec : &nullCodec()) {
+  while (m_root.size() > 1 && m_root.back() == '/') m_root.pop_back();
+  liveRoots().push_back(m_root);
+}
+
+AssetStore::~AssetStore() {
+  if (m_background) {
+    {
+      std::lock_guard lock(m_background->mutex);
+      m_background->stop = true;
+    }
+    m_background->worker.join();
+  }
+  auto& roots = liveRoots();
+  if (auto it = std::find(roots.begin(), roots.end(), m_root); it != roots.end()) roots.erase(it);
+}
+
+std::string AssetStore::assetPath(const std::string& file) {
+  for (const std::string& root : liveRoots())
+    if (file.size() > root.size() + 1 && file.compare(0, root.size(), root) == 0 &&
+        file[root.size()] == '/')
+      return file.substr(root.size() + 1);
+  return file;
+}
+
+std::string AssetStore::resolve(const std::string& relative) const {
+  if (relative.empty() || relative.front() == '/' || relative.front() == '\\') return {};
+  if (relative.size() >= 2 && relative[1] == ':') return {};  // a drive letter
+  if (relative.find('\0') != std::string::npos) return {};
+  for (size_t start = 0; start <= relative.size();) {
+    size_t end = relative.find_first_of("/\\", start);
+    if (end == std::string::npos) end = relative.size();
+    if (relative.compare(start, end - start, "..") == 0) return {};
+    start = end + 1;
+  }
+  return m_root + "/" + relative;
+}
+
+TextureRef AssetStore::texture(const std::string& path, std::string* error) {
+  m_lastUse[path] = ++m_uses;
+  if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
+  if (m_background) {
+    adoptBackground({path});
+    if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
+  }
+  std::string file = findFile(*this, path, error);
+  if (file.empty()) return nullptr;
+  // Read here rather than through decodeFile, so that the reason names the asset path and
+  // not this machine's folder.
+  std::string bytes;
+  if (!readBytes(file, bytes)) {
+    setError(error, path + ": cannot be read");
+    return nullptr;
+  }
+  std::string why;
+  auto image = m_codec->decode(
+      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &why);
+  if (!image) {
+    setError(error, path + ": " + why);
+    return nullptr;
+  }
+  return addTexture(path, std::move(*image));
+}
+
+TextureRef AssetStore::addTexture(const std::string& path, Bitmap&& image) {
+  // Made empty and then given the decoded pixels, so they are neither zeroed nor copied.
+  auto texture = std::make_shared<Texture>(0, 0);
+  texture->assign(image.width, image.height, std::move(image.rgba));
+  texture->setFilter(FilterMode::Bilinear);
+  texture->setWrap(WrapMode::Clamp);
+  texture->source = path;
+  m_textures[path] = texture;
+  return texture;
+}
+
+namespace {
+
+bool isImagePath(const std::string& s) {
+  auto endsWith = [&](std::string_view suffix) {
+    if (s.size() < suffix.size()) return false;
+    for (size_t i = 0; i < suffix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i])
+        return false;
+    return true;
+  };
+  return endsWith(".png") || endsWith(".jpg") || endsWith(".jpeg");
+}
+
+// Image paths and template names anywhere in a JSON tree. Scene data is bounded by the
+// scene loader's own limits; the depth bound only keeps the walk's stack small.
+void collectNames(const Json& j, int depth, std::set<std::string>& images,
+                  std::set<std::string>& templates) {
+  if (depth > 64) return;
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    constexpr std::string_view kTemplate = "template:";
+    if (s.compare(0, kTemplate.size(), kTemplate) == 0)
+      templates.insert(s.substr(kTemplate.size()));
+    else if (isImagePath(s))
+      images.insert(s);
+    return;
+  }
+  if (j.is_array() || j.is_object())
+    for (const Json& item : j) collectNames(item, depth + 1, images, templates);
+}
+
+}  // namespace
+
+void AssetStore::prefetchImages(const Json& data) {
+  std::set<std::string> images, templates;
+  collectNames(data, 0, images, templates);
+  // Templates may name templates; each is walked once per store.
+  while (!templates.empty()) {
+    std::string name = *templates.begin();
+    templates.erase(templates.begin());
+    if (!m_prefetchedTemplates.insert(name).second) continue;
+    if (auto t = templ(name)) collectNames(t->json, 0, images, templates);
+  }
+  struct Job {
+    std::string path;
+    std::string file;
+    std::optional<Bitmap> image;
+  };
+  if (m_background) adoptBackground(images);
+  std::vector<Job> jobs;
+  for (const std::string& path : images)
+    if (!m_textures.count(path))
+      if (std::string file = findFile(*this, path, nullptr); !file.empty())
+        jobs.push_back({path, std::move(file), std::nullopt});
+  if (jobs.empty()) return;
+  if (m_background) {
+    // Ours now: the worker leaves them alone.
+    std::lock_guard lock(m_background->mutex);
+    for (const Job& job : jobs) m_background->claimed.insert(job.path);
+  }
+
+  // Only bytes and pixels cross threads; the textures are made here, after the join.
+  unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  workers = std::min<unsigned>(workers, static_cast<unsigned>(jobs.size()));
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+      std::string bytes;
+      if (readBytes(jobs[i].file, bytes))
+        jobs[i].image = m_codec->decode(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned i = 1; i < workers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  for (Job& job : jobs)
+    if (job.image) addTexture(job.path, std::move(*job.image));
+}
+
+SpriteRef AssetStore::sprite(const std::string& path, float pixelsPerUnit, std::string* error) {
+  if (!(pixelsPerUnit > 0)) {
+    setError(error, path + ": pixels per unit must be above 0");
+    return nullptr;
+  }
+  // The key is also the sprite's source, so that the trace shows text that reads back as
+  // the same sprite.
+  std::string key =
+      pixelsPerUnit == 1 ? path : Json{{"texture", path}, {"ppu", pixelsPerUnit}}.dump();
+  if (auto it = m_sprites.find(key); it != m_sprites.end()) {
+    if (it->second->texture) m_lastUse[it->second->texture->source] = ++m_uses;
+    return it->second;
+  }
+  TextureRef tex = texture(path, error);
+  if (!tex) return nullptr;
+  auto s = Sprite::create(tex, {0, 0, tex->width(), tex->height()}, {0.5f, 0.5f}, pixelsPerUnit);
+  s->source = key;
+  m_sprites[key] = s;
+  return s;
+}
+
+SpriteRef AssetStore::sprite(const Json& desc, std::string* error) {
+  if (desc.is_string()) return sprite(desc.get<std::string>(), 1, error);
+  if (!desc.is_object()) {
+    setError(error, "expected a sprite path or {\"texture\": PATH, \"rect\": [x, y, w, h], ...}");
+    return nullptr;
+  }
+  std::string key = desc.dump();
+  if (auto it = m_sprites.find(key); it != m_sprites.end()) {
+    if (it->second->texture) m_lastUse[it->second->texture->source] = ++m_uses;
+    return it->second;
+  }
+  auto tex = desc.find("texture");
+  if (tex == desc.end() || !tex->is_string()) {
+    setError(error, "sprite " + key + ": expected \"texture\": PATH");
+    return nullptr;
+  }
+  const std::string path = tex->get<std::string>();
+  for (auto& item : desc.items())
+    if (item.key() != "texture" && item.key() != "rect" && item.key() != "pivot" &&
+        item.key() != "ppu") {
+      setError(error, path + ": unknown sprite key \"" + item.key() + "\"");
+      return nullptr;
+    }
+  TextureRef texture = this->texture(path, error);
+  if (!texture) return nullptr;
+
+  IntRect region{0, 0, texture->width(), texture->height()};
+  if (auto r = desc.find("rect"); r != desc.end()) {
+    int v[4];
+    if (!readInts(*r, v, 4)) {
+      setError(error, path + ": sprite \"rect\" must be [x, y, w, h] in whole pixels");
+      return nullptr;
+    }
+    region = {v[0], v[1], v[2], v[3]};
+    if (region.empty() || region.x < 0 || region.y < 0 || region.x + region.w > texture->width() ||
+        region.y + region.h > texture->height()) {
+      setError(error, path + ": sprite \"rect\" " + r->dump() + " is not inside the " +
+                          std::to_string(texture->width()) + " x " +
+                          std::to_string(texture->height()) + " texture");
+      return nullptr;
+    }
+  }
+  Vec2 pivot{0.5f, 0.5f};
+  if (auto p = desc.find("pivot"); p != desc.end()) {
+    if (!p->is_array() || p->size() != 2 || !(*p)[0].is_number() || !(*p)[1].is_number()) {
+      setError(error, path + ": sprite \"pivot\" must be [x, y]");
+      return nullptr;
+    }
+    pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
+  }
+  float ppu = 1;
+  if (auto p = desc.find("ppu"); p != desc.end()) {
+    if (!p->is_number() || !(p->get<float>() > 0)) {
+      setError(error, path + ": sprite \"ppu\" must be a number above 0");
+      return nullptr;
+    }
+    ppu = p->get<float>();
+  }
+  auto s = Sprite::create(texture, region, pivot, ppu);
+  s->source = key;
+  m_sprites[key] = s;
+  return s;
+}
+
+size_t AssetStore::releaseUnused(size_t keepBytes) {
+  // A texture is unused when only this cache holds it, directly or through cached sprites
+  // that nothing else holds.
+  std::map<const Texture*, long> cachedSprites;
+  for (const auto& [key, s] : m_sprites)
+    if (s.use_count() == 1) ++cachedSprites[s->texture.get()];
+  struct Unused {
+    uint64_t lastUse;
+    std::string path;
+    size_t bytes;
+  };
+  std::vector<Unused> unused;
+  size_t total = 0;
+  for (const auto& [path, t] : m_textures) {
+    if (t.use_count() - 1 - cachedSprites[t.get()] > 0) continue;
+    size_t bytes = size_t(t->width()) * t->height() * 4;
+    unused.push_back({m_lastUse[path], path, bytes});
+    total += bytes;
+  }
+  // The least recently asked for go first, until the rest fits.
+  size_t released = 0;
+  std::sort(unused.begin(), unused.end(),
+            [](const Unused& a, const Unused& b) { return a.lastUse < b.lastUse; });
+  for (const Unused& u : unused) {
+    if (total <= keepBytes) break;
+    const Texture* gone = m_textures[u.path].get();
+    std::erase_if(m_sprites, [&](const auto& entry) {
+      return entry.second.use_count() == 1 && entry.second->texture.get() == gone;
+    });
+    m_textures.erase(u.path);
+    m_lastUse.erase(u.path);
+    total -= u.bytes;
+    ++released;
+  }
+  return released;
+}
+
+TextureRef AssetStore::builtinTexture(const std::string& name, std::string* error) {
+  const char* path = builtinPath(name);
+  if (!path) {
+    setError(error, "\"" + name + "\" is not a built-in image (photo_default, content_default)");
+    return nullptr;
+  }
+  return texture(path, error);
+}
+
+SpriteRef AssetStore::builtinSprite(const std::string& name, std::string* error) {
+  const char* path = builtinPath(name);
+  if (!path) {
+    setError(error, "\"" + name + "\" is not a built-in image (photo_default, content_default)");
+    return nullptr;
+  }
+  return sprite(std::string(path), 1, error);
+}
+
+AudioClipRef AssetStore::audioClip(const std::string& path, std::string* error) {
+  if (auto it = m_clips.find(path); it != m_clips.end()) return it->second;
+  if (!m_audio) {
+    setError(error, path + ": no audio backend to load it with");
+    return nullptr;
+  }
+  std::string file = findFile(*this, path, error);
+  if (file.empty()) return nullptr;
+  std::string why;
+  AudioClipRef clip = m_audio->loadClip(file, &why);
+  if (!clip) {
+    setError(error, path + ": " + why);
+    return nullptr;
+  }
+  m_clips[path] = clip;
+  return clip;
+}
+
+std::string AssetStore::font(const std::string& path, std::string* error) {
+  return findFile(*this, path, error);
+}
+
+std::shared_ptr<const TemplateData> AssetStore::templ(const std::string& name, std::string* error) {
+  if (auto it = m_templates.find(name); it != m_templates.end()) return it->second;
+  if (name.empty()) {
+    setError(error, "empty template name");
+    return nullptr;
+  }
+  std::string file = "templates/" + name + ".json";
+  auto json = loadJson(*this, file, error);
+  if (!json) return nullptr;
+  auto data = std::make_shared<TemplateData>();
+  data->name = name;
+  data->file = file;
+  data->json = std::move(*json);
+  m_templates[name] = data;
+  return data;
+}
+
+std::shared_ptr<const Json> AssetStore::sceneData(const std::string& name, std::string* error) {
+  if (auto it = m_scenes.find(name); it != m_scenes.end()) return it->second;
+  if (name.empty()) {
+    setError(error, "empty scene name");
+    return nullptr;
+  }
+  auto json = loadJson(*this, "scenes/" + name + ".json", error);
+  if (!json) return nullptr;
+  m_scenes[name] = json;
+  return json;
+}
+
+bool AssetStore::hasScene(const std::string& name) const {
+  if (name.empty()) return false;
+  std::string file = resolve("scenes/" + name + ".json");
+  std::error_code ec;
+  return !file.empty() && fs::is_regular_file(file, ec);
+}
+
+void AssetStore::adoptBackground(const std::set<std::string>& paths) {
+  std::unique_lock lock(m_background->mutex);
+  // At most the one picture the worker is on: less than decoding it again.
+  m_background->finished.wait(lock, [&] { return !paths.count(m_background->busy); });
+  for (auto& [path, image] : m_background->ready)
+    if (!m_textures.count(path)) addTexture(path, std::move(image));
+  m_background->ready.clear();
+  for (const std::string& path : paths) m_background->claimed.insert(path);
+}
+
+void AssetStore::decodeAllInBackground() {
+  if (m_background) return;
+  m_background = std::make_unique<Background>();
+  {
+    std::lock_guard lock(m_background->mutex);
+    for (const auto& [path, texture] : m_textures) m_background->claimed.insert(path);
+  }
+  Background& bg = *m_background;
+  // The worker reads files and decodes; it touches no state of the store but `bg`.
+  bg.worker = std::thread([this, &bg] {
+#if defined(__linux__)
+    // Below the game's own thread: it only fills idle time.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+    auto stopped = [&] {
+      std::lock_guard lock(bg.mutex);
+      return bg.stop;
+    };
+    std::set<std::string> images, templates, walked;
+    std::error_code ec;
+    for (fs::directory_iterator it(resolve("scenes"), ec), end; !ec && it != end;
+         it.increment(ec)) {
+      if (it->path().extension() != ".json") continue;
+      std::string text;
+      if (!readBytes(it->path().string(), text)) continue;
+      Json j = Json::parse(text, nullptr, false, true);
+      if (!j.is_discarded()) collectNames(j, 0, images, templates);
+    }
+    while (!templates.empty() && !stopped()) {
+      std::string name = *templates.begin();
+      templates.erase(templates.begin());
+      if (!walked.insert(name).second) continue;
+      std::string file = resolve("templates/" + name + ".json"), text;
+      if (file.empty() || !readBytes(file, text)) continue;
+      Json j = Json::parse(text, nullptr, false, true);
+      if (!j.is_discarded()) collectNames(j, 0, images, templates);
+    }
+    for (const std::string& path : images) {
+      std::string file;
+      {
+        std::lock_guard lock(bg.mutex);
+        if (bg.stop) return;
+        if (bg.claimed.count(path)) continue;
+        bg.claimed.insert(path);
+        bg.busy = path;
+      }
+      std::optional<Bitmap> image;
+      std::string bytes;
+      if (file = findFile(*this, path, nullptr); !file.empty() && readBytes(file, bytes))
+        image = m_codec->decode(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+      {
+        std::lock_guard lock(bg.mutex);
+        bg.busy.clear();
+        if (image) bg.ready.emplace_back(path, std::move(*image));
+      }
+      bg.finished.notify_all();
+    }
+  });
+}
+
+}  // namespace peekshot::engine

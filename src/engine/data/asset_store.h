@@ -1,0 +1,125 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/core/field_traits.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/services/image_codec.h"
+
+namespace peekshot::engine {
+
+struct TemplateData;
+
+// Everything under the assets folder, loaded on first use and cached: textures and
+// sprites from PNG files, audio clips, fonts, templates and scene data. Paths are
+// relative to the assets folder ("sprites/logo.png").
+class AssetStore {
+ public:
+  // `audio` decodes clips and `codec` pictures; without them those loads fail. Both are
+  // borrowed and must outlive the store.
+  AssetStore(std::string root, AudioBackend* audio, const ImageCodec* codec);
+  ~AssetStore();
+
+  const std::string& root() const { return m_root; }
+  // The absolute path of an asset, or empty when the relative path is unsafe (absolute,
+  // or climbing out of the folder with "..").
+  std::string resolve(const std::string& relative) const;
+  // The asset path of a file under the root of any store alive in this process (audio
+  // backends name a clip by the file they opened); other text comes back unchanged.
+  static std::string assetPath(const std::string& file);
+
+  // Decodes, several at once on worker threads, every picture that scene or template data
+  // names and the store does not hold yet: image paths anywhere in it, and those of the
+  // templates it names ("template:NAME"), so that the pictures of things spawned later are
+  // ready too. A picture that fails is left for its field to load and report.
+  void prefetchImages(const Json& data);
+  // Starts (once) decoding on a worker thread, at low priority, the pictures of every scene
+  // and template in the assets folder that nobody has asked for yet, so that later scene
+  // loads find them decoded. Each picture is decoded once per store: what the worker is on
+  // when the game asks for it is waited for, what it has not reached yet is decoded at once.
+  void decodeAllInBackground();
+
+  // Null and a reason in `error` when the asset is missing or does not decode.
+  TextureRef texture(const std::string& path, std::string* error = nullptr);
+  // A sprite of the whole texture, pivot at the centre, with the given pixels per unit.
+  SpriteRef sprite(const std::string& path, float pixelsPerUnit = 1, std::string* error = nullptr);
+  // A literal path would be ambiguous between the string and the JSON overloads.
+  SpriteRef sprite(const char* path, float pixelsPerUnit = 1, std::string* error = nullptr) {
+    return sprite(std::string(path), pixelsPerUnit, error);
+  }
+  // A sprite described in scene data: "path.png" or
+  // {"texture": "path.png", "rect": [x, y, w, h], "pivot": [0.5, 0.5], "ppu": 2}.
+  SpriteRef sprite(const Json& desc, std::string* error = nullptr);
+  // The built-in image resources ("photo_default", "content_default"): readable textures.
+  TextureRef builtinTexture(const std::string& name, std::string* error = nullptr);
+  SpriteRef builtinSprite(const std::string& name, std::string* error = nullptr);
+  AudioClipRef audioClip(const std::string& path, std::string* error = nullptr);
+  // The absolute path of a font file, empty (and a reason in `error`) if it does not exist.
+  std::string font(const std::string& path, std::string* error = nullptr);
+  std::shared_ptr<const TemplateData> templ(const std::string& name, std::string* error = nullptr);
+  // The parsed JSON of "scenes/NAME.json", or null.
+  std::shared_ptr<const Json> sceneData(const std::string& name, std::string* error = nullptr);
+  bool hasScene(const std::string& name) const;
+  // Forgets textures (and their sprites) that nothing but this cache holds, the least
+  // recently asked for first, until those left unused take at most `keepBytes`; a later
+  // request loads them again. Returns how many textures were let go. With 0 it is the
+  // full clean-up: every picture no scene shows goes.
+  static constexpr size_t kKeepUnusedBytes = size_t{24} << 20;
+  size_t releaseUnused(size_t keepBytes = kKeepUnusedBytes);
+
+ private:
+  TextureRef addTexture(const std::string& path, Bitmap&& image);
+  // Takes in what the worker has decoded, after waiting for it to finish any of `paths`.
+  void adoptBackground(const std::set<std::string>& paths);
+  struct Background;
+  std::unique_ptr<Background> m_background;
+
+  std::string m_root;
+  AudioBackend* m_audio;
+  const ImageCodec* m_codec;
+  std::map<std::string, TextureRef> m_textures;
+  std::map<std::string, SpriteRef> m_sprites;
+  // When each texture path was last asked for, directly or through a sprite.
+  std::map<std::string, uint64_t> m_lastUse;
+  uint64_t m_uses = 0;
+  std::map<std::string, AudioClipRef> m_clips;
+  std::map<std::string, std::shared_ptr<const TemplateData>> m_templates;
+  std::map<std::string, std::shared_ptr<const Json>> m_scenes;
+  // Templates whose pictures prefetchImages has already gone through.
+  std::set<std::string> m_prefetchedTemplates;
+};
+
+// A font asset as a field value: a path under assets/fonts.
+struct FontRef {
+  std::string path = "fonts/DejaVuSans-Bold.ttf";
+};
+
+// Asset fields in scene data are asset paths (see AssetStore::sprite for sprites); the
+// trace shows the path.
+template <>
+struct FieldTraits<SpriteRef> {
+  static void read(SpriteRef& out, const Json& j, LoadContext& ctx);
+  static Json write(const SpriteRef& s);
+};
+template <>
+struct FieldTraits<TextureRef> {
+  static void read(TextureRef& out, const Json& j, LoadContext& ctx);
+  static Json write(const TextureRef& t);
+};
+template <>
+struct FieldTraits<AudioClipRef> {
+  static void read(AudioClipRef& out, const Json& j, LoadContext& ctx);
+  static Json write(const AudioClipRef& c);
+};
+template <>
+struct FieldTraits<FontRef> {
+  static void read(FontRef& out, const Json& j, LoadContext& ctx);
+  static Json write(const FontRef& f) { return f.path; }
+};
+
+}  // namespace peekshot::engine

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace peekshot::engine {
+
+class ComponentRegistry;
+
+// Registers every engine component under the type name scene data and traces use:
+// BoxCollider2D, AudioSource, SpriteRenderer, SpriteMask, Canvas, RectTransform, Image,
+// RawImage, Text, Button, Slider, InputField.
+void registerPlatformComponents(ComponentRegistry& registry);
+
+}  // namespace peekshot::engine

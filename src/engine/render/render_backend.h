@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/vec.h"
+#include "engine/render/texture.h"
+
+namespace peekshot::engine {
+
+// One textured quad: the texture region `src` (texture pixels, top-down rows) drawn onto
+// the parallelogram given by three screen corners (pixels, origin top-left):
+// top-left, top-right and bottom-left of the picture.
+struct QuadDraw {
+  Texture* texture = nullptr;
+  IntRect src;
+  Vec2 topLeft, topRight, bottomLeft;
+  Color tint = Color::white();
+  // Off for a picture known to be opaque: it is then copied over what is below instead of
+  // blended, which the software renderer does several times faster.
+  bool blend = true;
+};
+
+// The drawing device: a window's renderer, or an off-screen software surface. The frame's
+// draws come between beginFrame and present; readPixels reads what has been drawn so far.
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  // Size of the output in pixels.
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+  // Clears the whole output (the letterbox bars included) to `clear`.
+  virtual void beginFrame(Color clear) = 0;
+  // Uploads the texture's pending rectangle if it has one, then draws.
+  virtual void draw(const QuadDraw& quad) = 0;
+  // A filled rectangle in screen pixels (origin top-left), for debug overlays and bars.
+  virtual void fillRect(Rect rect, Color color) = 0;
+  // Reads a rectangle of the frame drawn so far (origin top-left) as RGBA, top row first.
+  virtual bool readPixels(IntRect rect, std::vector<uint8_t>& rgba) = 0;
+  virtual void present() = 0;
+};
+
+}  // namespace peekshot::engine

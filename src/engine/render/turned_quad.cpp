@@ -1,0 +1,151 @@
+#include "engine/render/turned_quad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace peekshot::engine {
+
+namespace {
+
+// Where, along a row, a coordinate v(x) = v0 + dv * x (x the pixel index, sampled at
+// pixel centres) lies in [0, 1): the half-open range of indices [lo, hi) within [0, w).
+void insideRange(float v0, float dv, int w, int& lo, int& hi) {
+  if (dv == 0) {
+    if (v0 >= 0 && v0 < 1) return;  // the whole row
+    lo = hi = 0;
+    return;
+  }
+  // v0 + dv * x >= 0 and < 1.
+  float a = (0 - v0) / dv, b = (1 - v0) / dv;
+  if (a > b) std::swap(a, b);
+  int first = static_cast<int>(std::ceil(a)), last = static_cast<int>(std::ceil(b));
+  lo = std::max(lo, std::clamp(first, 0, w));
+  hi = std::min(hi, std::clamp(last, 0, w));
+}
+
+}  // namespace
+
+IntRect turnedQuadBounds(const QuadDraw& q, IntRect clip) {
+  Vec2 br = q.topRight + q.bottomLeft - q.topLeft;
+  float x0 = std::min({q.topLeft.x, q.topRight.x, q.bottomLeft.x, br.x});
+  float x1 = std::max({q.topLeft.x, q.topRight.x, q.bottomLeft.x, br.x});
+  float y0 = std::min({q.topLeft.y, q.topRight.y, q.bottomLeft.y, br.y});
+  float y1 = std::max({q.topLeft.y, q.topRight.y, q.bottomLeft.y, br.y});
+  if (!(x1 > x0) || !(y1 > y0)) return {};
+  // Pixels whose centres may lie inside.
+  int ix0 = std::max(clip.x, static_cast<int>(std::floor(x0)));
+  int iy0 = std::max(clip.y, static_cast<int>(std::floor(y0)));
+  int ix1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(x1)));
+  int iy1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(y1)));
+  if (ix1 <= ix0 || iy1 <= iy0) return {};
+  return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+bool resampleTurnedQuad(const QuadDraw& q, IntRect rect, uint8_t* pixels, int pitch) {
+  const Texture& tex = *q.texture;
+  Vec2 a = q.topRight - q.topLeft, d = q.bottomLeft - q.topLeft;
+  float det = a.x * d.y - d.x * a.y;
+  IntRect src = q.src;
+  src.x = std::clamp(src.x, 0, tex.width());
+  src.y = std::clamp(src.y, 0, tex.height());
+  src.w = std::clamp(src.w, 0, tex.width() - src.x);
+  src.h = std::clamp(src.h, 0, tex.height() - src.y);
+  if (std::fabs(det) < 1e-6f || src.empty()) {
+    for (int y = 0; y < rect.h; ++y) std::memset(pixels + y * pitch, 0, rect.w * 4u);
+    return false;
+  }
+  // (s, t) in [0, 1)^2 across and down the picture, for the output pixel centre (x, y).
+  float inv = 1.f / det;
+  float dsdx = d.y * inv, dsdy = -d.x * inv, dtdx = -a.y * inv, dtdy = a.x * inv;
+  float ox = rect.x + 0.5f - q.topLeft.x, oy = rect.y + 0.5f - q.topLeft.y;
+  float s00 = (d.y * ox - d.x * oy) * inv, t00 = (-a.y * ox + a.x * oy) * inv;
+
+  // Each row's inside span first, so the copy below needs no tests.
+  std::vector<int> lo(rect.h), hi(rect.h);
+  bool covered = true;
+  for (int y = 0; y < rect.h; ++y) {
+    int l = 0, h = rect.w;
+    insideRange(s00 + dsdy * y, dsdx, rect.w, l, h);
+    insideRange(t00 + dtdy * y, dtdx, rect.w, l, h);
+    if (h < l) h = l;
+    lo[y] = l, hi[y] = h;
+    covered = covered && l == 0 && h == rect.w;
+    uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
+    std::memset(row, 0, static_cast<size_t>(l) * 4);
+    std::memset(row + static_cast<size_t>(h) * 4, 0, static_cast<size_t>(rect.w - h) * 4);
+  }
+
+  // Texel coordinates change linearly too. A turned picture walks the texture across
+  // its rows, so the output is done in small blocks that keep their texels in cache.
+  const float uScale = static_cast<float>(src.w), vScale = static_cast<float>(src.h);
+  const float dudx = dsdx * uScale, dudy = dsdy * uScale, dvdx = dtdx * vScale,
+              dvdy = dtdy * vScale;
+  const float u00 = s00 * uScale, v00 = t00 * vScale;
+  const auto* texels = reinterpret_cast<const uint32_t*>(tex.data());
+  const int texW = tex.width();
+  const int maxU = src.w - 1, maxV = src.h - 1;
+  const int32_t du = static_cast<int32_t>(dudx * 65536.f),
+                dv = static_cast<int32_t>(dvdx * 65536.f);
+  // The first texel of each row of the region.
+  std::vector<const uint32_t*> rows(src.h);
+  for (int j = 0; j < src.h; ++j) rows[j] = texels + static_cast<size_t>(src.y + j) * texW + src.x;
+  constexpr int kBlock = 32;
+  auto clampU = [&](float u) { return std::clamp(static_cast<int>(std::floor(u)), 0, maxU); };
+  auto clampV = [&](float v) { return std::clamp(static_cast<int>(std::floor(v)), 0, maxV); };
+  // A quarter turn (or a mirror, or a squash by an X or Y angle) is separable: each texel
+  // coordinate follows either the output column or the output row, so both can be looked
+  // up once and the copy is a plain gather. The camera's default turns are all of this kind.
+  constexpr float kFlat = 1e-7f;
+  const bool straight = std::fabs(dvdx) < kFlat && std::fabs(dudy) < kFlat;
+  const bool swapped = std::fabs(dudx) < kFlat && std::fabs(dvdy) < kFlat;
+  if (straight || swapped) {
+    std::vector<int> byX(rect.w), byY(rect.h);
+    for (int x = 0; x < rect.w; ++x)
+      byX[x] = straight ? clampU(u00 + dudx * x) : clampV(v00 + dvdx * x);
+    for (int y = 0; y < rect.h; ++y)
+      byY[y] = straight ? clampV(v00 + dvdy * y) : clampU(u00 + dudy * y);
+    for (int by = 0; by < rect.h; by += kBlock) {
+      int yEnd = std::min(rect.h, by + kBlock);
+      for (int bx = 0; bx < rect.w; bx += kBlock) {
+        int xEnd = std::min(rect.w, bx + kBlock);
+        for (int y = by; y < yEnd; ++y) {
+          int x0 = std::max(bx, lo[y]), x1 = std::min(xEnd, hi[y]);
+          auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * pitch);
+          if (straight) {
+            const uint32_t* row = rows[byY[y]];
+            for (int x = x0; x < x1; ++x) out[x] = row[byX[x]];
+          } else {
+            const int iu = byY[y];
+            for (int x = x0; x < x1; ++x) out[x] = rows[byX[x]][iu];
+          }
+        }
+      }
+    }
+    return covered;
+  }
+  for (int by = 0; by < rect.h; by += kBlock) {
+    int yEnd = std::min(rect.h, by + kBlock);
+    for (int bx = 0; bx < rect.w; bx += kBlock) {
+      int xEnd = std::min(rect.w, bx + kBlock);
+      for (int y = by; y < yEnd; ++y) {
+        int x0 = std::max(bx, lo[y]), x1 = std::min(xEnd, hi[y]);
+        if (x1 <= x0) continue;
+        auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * pitch);
+        // 16.16 fixed point: texture sides are at most a few thousand texels.
+        float u = u00 + dudy * y + dudx * x0, v = v00 + dvdy * y + dvdx * x0;
+        int32_t fu = static_cast<int32_t>(u * 65536.f), fv = static_cast<int32_t>(v * 65536.f);
+        for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
+          // Clamped: a centre on the very edge may round one texel out.
+          int iu = std::clamp(fu >> 16, 0, maxU);
+          int iv = std::clamp(fv >> 16, 0, maxV);
+          out[x] = rows[iv][iu];
+        }
+      }
+    }
+  }
+  return covered;
+}
+
+}  // namespace peekshot::engine

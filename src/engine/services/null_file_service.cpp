@@ -1,0 +1,22 @@
+#include "engine/services/file_service.h"
+
+namespace peekshot::engine {
+
+namespace {
+bool unavailable(std::string* error) {
+  if (error) *error = "files are not available";
+  return false;
+}
+}  // namespace
+
+bool NullFileService::deleteFile(const std::string&, std::string* error) {
+  return unavailable(error);
+}
+bool NullFileService::copyFile(const std::string&, const std::string&, std::string* error) {
+  return unavailable(error);
+}
+bool NullFileService::createFolder(const std::string&, std::string* error) {
+  return unavailable(error);
+}
+
+}  // namespace peekshot::engine

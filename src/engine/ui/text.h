@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/component_type.h"
+#include "engine/data/asset_store.h"
+#include "engine/services/text_rasterizer.h"
+#include "engine/ui/graphic.h"
+
+namespace peekshot::engine {
+
+// Where text sits in its rectangle.
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+// Scene data names the anchor ("UpperLeft" ... "LowerRight").
+template <>
+struct FieldTraits<TextAnchor> {
+  static void read(TextAnchor& out, const Json& j, LoadContext& ctx);
+  static Json write(TextAnchor a);
+};
+
+// A rasterised text, redone only when what it shows changes.
+class TextCache {
+ public:
+  // The texture for this text, or null when the font cannot be used (`error` says why,
+  // the first time only).
+  std::shared_ptr<Texture> get(Engine& engine, const FontRef& font, int pixelSize,
+                               const std::string& text, HorizontalAlign align, int wrapWidth,
+                               std::string* error);
+
+ private:
+  std::string m_fontRef;  // the asset path last resolved, and what it resolved to
+  std::string m_fontFile;
+  std::string m_fontError;
+  bool m_fontResolved = false;
+  std::shared_ptr<Texture> m_texture;
+  std::string m_font;
+  std::string m_text;
+  int m_size = -1;
+  int m_wrap = -1;
+  HorizontalAlign m_align = HorizontalAlign::Left;
+  bool m_valid = false;
+  bool m_failed = false;
+  std::string m_failedFont;
+};
+
+// Lays out a rasterised text of `texW` x `texH` units inside `rect` by the anchor.
+Rect placeText(Rect rect, float texW, float texH, TextAnchor anchor);
+HorizontalAlign horizontalOf(TextAnchor anchor);
+
+// A UI text: lines break at "\n" and where a word would pass the rectangle's width; the
+// block sits in the rectangle as `alignment` says. `fontSize` is in design units.
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+
+  std::string text;
+  FontRef font;
+  int fontSize = 14;
+  Color color = Color::white();
+  TextAnchor alignment = TextAnchor::UpperLeft;
+
+  static void describe(Describe<Text>& d);
+  void draw(RenderContext& ctx) override;
+
+  // Draws `content` as a Text with these settings would, into `rect` of `owner`; the
+  // placed rectangle comes back in `placed` (for a caret). False when nothing was drawn.
+  static bool drawText(RenderContext& ctx, const Object& owner, TextCache& cache,
+                       const FontRef& font, int fontSize, const std::string& content,
+                       TextAnchor alignment, Color color, Rect rect, Rect* placed = nullptr);
+
+ private:
+  TextCache m_cache;
+};
+
+}  // namespace peekshot::engine

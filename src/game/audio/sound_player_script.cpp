@@ -1,0 +1,56 @@
+#include "game/audio/sound_player_script.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "game/prefs/stored_preferences.h"
+#include "game/shell/settings_script.h"
+
+namespace peekshot::game {
+
+using engine::AudioSource;
+
+void SoundPlayerScript::describe(engine::Describe<SoundPlayerScript>& d) {
+  d.field("audioSOUND_ATTACK", &SoundPlayerScript::audioSOUND_ATTACK);
+  d.field("audioSOUND_DEAD", &SoundPlayerScript::audioSOUND_DEAD);
+  d.field("audioSOUND_HIT", &SoundPlayerScript::audioSOUND_HIT);
+  d.field("audioSOUND_ORB", &SoundPlayerScript::audioSOUND_ORB);
+  d.field("audioSOUND_BUTTON", &SoundPlayerScript::audioSOUND_BUTTON);
+  d.method("PlaySoundAttack", &SoundPlayerScript::PlaySoundAttack);
+  d.method("PlaySoundHit", &SoundPlayerScript::PlaySoundHit);
+  d.method("PlaySoundDead", &SoundPlayerScript::PlaySoundDead);
+  d.method("PlaySoundOrb", &SoundPlayerScript::PlaySoundOrb);
+  d.method("PlaySoundButton", &SoundPlayerScript::PlaySoundButton);
+}
+
+void SoundPlayerScript::start() {
+  for (size_t i = 0; i < kPoolSize; ++i) {
+    m_audioSoundAttacks[i] = &object().add<AudioSource>();
+    m_audioSoundDeads[i] = &object().add<AudioSource>();
+    m_audioSoundHits[i] = &object().add<AudioSource>();
+  }
+  m_audioSoundOrb = &object().add<AudioSource>();
+  m_audioSoundButton = &object().add<AudioSource>();
+}
+
+void SoundPlayerScript::playPooled(Pool& pool, const engine::AudioClipRef& clip, float volume) {
+  if (!StoredPreferences::soundOn(engine().store())) return;
+  for (AudioSource* player : pool) {
+    if (!player || player->isPlaying()) continue;
+    player->clip = clip;
+    // The scene's own loudness for this effect, scaled by the player's effects volume.
+    player->volume =
+        (volume >= 0 ? volume : 1.0f) * SettingsScript::effectsVolume(engine().store());
+    player->play();
+    return;
+  }
+}
+
+void SoundPlayerScript::playSingle(AudioSource* player, const engine::AudioClipRef& clip) {
+  if (!StoredPreferences::soundOn(engine().store())) return;
+  if (!player || player->isPlaying()) return;
+  player->clip = clip;
+  player->volume = SettingsScript::effectsVolume(engine().store());
+  player->play();
+}
+
+}  // namespace peekshot::game

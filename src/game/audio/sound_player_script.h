@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/component_type.h"
+#include "engine/data/asset_store.h"
+
+namespace peekshot::game {
+
+// Five short effects. Attack, dead and hit can overlap in a busy stage and each has a
+// fixed pool of ten players; a sound that finds its pool busy is dropped, never cutting a
+// playing one. Orb and button have one player each.
+class SoundPlayerScript : public engine::Component {
+ public:
+  static constexpr size_t kPoolSize = 10;
+  using Pool = std::array<engine::AudioSource*, kPoolSize>;
+
+  engine::AudioClipRef audioSOUND_ATTACK;
+  engine::AudioClipRef audioSOUND_DEAD;
+  engine::AudioClipRef audioSOUND_HIT;
+  engine::AudioClipRef audioSOUND_ORB;
+  engine::AudioClipRef audioSOUND_BUTTON;
+  Pool m_audioSoundAttacks{};
+  Pool m_audioSoundDeads{};
+  Pool m_audioSoundHits{};
+  engine::AudioSource* m_audioSoundOrb = nullptr;
+  engine::AudioSource* m_audioSoundButton = nullptr;
+
+  static void describe(engine::Describe<SoundPlayerScript>& d);
+  void start() override;
+
+  void PlaySoundAttack() { playPooled(m_audioSoundAttacks, audioSOUND_ATTACK, kAttackVolume); }
+  void PlaySoundHit() { playPooled(m_audioSoundHits, audioSOUND_HIT, kHitVolume); }
+  void PlaySoundDead() { playPooled(m_audioSoundDeads, audioSOUND_DEAD, -1); }
+  void PlaySoundOrb() { playSingle(m_audioSoundOrb, audioSOUND_ORB); }
+  void PlaySoundButton() { playSingle(m_audioSoundButton, audioSOUND_BUTTON); }
+
+  static constexpr float kHitVolume = 0.25f;
+  static constexpr float kAttackVolume = kHitVolume / 10;
+
+ private:
+  // A negative volume leaves the player's volume as it is.
+  void playPooled(Pool& pool, const engine::AudioClipRef& clip, float volume);
+  void playSingle(engine::AudioSource* player, const engine::AudioClipRef& clip);
+};
+
+}  // namespace peekshot::game

@@ -1,0 +1,72 @@
+#include "game/photo/camera_scroll_save_script.h"
+
+#include "engine/core/engine.h"
+#include "engine/services/preference_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "game/photo/slot_picture.h"
+#include "game/prefs/preference_keys.h"
+
+namespace peekshot::game {
+
+void CameraScrollSaveScript::describe(engine::Describe<CameraScrollSaveScript>& d) {
+  using M = CameraScrollSaveScript;
+  d.field("CAMERA_VIEW_SAVE", &M::CAMERA_VIEW_SAVE)
+      .field("BUTTON_PHOTOS", &M::BUTTON_PHOTOS)
+      .field("spritePhotos", &M::spritePhotos)
+      .field("boolIsLoaded", &M::boolIsLoaded)
+      .field("intCameraImageIndex", &M::intCameraImageIndex)
+      .field("intCameraImageCount", &M::intCameraImageCount)
+      .property<std::string>("strSavePhoto", &M::savePhotoSummary, &M::setSavePhotoSummary)
+      .field("NEW_PHOTO_IMAGE", &M::NEW_PHOTO_IMAGE);
+  d.method("OnScrollSaveSelected", &M::OnScrollSaveSelected)
+      .method("OnButtonClosePressed", &M::OnButtonClosePressed);
+}
+
+std::string CameraScrollSaveScript::savePhotoSummary() const {
+  if (!strSavePhoto) return "";
+  return std::to_string(strSavePhoto->size()) + " characters of Base64";
+}
+
+void CameraScrollSaveScript::LoadPhoto(const std::string& strPhoto) {
+  strSavePhoto = strPhoto;
+  if (NEW_PHOTO_IMAGE)
+    NEW_PHOTO_IMAGE->sprite = slot_picture::decode(engine().services().image(), strPhoto,
+                                                   slot_picture::photoBudget(), "new photo");
+  beginLoad();
+}
+
+void CameraScrollSaveScript::onLoaded() {
+  for (auto& ref : BUTTON_PHOTOS)
+    if (engine::Button* button = ref.get()) button->interactable = true;
+}
+
+void CameraScrollSaveScript::OnScrollSaveSelected(int intIndex) {
+  if (!boolIsLoaded || intIndex < 0 || static_cast<size_t>(intIndex) >= spritePhotos.size() ||
+      !strSavePhoto)
+    return;
+  const size_t i = static_cast<size_t>(intIndex);
+  auto& store = engine().services().store();
+  store.setString(keys::cameraImage(intIndex + 1), *strSavePhoto);
+  store.save();
+  if (auto picture =
+          slot_picture::decode(engine().services().image(), *strSavePhoto,
+                               slot_picture::photoBudget(), keys::cameraImage(intIndex + 1)))
+    spritePhotos[i] = picture;
+  if (engine::Button* button = BUTTON_PHOTOS[i].get())
+    if (auto* image = button->object().get<engine::Image>()) image->sprite = spritePhotos[i];
+  for (auto& ref : BUTTON_PHOTOS)
+    if (engine::Button* b = ref.get()) b->interactable = false;
+  startRoutine(Close());
+}
+
+engine::Routine CameraScrollSaveScript::Close() {
+  co_await engine::seconds(1);
+  if (CAMERA_VIEW_SAVE) CAMERA_VIEW_SAVE->setActive(false);
+}
+
+void CameraScrollSaveScript::OnButtonClosePressed() {
+  if (boolIsLoaded && CAMERA_VIEW_SAVE) CAMERA_VIEW_SAVE->setActive(false);
+}
+
+}  // namespace peekshot::game

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/core/component_type.h"
+#include "game/photo/camera_scroll_list.h"
+
+namespace peekshot::engine {
+class Image;
+}  // namespace peekshot::engine
+
+namespace peekshot::game {
+
+// The save list: opened with a new photo (Base64 PNG text) by the camera view, the web
+// image view or a dropped picture file; the player picks the slot that receives it, and
+// the panel closes a second later.
+class CameraScrollSaveScript : public CameraScrollList {
+ public:
+  engine::Ref<engine::Object> CAMERA_VIEW_SAVE;
+  std::optional<std::string> strSavePhoto;
+  // Shows the photo waiting to be saved (optional), so the player sees what goes in.
+  engine::Ref<engine::Image> NEW_PHOTO_IMAGE;
+
+  static void describe(engine::Describe<CameraScrollSaveScript>& d);
+
+  void LoadPhoto(const std::string& strPhoto);
+  void OnScrollSaveSelected(int intIndex);
+  void OnButtonClosePressed();
+
+ protected:
+  bool selectableWhileLoading() const override { return false; }
+  void onLoaded() override;
+
+ private:
+  engine::Routine Close();
+  // The trace shows the waiting photo's size, not its text.
+  std::string savePhotoSummary() const;
+  void setSavePhotoSummary(const std::string&) {}
+};
+
+}  // namespace peekshot::game

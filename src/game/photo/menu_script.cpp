@@ -1,0 +1,115 @@
+#include "game/photo/menu_script.h"
+
+#include "engine/core/engine.h"
+#include "engine/services/permissions.h"
+#include "engine/services/preference_store.h"
+#include "engine/ui/text.h"
+#include "game/ads/admob_script.h"
+#include "game/photo/camera_scroll_photo_script.h"
+#include "game/photo/slot_picture.h"
+#include "game/prefs/preference_keys.h"
+#include "game/shell/main_game_script.h"
+
+namespace peekshot::game {
+
+void MenuScript::describe(engine::Describe<MenuScript>& d) {
+  using M = MenuScript;
+  d.field("PERMISSION_VIEW", &M::PERMISSION_VIEW)
+      .field("PERMISSION_TEXT", &M::PERMISSION_TEXT)
+      .field("CAMERA_VIEW", &M::CAMERA_VIEW)
+      .field("CAMERA_PHOTO_VIEW", &M::CAMERA_PHOTO_VIEW)
+      .field("SCRIPT_CAMERA_SCROLL_PHOTO", &M::SCRIPT_CAMERA_SCROLL_PHOTO)
+      .field("WWW_VIEW", &M::WWW_VIEW)
+      .field("SCRIPT_ADMOB", &M::SCRIPT_ADMOB)
+      .field("PERMISSION_REFUSED", &M::PERMISSION_REFUSED);
+  d.method("RequestPermission", &M::RequestPermission)
+      .method("OnMenuButtonCameraPressed", &M::OnMenuButtonCameraPressed)
+      .method("OnMenuButtonCameraPhotoPressed", &M::OnMenuButtonCameraPhotoPressed)
+      .method("OnMenuButtonWWWPressed", &M::OnMenuButtonWWWPressed)
+      .method("OnButtonClosePressed", &M::OnButtonClosePressed);
+}
+
+void MenuScript::start() {
+  // The scene before this one has just been removed: let go of its pictures before the
+  // photo lists decode theirs.
+  engine().services().assets().releaseUnused(0);
+  RequestPermission();
+  SCRIPT_ADMOB.reset(engine().findComponent<AdmobScript>());
+  if (SCRIPT_ADMOB) {
+    SCRIPT_ADMOB->RequestBanner();
+    SCRIPT_ADMOB->RequestInterstitial();
+  }
+  startRoutine(LoadPhotoImage());
+}
+
+const char* MenuScript::firstMissing() const {
+  auto& permissions = engine().services().permissions();
+  for (const char* permission : kPermissions)
+    if (!permissions.isGranted(permission)) return permission;
+  return nullptr;
+}
+
+void MenuScript::RequestPermission() {
+  const char* missing = firstMissing();
+  if (!missing) return;
+  engine::Ref<MenuScript> self(this);
+  engine().services().permissions().request(missing, [self, name = std::string(missing)](bool ok) {
+    if (MenuScript* menu = self.get(); menu && !ok) menu->m_refused = name;
+  });
+}
+
+void MenuScript::update() {
+  const char* missing = firstMissing();
+  if (!missing) {
+    if (PERMISSION_VIEW) PERMISSION_VIEW->setActive(false);
+    if (SCRIPT_ADMOB && SCRIPT_ADMOB->hasBanner()) SCRIPT_ADMOB->HideBanner(false);
+    return;
+  }
+  if (PERMISSION_VIEW) PERMISSION_VIEW->setActive(true);
+  if (PERMISSION_TEXT) PERMISSION_TEXT->text = std::string("REQUEST PERMISSION ") + missing;
+  if (PERMISSION_REFUSED) PERMISSION_REFUSED->text = m_refused == missing ? kRefusedLine : "";
+}
+
+engine::Routine MenuScript::LoadPhotoImage() {
+  co_await engine::seconds(0.1);
+  std::string photo;
+  if (auto texture = engine().services().assets().builtinTexture("photo_default"))
+    photo = slot_picture::encode(engine().services().image(), *texture);
+  auto& store = engine().services().store();
+  for (int n = 1; n <= keys::kSlotCount; ++n) {
+    const std::string key = keys::cameraImage(n);
+    // Whatever a slot holds stays: only missing or empty slots get the default photo.
+    if (!photo.empty() && store.getString(key, "").empty()) store.setString(key, photo);
+  }
+  store.setInt(keys::kCameraImageCount, keys::kSlotCount);
+  store.save();
+}
+
+void MenuScript::onDestroy() {
+  engine().log().line("Destroy");
+}
+
+void MenuScript::OnMenuButtonCameraPressed() {
+  if (CAMERA_VIEW && !CAMERA_VIEW->activeSelf()) CAMERA_VIEW->setActive(true);
+}
+
+void MenuScript::OnMenuButtonCameraPhotoPressed() {
+  if (!CAMERA_PHOTO_VIEW || CAMERA_PHOTO_VIEW->activeSelf()) return;
+  CAMERA_PHOTO_VIEW->setActive(true);
+  if (SCRIPT_CAMERA_SCROLL_PHOTO) SCRIPT_CAMERA_SCROLL_PHOTO->LoadPhoto();
+}
+
+void MenuScript::OnMenuButtonWWWPressed() {
+  if (WWW_VIEW && !WWW_VIEW->activeSelf()) WWW_VIEW->setActive(true);
+}
+
+void MenuScript::OnButtonClosePressed() {
+  if (auto* game = engine().findComponent<MainGameScript>()) {
+    game->swapTo("Stage");
+    return;
+  }
+  engine().scenes().load("Stage", engine::LoadMode::Additive);
+  engine().scenes().addLoadedHandler(&MainGameScript::RemoveScene);
+}
+
+}  // namespace peekshot::game

@@ -1,0 +1,51 @@
+#include "game/photo/photo_drop_script.h"
+
+#include "engine/core/background_tasks.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/ui/text.h"
+#include "game/photo/camera_scroll_save_script.h"
+
+namespace peekshot::game {
+
+PhotoDropScript::PhotoDropScript() = default;
+PhotoDropScript::~PhotoDropScript() = default;
+
+void PhotoDropScript::describe(engine::Describe<PhotoDropScript>& d) {
+  using M = PhotoDropScript;
+  d.field("CAMERA_SAVE_VIEW", &M::CAMERA_SAVE_VIEW)
+      .field("SCRIPT_CAMERA_SCROLL_SAVE", &M::SCRIPT_CAMERA_SCROLL_SAVE)
+      .field("DROP_TEXT", &M::DROP_TEXT)
+      .field("intReading", &M::intReading);
+}
+
+void PhotoDropScript::update() {
+  const auto& dropped = engine().input().droppedFiles();
+  if (dropped.empty()) return;
+  if (!m_tasks)
+    m_tasks = std::make_unique<engine::BackgroundTasks>(engine().services().mainThread());
+  engine::Ref<PhotoDropScript> self(this);
+  for (const std::string& path : dropped) {
+    ++intReading;
+    if (DROP_TEXT) DROP_TEXT->text = "Reading the picture...";
+    const engine::ImageCodec* codec = &engine().services().image();
+    m_tasks->run<DroppedPhoto>([codec, path] { return prepareDroppedPhoto(*codec, path); },
+                               [self](DroppedPhoto result) {
+                                 if (PhotoDropScript* script = self.get())
+                                   script->onPrepared(result);
+                               });
+  }
+}
+
+void PhotoDropScript::onPrepared(const DroppedPhoto& result) {
+  --intReading;
+  if (result.photo.empty()) {
+    if (DROP_TEXT) DROP_TEXT->text = result.error;
+    return;
+  }
+  if (DROP_TEXT) DROP_TEXT->text = "";
+  if (CAMERA_SAVE_VIEW) CAMERA_SAVE_VIEW->setActive(true);
+  if (SCRIPT_CAMERA_SCROLL_SAVE) SCRIPT_CAMERA_SCROLL_SAVE->LoadPhoto(result.photo);
+}
+
+}  // namespace peekshot::game

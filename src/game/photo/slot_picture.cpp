@@ -1,0 +1,61 @@
+#include "game/photo/slot_picture.h"
+
+#include <memory>
+
+#include "engine/core/base64.h"
+
+namespace peekshot::game::slot_picture {
+
+Decoded decodeBitmap(const engine::ImageCodec& codec, std::string_view text,
+                     const engine::DecodeBudget& budget) {
+  if (text.empty()) return {std::nullopt, "not a picture (empty)"};
+  if (text.size() > kMaxSlotText) return {std::nullopt, "picture too large (over 8 MB of text)"};
+  auto bytes = engine::base64Decode(text);
+  if (!bytes) return {std::nullopt, "not a picture (not Base64)"};
+  auto decoded = codec.decode(*bytes, budget);
+  if (!decoded.image)
+    return {std::nullopt,
+            std::string(engine::describe(decoded.problem)) + " (" + decoded.reason + ")"};
+  return {std::move(decoded.image), {}};
+}
+
+std::string problemLine(int slot, const std::string& problem) {
+  return "slot " + std::to_string(slot) + ": " + problem;
+}
+
+engine::SpriteRef toSprite(const engine::Bitmap& bitmap, const std::string& source) {
+  auto texture = std::make_shared<engine::Texture>(bitmap.width, bitmap.height);
+  texture->setWrap(engine::WrapMode::Clamp);
+  texture->assign(bitmap.width, bitmap.height, bitmap.rgba.data());
+  auto sprite = engine::Sprite::create(texture, {0, 0, bitmap.width, bitmap.height}, {0, 0}, 1);
+  sprite->source = source;
+  return sprite;
+}
+
+engine::SpriteRef decode(const engine::ImageCodec& codec, std::string_view text,
+                         const engine::DecodeBudget& budget, const std::string& source,
+                         std::string* problem) {
+  Decoded decoded = decodeBitmap(codec, text, budget);
+  if (!decoded.image) {
+    if (problem) *problem = std::move(decoded.problem);
+    return nullptr;
+  }
+  return toSprite(*decoded.image, source);
+}
+
+std::string encode(const engine::ImageCodec& codec, const engine::Bitmap& bitmap) {
+  auto png = codec.encodePng(bitmap);
+  if (png.empty()) return {};
+  return engine::base64Encode(png);
+}
+
+std::string encode(const engine::ImageCodec& codec, const engine::Texture& texture) {
+  engine::Bitmap bitmap;
+  bitmap.width = texture.width();
+  bitmap.height = texture.height();
+  const uint8_t* data = texture.data();
+  bitmap.rgba.assign(data, data + static_cast<size_t>(bitmap.width) * bitmap.height * 4);
+  return encode(codec, bitmap);
+}
+
+}  // namespace peekshot::game::slot_picture

@@ -1,0 +1,206 @@
+#include "game/photo/www_view_script.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/event_system.h"
+#include "game/photo/slot_picture.h"
+
+namespace peekshot::game {
+
+namespace {
+bool isContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
+}  // namespace
+
+void WWWViewScript::describe(engine::Describe<WWWViewScript>& d) {
+  using M = WWWViewScript;
+  d.field("DEBUG_TEXT", &M::DEBUG_TEXT)
+      .field("WWW_IMAGE", &M::WWW_IMAGE)
+      .field("TEXTURE_DEFAULT", &M::TEXTURE_DEFAULT)
+      .field("MESSAGE_INPUT", &M::MESSAGE_INPUT)
+      .field("MESSAGE_INPUT_FIELD", &M::MESSAGE_INPUT_FIELD)
+      .field("VIEW_CONTENT", &M::VIEW_CONTENT)
+      .field("CAPTURE_IMAGE", &M::CAPTURE_IMAGE)
+      .field("CAMERA_SAVE_VIEW", &M::CAMERA_SAVE_VIEW)
+      .field("SCRIPT_CAMERA_SCROLL_SAVE", &M::SCRIPT_CAMERA_SCROLL_SAVE)
+      .field("GLIMMERBOX_URL", &M::GLIMMERBOX_URL)
+      .property<bool>("keyboardInput", &M::keyboardOpen, &M::setKeyboardOpen)
+      .field("boolWasDownloaded", &M::boolWasDownloaded)
+      .property<std::string>("strURL", &M::urlSummary, &M::setUrlSummary);
+  d.method("OnMenuButtonURLPressed", &M::OnMenuButtonURLPressed)
+      .method("OnMenuButtonSavePressed", &M::OnMenuButtonSavePressed)
+      .method("OnButtonClosePressed", &M::OnButtonClosePressed)
+      .method("OnMessageInputTextEndEdit", &M::OnMessageInputTextEndEdit)
+      .method("OnMenuButtonInputPressed", &M::OnMenuButtonInputPressed);
+}
+
+size_t WWWViewScript::characterCount(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return !isContinuation(static_cast<unsigned char>(c));
+  }));
+}
+
+std::string WWWViewScript::firstCharacters(const std::string& text, size_t count) {
+  size_t seen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (isContinuation(static_cast<unsigned char>(text[i]))) continue;
+    if (seen == count) return text.substr(0, i);
+    ++seen;
+  }
+  return text;
+}
+
+engine::IntRect WWWViewScript::captureRect(int width, int height) {
+  const float W = static_cast<float>(width), H = static_cast<float>(height);
+  const int T = static_cast<int>((H + (W / -640.f) * 960.f) * 0.5f);
+  return {0, height - 256 - T, 256, 256};
+}
+
+bool WWWViewScript::isGreenKey(engine::Color c) {
+  return c.r == 0 && c.b == 0 && c.g >= 0.9f && c.g <= 1.0f;
+}
+
+void WWWViewScript::start() {
+  const float s = 640.f / static_cast<float>(engine().screen().width);
+  if (engine::Object* content = VIEW_CONTENT.get()) {
+    content->setLocalScale({s, s, s});
+    content->setLocalPosition({-(640 - 640 * s) * 0.5f, (960 - 960 * s) * 0.5f, 0});
+  }
+}
+
+void WWWViewScript::onEnable() {
+  boolWasDownloaded = false;
+  strURL.reset();
+  if (WWW_IMAGE) WWW_IMAGE->texture = TEXTURE_DEFAULT;
+  if (VIEW_CONTENT) VIEW_CONTENT->setActive(false);
+}
+
+void WWWViewScript::onDisable() {
+  for (auto& request : m_downloads) request->cancel();
+  m_downloads.clear();
+  // A keyboard still open for this showing is not followed up in the next one.
+  if (keyboardInput && keyboardInput->active()) keyboardInput->close();
+  keyboardInput = nullptr;
+}
+
+void WWWViewScript::OnMenuButtonURLPressed() {
+  engine::ScreenKeyboard& keyboard = engine().services().keyboard();
+  keyboard.open(GLIMMERBOX_URL);
+  keyboardInput = &keyboard;
+}
+
+void WWWViewScript::update() {
+  if (!keyboardInput) return;
+  engine::ScreenKeyboard& keyboard = *keyboardInput;
+  if (keyboard.status() == engine::ScreenKeyboard::Status::Done) {
+    // Typed and confirmed in one frame, the text was never cut while open: cut it here.
+    std::string text = firstCharacters(keyboard.text(), kMaxAddress);
+    if (!text.empty()) {
+      strURL = text;
+      boolWasDownloaded = false;
+      startRoutine(DownloadImage());
+      keyboardInput = nullptr;
+    }
+  } else if (keyboard.active() && characterCount(keyboard.text()) > kMaxAddress) {
+    keyboard.setText(firstCharacters(keyboard.text(), kMaxAddress));
+  }
+}
+
+void WWWViewScript::OnMessageInputTextEndEdit() {
+  if (MESSAGE_INPUT) MESSAGE_INPUT->setActive(false);
+  std::string text = MESSAGE_INPUT_FIELD ? MESSAGE_INPUT_FIELD->text : std::string();
+  strURL = firstCharacters(text, kMaxAddress);
+  boolWasDownloaded = false;
+  startRoutine(DownloadImage());
+}
+
+void WWWViewScript::OnMenuButtonInputPressed() {
+  if (!MESSAGE_INPUT) return;
+  MESSAGE_INPUT->setActive(true);
+  if (engine::InputField* field = MESSAGE_INPUT_FIELD.get()) {
+    engine().ui().setSelected(&field->object());
+    field->activate();
+  }
+}
+
+engine::Routine WWWViewScript::DownloadImage() {
+  engine::ImageRequestRef request = engine().services().http().getImage(strURL.value_or(""));
+  m_downloads.push_back(request);
+  // The routine's own reference keeps the request alive while it waits; the condition only
+  // looks at it (a shared_ptr captured in a temporary of a co_await expression is released
+  // twice by this compiler).
+  const engine::ImageRequest* pending = request.get();
+  auto finished = engine::until([pending] { return pending->done() || pending->cancelled(); });
+  co_await finished;
+  std::erase(m_downloads, request);
+  if (request->cancelled()) co_return;
+  if (request->failed()) {
+    _DEBUG("LOAD IMAGE ERROR : " + request->error());
+    co_return;
+  }
+  _DEBUG("LOAD IMAGE SUCCESS");
+  engine::TextureRef texture = request->texture();
+  if (!texture || texture->width() <= 0 || texture->height() <= 0) co_return;
+  auto sprite =
+      engine::Sprite::create(texture, {0, 0, texture->width(), texture->height()}, {0, 0});
+  boolWasDownloaded = true;
+  if (CAPTURE_IMAGE) CAPTURE_IMAGE->sprite = sprite;
+  if (WWW_IMAGE) WWW_IMAGE->texture = texture;
+}
+
+void WWWViewScript::OnMenuButtonSavePressed() {
+  if (!boolWasDownloaded || !strURL) return;
+  if (VIEW_CONTENT) VIEW_CONTENT->setActive(true);
+  startRoutine(CapturePhoto());
+}
+
+engine::Routine WWWViewScript::CapturePhoto() {
+  co_await engine::endOfFrame();
+  const engine::Engine::Screen screen = engine().screen();
+  const engine::IntRect block = captureRect(screen.width, screen.height);
+  // The renderer reads with the origin at the top-left.
+  const engine::IntRect fromTop{block.x, screen.height - block.y - block.h, block.w, block.h};
+  engine::Texture read(256, 256, engine::TextureFormat::RGB24);
+  std::vector<uint8_t> rgba;
+  engine::Renderer* renderer = engine().renderer();
+  if (!renderer || !renderer->readPixels(fromTop, rgba) || rgba.size() != 256u * 256u * 4u) {
+    engine().log().line("WWWViewScript: the frame could not be read back");
+    co_return;
+  }
+  read.assign(256, 256, rgba.data());
+  read.apply();
+
+  std::vector<engine::Color> colors = read.getPixels(0, 0, 256, 256);
+  for (engine::Color& c : colors)
+    if (isGreenKey(c)) c = {0, 0, 0, 0};
+  engine::Texture photo(256, 256, engine::TextureFormat::RGBA32);
+  photo.setWrap(engine::WrapMode::Clamp);
+  photo.setFilter(engine::FilterMode::Point);
+  photo.setPixels(0, 0, 256, 256, colors.data());
+  photo.apply();
+  std::string png = slot_picture::encode(engine().services().image(), photo);
+
+  if (CAMERA_SAVE_VIEW) CAMERA_SAVE_VIEW->setActive(true);
+  if (CameraScrollSaveScript* save = SCRIPT_CAMERA_SCROLL_SAVE.get()) save->LoadPhoto(png);
+  co_await engine::seconds(1);
+  object().setActive(false);
+}
+
+void WWWViewScript::OnButtonClosePressed() {
+  object().setActive(false);
+}
+
+void WWWViewScript::_DEBUG(const std::string& strText) {
+  engine::Text* debug = DEBUG_TEXT.get();
+  if (!debug) return;
+  std::string next = debug->text + strText + "\n";
+  if (characterCount(next) > kMaxDebugText) next = strText + "\n";
+  debug->text = next;
+}
+
+}  // namespace peekshot::game

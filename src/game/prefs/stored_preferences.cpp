@@ -1,0 +1,66 @@
+#include "game/prefs/stored_preferences.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/random.h"
+#include "engine/services/preference_store.h"
+#include "game/prefs/preference_keys.h"
+
+namespace peekshot::game {
+
+void StoredPreferences::seed(engine::PreferenceStore& store) {
+  store.setInt(keys::kInitial, 1);
+  store.setInt(keys::kScore, 0);
+  store.setInt(keys::kMode, 0);
+  store.setInt(keys::kLevel, 0);
+  store.setInt(keys::kHiScore, 0);
+  store.setInt(keys::kSound, 1);
+  store.setInt(keys::unlockStage(1), 1);
+  for (int n = 2; n <= keys::kStageCount; ++n) store.setInt(keys::unlockStage(n), 0);
+  for (int n = 1; n <= keys::kStageCount; ++n) store.setInt(keys::content(n), n - 1);
+  store.save();
+}
+
+void StoredPreferences::runStartSequence(engine::PreferenceStore& store, bool resetData,
+                                         bool clearData) {
+  if (!store.hasKey(keys::kInitial)) seed(store);
+  if (resetData) seed(store);
+  if (clearData) {
+    store.setInt(keys::kScore, 0);
+    store.setInt(keys::kLevel, 0);
+    if (!store.hasKey(keys::kHiScore)) store.setInt(keys::kHiScore, 0);
+    store.save();
+  }
+}
+
+void StoredPreferences::randomContent(engine::PreferenceStore& store, engine::Random& random) {
+  std::array<int, keys::kStageCount> slots{};
+  for (size_t i = 0; i < slots.size(); ++i) {
+    int v;
+    do v = random.range(1, keys::kSlotCount + 1);
+    while (std::find(slots.begin(), slots.begin() + static_cast<long>(i), v) !=
+           slots.begin() + static_cast<long>(i));
+    slots[i] = v;
+  }
+  for (int n = 1; n <= keys::kStageCount; ++n) store.setInt(keys::content(n), slots[n - 1]);
+  store.save();
+}
+
+int StoredPreferences::addScore(engine::PreferenceStore& store, int oldScore, int award,
+                                int& hiScore) {
+  // Widened so that an award near the cap cannot overflow before it is capped.
+  long long sum = static_cast<long long>(oldScore) + award;
+  int score = static_cast<int>(std::min<long long>(sum, keys::kMaxScore));
+  if (score >= hiScore) hiScore = score;
+  store.setInt(keys::kScore, score);
+  store.setInt(keys::kHiScore, hiScore);
+  store.save();
+  return score;
+}
+
+bool StoredPreferences::soundOn(const engine::PreferenceStore& store) {
+  return store.getInt(keys::kSound, 0) == 1;
+}
+
+}  // namespace peekshot::game

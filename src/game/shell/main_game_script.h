@@ -1,0 +1,101 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component_type.h"
+#include "engine/core/ref.h"
+#include "engine/data/asset_store.h"
+
+namespace peekshot::engine {
+class Text;
+class RectTransform;
+enum class LoadMode;
+class Scene;
+}  // namespace peekshot::engine
+
+namespace peekshot::game {
+
+class ZUVBoyScript;
+class MusicPlayerScript;
+class SoundPlayerScript;
+class AdmobScript;
+
+// The game controller of a scene: the store sequence at start, the shell's buttons, score
+// and hi-score, the STOP and PAUSE flags every actor reads, the scene swap, the back key
+// and the countdown to the next scene.
+class MainGameScript : public engine::Component {
+ public:
+  bool RESET_DATA = false;
+  bool CLEAR_DATA = false;
+  engine::Ref<engine::Text> UI_INFO;
+  engine::Ref<engine::Text> UI_SHARE_HI_SCORE;
+  engine::SpriteRef SPRITE_BUTTON_SOUND_ON;
+  engine::SpriteRef SPRITE_BUTTON_SOUND_OFF;
+  engine::SpriteRef SPRITE_BUTTON_PLAY_GAME;
+  engine::SpriteRef SPRITE_BUTTON_PAUSE_GAME;
+  std::vector<engine::SpriteRef> SPRITE_BUTTON_STAGES;
+  engine::Ref<engine::RectTransform> TRANSFROM_TOUCH_AREA;
+  engine::Ref<ZUVBoyScript> SCRIPT_ZUV_BOY;
+  bool boolIsOver = false;
+  bool boolIsStage1 = false;
+  bool boolIsStage2 = false;
+  bool boolIsStage3 = false;
+  bool boolIsStage4 = false;
+  float floatTimeDelay = 0;
+  int intScore = 0;
+  int intHiScore = 0;
+  bool STOP = false;
+  bool PAUSE = false;
+  int SCREEN_W = 0;
+  int SCREEN_H = 0;
+  engine::Ref<MusicPlayerScript> MUSIC_PLAYER;
+  engine::Ref<SoundPlayerScript> SOUND_PLAYER;
+  float PLAYER_X = 0;
+  float PLAYER_Y = 0;
+  engine::Ref<AdmobScript> SCRIPT_ADMOB;
+  bool boolIsInterstitalShowed = false;
+  engine::Ref<engine::Object> BUTTON_REWARD;
+
+  static constexpr float kCountdownFrames = 50;
+
+  static void describe(engine::Describe<MainGameScript>& d);
+  void start() override;
+  void update() override;
+  void onDestroy() override;
+
+  void OnButtonPlayPressed() { swapTo("Stage"); }
+  void OnButtonStagePressed(int intIndex);
+  void OnButtonTakePhotoPressed() { swapTo("Menu"); }
+  void OnButtonRestartPressed() { swapTo("Intro"); }
+  void OnButtonSharePressed() { swapTo("Share"); }
+  void OnButtonClosePressed();
+  void OnButtonSoundPressed();
+  void OnButtonPausePressed();
+  void OnButtonRewardPressed();
+  void GameOver();
+  void Stage1() { completeInto(1); }
+  void Stage2() { completeInto(2); }
+  void Stage3() { completeInto(3); }
+  void Stage4() { completeInto(4); }
+  void addScore(int intAddScore);
+  int getScore() const { return intScore; }
+  int getHiScore() const { return intHiScore; }
+  void updateUnlockStage();
+  void updateStageProgress(int intTarget, int intMaxTarget);
+  // A reveal at a position in stage units (origin at the centre of the play area).
+  void PointMask(engine::Vec2 vec2XY);
+  bool isPause() const { return STOP || PAUSE; }
+
+  // The scene swap: load `name` on top and register RemoveScene once more.
+  void swapTo(const std::string& name);
+  static void RemoveScene(engine::Scene& loaded, engine::LoadMode mode);
+
+ private:
+  void completeInto(int stage);
+  void showSoundSprite(bool on);
+  void adSteps();
+  std::string activeSceneName() const;
+};
+
+}  // namespace peekshot::game

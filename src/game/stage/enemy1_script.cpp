@@ -1,0 +1,13 @@
+#include "game/stage/enemy1_script.h"
+
+#include "engine/data/asset_store.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/shell/main_game_script.h"
+
+namespace peekshot::game {
+
+void Enemy1Script::describe(engine::Describe<Enemy1Script>& d) {
+  describeEnemy(d);
+}
+
+}  // namespace peekshot::game

@@ -1,0 +1,296 @@
+#include "os/camera/gst_camera_texture.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "engine/core/main_thread_queue.h"
+
+namespace peekshot::os {
+
+using namespace engine;
+
+namespace {
+
+// Frames larger than this on a side are dropped: a device does not give them, and the
+// texture must not grow without bound whatever the caps say.
+constexpr int kMaxFrameSide = 4096;
+
+// What the streaming thread and the main thread share. The streaming thread fills its own
+// back buffer, then swaps it with `waiting` under the lock; the main thread swaps
+// `waiting` with its own buffer. No copy happens under the lock and no buffer is
+// allocated once the three have their size.
+struct FrameSlot : std::enable_shared_from_this<FrameSlot> {
+  explicit FrameSlot(MainThreadQueue& q) : queue(q) {}
+
+  MainThreadQueue& queue;
+
+  std::mutex mutex;
+  std::vector<uint8_t> waiting;
+  int waitingWidth = 0, waitingHeight = 0;
+  bool hasWaiting = false;
+  bool handoffPosted = false;
+  std::string error;  // from the pipeline's bus
+  bool errorPosted = false;
+
+  // Streaming thread only.
+  std::vector<uint8_t> back;
+
+  void postHandoff() {
+    std::weak_ptr<FrameSlot> weak = weak_from_this();
+    queue.post([weak] {
+      if (auto self = weak.lock(); self && self->onMainThread) self->onMainThread();
+    });
+  }
+  // Set by the texture: what the main thread does with a handoff.
+  std::function<void()> onMainThread;
+};
+
+GstFlowReturn onNewSample(GstAppSink* sink, gpointer user) {
+  auto* slot = static_cast<FrameSlot*>(user);
+  GstSample* sample = gst_app_sink_pull_sample(sink);
+  if (!sample) return GST_FLOW_OK;
+  GstVideoInfo info;
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  GstCaps* caps = gst_sample_get_caps(sample);
+  GstMapInfo map;
+  if (buffer && caps && gst_video_info_from_caps(&info, caps) &&
+      GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_RGBA && info.width > 0 && info.height > 0 &&
+      info.width <= kMaxFrameSide && info.height <= kMaxFrameSide &&
+      gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+    const int w = info.width, h = info.height;
+    const size_t row = static_cast<size_t>(w) * 4;
+    const size_t stride = static_cast<size_t>(GST_VIDEO_INFO_PLANE_STRIDE(&info, 0));
+    const size_t offset = GST_VIDEO_INFO_PLANE_OFFSET(&info, 0);
+    if (stride >= row && offset + stride * (h - 1) + row <= map.size) {
+      slot->back.resize(row * h);
+      if (stride == row) {
+        std::memcpy(slot->back.data(), map.data + offset, row * h);
+      } else {
+        for (int y = 0; y < h; ++y)
+          std::memcpy(slot->back.data() + row * y, map.data + offset + stride * y, row);
+      }
+      bool post = false;
+      {
+        std::lock_guard lock(slot->mutex);
+        std::swap(slot->back, slot->waiting);
+        slot->waitingWidth = w;
+        slot->waitingHeight = h;
+        slot->hasWaiting = true;
+        post = !std::exchange(slot->handoffPosted, true);
+      }
+      if (post) slot->postHandoff();
+    }
+    gst_buffer_unmap(buffer, &map);
+  }
+  gst_sample_unref(sample);
+  return GST_FLOW_OK;
+}
+
+// Runs on whichever thread posts the message; only errors and the end of the stream
+// matter, and they are handed to the main thread like a frame.
+GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user) {
+  auto* slot = static_cast<FrameSlot*>(user);
+  std::string text;
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+    GError* err = nullptr;
+    gst_message_parse_error(message, &err, nullptr);
+    text = err && err->message ? err->message : "unknown error";
+    if (err) g_error_free(err);
+  } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+    text = "the stream ended";
+  } else {
+    return GST_BUS_DROP;
+  }
+  bool post = false;
+  {
+    std::lock_guard lock(slot->mutex);
+    if (slot->error.empty()) slot->error = text;
+    post = !std::exchange(slot->errorPosted, true) && !slot->handoffPosted;
+    slot->handoffPosted = true;
+  }
+  if (post) slot->postHandoff();
+  return GST_BUS_DROP;
+}
+
+class GstCameraTexture final : public CameraTexture {
+ public:
+  GstCameraTexture(std::unique_ptr<CameraSource> source, MainThreadQueue& queue)
+      : m_source(std::move(source)),
+        // Camera pictures are opaque: drawn turned, they need no blending.
+        m_texture(std::make_shared<Texture>(16, 16, TextureFormat::RGB24)),
+        m_slot(std::make_shared<FrameSlot>(queue)) {
+    m_texture->setWrap(WrapMode::Clamp);
+    m_slot->onMainThread = [this] { takeHandoff(); };
+  }
+  ~GstCameraTexture() override {
+    endPipeline();
+    // A handoff still queued finds the slot gone.
+    m_slot->onMainThread = nullptr;
+  }
+
+  void play() override {
+    if (m_pipeline || !m_failure.empty()) return;
+    std::string error;
+    if (!startPipeline(&error)) {
+      endPipeline();
+      fail(error);
+    }
+  }
+  void stop() override { endPipeline(); }
+  bool isPlaying() const override { return m_pipeline != nullptr; }
+  int width() const override { return m_texture->width(); }
+  int height() const override { return m_texture->height(); }
+  TextureRef texture() const override { return m_texture; }
+  std::string failure() const override { return m_failure; }
+
+ private:
+  bool startPipeline(std::string* error) {
+    if (!ensureGstreamer(error)) return false;
+    auto* source = static_cast<GstElement*>(m_source->makeElement(error));
+    if (!source) return false;
+    m_pipeline = gst_pipeline_new(nullptr);
+    gst_bin_add(GST_BIN(m_pipeline), source);
+    GstElement* last = source;
+    if (std::string c = m_source->caps(); !c.empty()) {
+      GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
+      GstCaps* caps = gst_caps_from_string(c.c_str());
+      if (!filter || !caps) {
+        if (filter) gst_object_unref(filter);
+        if (caps) gst_caps_unref(caps);
+        *error = "cannot ask for " + c;
+        return false;
+      }
+      g_object_set(filter, "caps", caps, nullptr);
+      gst_caps_unref(caps);
+      gst_bin_add(GST_BIN(m_pipeline), filter);
+      if (!gst_element_link(last, filter)) return failLink(error);
+      last = filter;
+    }
+    GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+    GstElement* sink = gst_element_factory_make("appsink", nullptr);
+    if (!convert || !sink) {
+      if (convert) gst_object_unref(convert);
+      if (sink) gst_object_unref(sink);
+      *error = "GStreamer lacks videoconvert or appsink (gstreamer1.0-plugins-base)";
+      return false;
+    }
+    gst_bin_add_many(GST_BIN(m_pipeline), convert, sink, nullptr);
+    GstCaps* rgba = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", nullptr);
+    // One buffer, the newest: a busy main thread never makes frames pile up.
+    g_object_set(sink, "caps", rgba, "drop", TRUE, "max-buffers", 1u, "sync", FALSE, "emit-signals",
+                 FALSE, nullptr);
+    gst_caps_unref(rgba);
+    if (!gst_element_link(last, convert) || !gst_element_link(convert, sink))
+      return failLink(error);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = onNewSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, m_slot.get(), nullptr);
+    GstBus* bus = gst_element_get_bus(m_pipeline);
+    gst_bus_set_sync_handler(bus, onBusMessage, m_slot.get(), nullptr);
+    gst_object_unref(bus);
+    {
+      std::lock_guard lock(m_slot->mutex);
+      m_slot->error.clear();
+      m_slot->errorPosted = false;
+    }
+    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+      std::lock_guard lock(m_slot->mutex);
+      *error = m_slot->error.empty() ? "it does not start" : m_slot->error;
+      return false;
+    }
+    return true;
+  }
+
+  bool failLink(std::string* error) {
+    *error = "its picture cannot be turned into RGBA";
+    return false;
+  }
+
+  // Ends the streaming threads before it returns: after it nothing calls into the slot.
+  void endPipeline() {
+    if (!m_pipeline) return;
+    gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(m_pipeline);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(m_pipeline);
+    m_pipeline = nullptr;
+    std::lock_guard lock(m_slot->mutex);
+    m_slot->hasWaiting = false;
+  }
+
+  void fail(const std::string& why) {
+    if (!m_failure.empty()) return;
+    m_failure = m_source->label() + ": " + why;
+    m_source->failed();
+  }
+
+  void takeHandoff() {
+    int w = 0, h = 0;
+    bool have = false;
+    std::string error;
+    {
+      std::lock_guard lock(m_slot->mutex);
+      m_slot->handoffPosted = false;
+      if (m_slot->hasWaiting) {
+        std::swap(m_slot->waiting, m_front);
+        w = m_slot->waitingWidth;
+        h = m_slot->waitingHeight;
+        m_slot->hasWaiting = false;
+        have = true;
+      }
+      error = m_slot->error;
+    }
+    // A frame that was on its way when the texture stopped is not shown: a stopped
+    // texture keeps the picture it stopped on.
+    if (have && m_pipeline) {
+      // The picture's buffer goes into the texture and the texture's old one comes back
+      // for the next frame: nothing is copied on the main thread.
+      if (w == m_texture->width() && h == m_texture->height() && m_texture->swapPixels(m_front))
+        m_texture->apply();
+      else
+        m_texture->assign(w, h, m_front.data());
+    }
+    if (!error.empty() && m_pipeline) {
+      endPipeline();
+      fail(error);
+    }
+  }
+
+  std::unique_ptr<CameraSource> m_source;
+  TextureRef m_texture;
+  std::shared_ptr<FrameSlot> m_slot;
+  std::vector<uint8_t> m_front;
+  GstElement* m_pipeline = nullptr;
+  std::string m_failure;
+};
+
+}  // namespace
+
+bool ensureGstreamer(std::string* error) {
+  static std::once_flag once;
+  static std::string why;
+  std::call_once(once, [] {
+    GError* err = nullptr;
+    if (!gst_init_check(nullptr, nullptr, &err)) {
+      why = std::string("GStreamer cannot start: ") +
+            (err && err->message ? err->message : "unknown error");
+      if (err) g_error_free(err);
+    }
+  });
+  if (!why.empty() && error) *error = why;
+  return why.empty();
+}
+
+std::unique_ptr<CameraTexture> makeGstCameraTexture(std::unique_ptr<CameraSource> source,
+                                                    MainThreadQueue& mainThread) {
+  return std::make_unique<GstCameraTexture>(std::move(source), mainThread);
+}
+
+}  // namespace peekshot::os

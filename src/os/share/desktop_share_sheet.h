@@ -1,0 +1,73 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/services/share_sheet.h"
+
+namespace peekshot::engine {
+class Log;
+class MainThreadQueue;
+}  // namespace peekshot::engine
+
+namespace peekshot::os {
+
+// The share sheet of a Linux desktop. A desktop has no "send to" sheet; the closest system
+// chooser is the desktop portal's "open with" dialog (org.freedesktop.portal.OpenURI,
+// OpenFile with "ask", over the session bus). Where no portal runs, the picture goes to
+// `xdg-open`. The text cannot travel with a file opened that way, so it goes on the
+// clipboard, and the result line says so. The bus call and the opener run on a worker
+// thread; the result comes back through the main-thread queue.
+class DesktopShareSheet : public engine::ShareSheet {
+ public:
+  struct Options {
+    // Puts text on the clipboard (main thread); false when it could not.
+    std::function<bool(const std::string&)> setClipboard;
+    // The bus to ask for the portal; empty: the session bus, if there is one.
+    std::string busAddress;
+    bool usePortal = true;
+    // Run without a shell, with the picture's path as its one argument.
+    std::string opener = "xdg-open";
+  };
+  DesktopShareSheet(Options options, engine::MainThreadQueue& mainThread, engine::Log& log);
+  ~DesktopShareSheet() override;
+  DesktopShareSheet(const DesktopShareSheet&) = delete;
+  DesktopShareSheet& operator=(const DesktopShareSheet&) = delete;
+
+  void share(const engine::ShareIntent& intent, Done done = {}) override;
+  // The intents shared since the last call (for the trace).
+  std::vector<engine::ShareIntent> takeShared() { return std::exchange(m_shared, {}); }
+
+  // The session bus's address: $DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus if it
+  // exists, else empty (no bus is started just to ask).
+  static std::string sessionBusAddress();
+
+ private:
+  enum class Route { Portal, Opener, None };
+  struct Outcome {
+    Route route = Route::None;
+    std::string why;  // for None
+  };
+  // Worker thread.
+  Outcome open(const std::string& path, const std::string& busAddress);
+  bool portalOpen(const std::string& path, const std::string& busAddress, std::string* why);
+  bool runOpener(const std::string& path, std::string* why);
+  void reapOpeners(bool wait);
+
+  Options m_options;
+  engine::MainThreadQueue& m_mainThread;
+  engine::Log& m_log;
+  std::vector<engine::ShareIntent> m_shared;
+  std::vector<std::future<void>> m_running;
+  std::mutex m_mutex;
+  // Openers still running when we stopped waiting (a viewer that stays open).
+  std::vector<pid_t> m_openers;
+};
+
+}  // namespace peekshot::os

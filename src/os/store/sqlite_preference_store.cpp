@@ -1,0 +1,542 @@
+#include "os/store/sqlite_preference_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/log.h"
+
+namespace peekshot::os {
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+static_assert(sizeof(int) == 4, "preference integers are 32-bit");
+
+// Stored in PRAGMA user_version; a file with any other version is not ours to interpret.
+constexpr int kSchemaVersion = 1;
+constexpr int kKindInt = 0;
+constexpr int kKindString = 1;
+// Rides out the command-line tool's short transactions without stalling a frame noticeably
+// when something holds the file for longer; such a save fails and the next one retries.
+constexpr int kBusyTimeoutMs = 250;
+// At start-up, before the first frame, a longer wait costs nothing but a slower start, and
+// deciding "first run" on a file that was only busy would seed over the player's data.
+constexpr int kOpenBusyTimeoutMs = 2000;
+constexpr const char* kLogPrefix = "preferences: ";
+
+// The version goes in the transaction that creates the table, so a file has both or neither.
+const std::string kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+    " ivalue INTEGER, svalue TEXT);"
+    "PRAGMA user_version = " +
+    std::to_string(kSchemaVersion) + ";COMMIT;";
+constexpr const char* kUpsert =
+    "INSERT INTO preferences (key, kind, ivalue, svalue) VALUES (?1, ?2, ?3, ?4)"
+    " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue,"
+    " svalue = excluded.svalue";
+constexpr const char* kRemove = "DELETE FROM preferences WHERE key = ?1";
+constexpr const char* kClear = "DELETE FROM preferences";
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+std::string inQuotes(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+std::string changes(size_t count) {
+  return std::to_string(count) + (count == 1 ? " change" : " changes");
+}
+
+// A lock held by another process, memory or a full disk say nothing about the data in the
+// file, so they must never get a good file renamed aside; everything else puts the file in
+// doubt.
+bool isTransient(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_FULL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+void rollbackIfOpen(sqlite3* db) {
+  if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+}
+
+Statement prepare(sqlite3* db, const char* sql, int& rc) {
+  sqlite3_stmt* statement = nullptr;
+  rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  return Statement(statement);
+}
+
+// Steps a statement that returns no rows and makes it ready for the next use.
+int run(sqlite3_stmt* statement) {
+  int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+  auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+              : std::string();
+}
+
+uintmax_t sizeOrZero(const std::string& path) {
+  std::error_code ec;
+  uintmax_t size = fs::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+// SQLite takes a file shorter than its header for an empty database and would write over it,
+// so anything that does not start with a whole SQLite header is settled here.
+bool hasDatabaseHeader(const std::string& path) {
+  static constexpr char kMagic[] = "SQLite format 3";  // with its terminator: 16 bytes
+  constexpr size_t kHeaderSize = 100;
+  if (sizeOrZero(path) < kHeaderSize) return false;
+  char start[sizeof kMagic] = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return true;  // unreadable: SQLite's own open reports it better
+  return in.read(start, sizeof start) && std::memcmp(start, kMagic, sizeof kMagic) == 0;
+}
+
+int openConnection(const std::string& path, sqlite3*& handle, bool readOnly = false) {
+  int mode = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(path.c_str(), &handle,
+                           mode | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  sqlite3_busy_timeout(handle, kOpenBusyTimeoutMs);
+  // The file is outside input: no functions run from its schema, no writes to its schema table.
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  return SQLITE_OK;
+}
+
+std::string openError(sqlite3* handle, int rc) {
+  return handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+}
+
+struct ReadOutcome {
+  enum Kind { Loaded, Blank, Busy, Unusable };
+  Kind kind = Loaded;
+  std::string reason;
+  std::vector<PreferenceStore::Entry> rows;
+};
+
+ReadOutcome failedRead(sqlite3* db, int rc) {
+  return {isTransient(rc) ? ReadOutcome::Busy : ReadOutcome::Unusable, sqlite3_errmsg(db), {}};
+}
+
+ReadOutcome unusable(std::string reason) {
+  return {ReadOutcome::Unusable, std::move(reason), {}};
+}
+
+// Reads and checks the whole file in one read transaction. Nothing here writes to it, so a
+// file found unusable is moved aside exactly as it was found.
+ReadOutcome readStore(sqlite3* db) {
+  int rc = exec(db, "BEGIN");
+  if (rc != SQLITE_OK) return failedRead(db, rc);
+  struct EndRead {
+    sqlite3* db;
+    ~EndRead() { rollbackIfOpen(db); }
+  } endRead{db};
+
+  // Damage in pages the table does not reach would otherwise surface later, at a save. The
+  // full check, not quick_check: a key index out of step with the table reads fine, yet
+  // makes every save of that key add a second row that the next read never sees.
+  Statement check = prepare(db, "PRAGMA integrity_check(1)", rc);
+  if (rc != SQLITE_OK) return failedRead(db, rc);
+  rc = sqlite3_step(check.get());
+  if (rc != SQLITE_ROW) return failedRead(db, rc);
+  std::string verdict = columnText(check.get(), 0);
+  if (verdict != "ok") return unusable("damaged: " + verdict);
+
+  Statement version = prepare(db, "PRAGMA user_version", rc);
+  if (rc != SQLITE_OK) return failedRead(db, rc);
+  rc = sqlite3_step(version.get());
+  if (rc != SQLITE_ROW) return failedRead(db, rc);
+  int64_t schemaVersion = sqlite3_column_int64(version.get(), 0);
+
+  // Only our table and its key index may exist: a view or trigger under our name would run
+  // someone else's SQL at every read or save.
+  Statement objects = prepare(db, "SELECT type, name FROM sqlite_master", rc);
+  if (rc != SQLITE_OK) return failedRead(db, rc);
+  bool hasTable = false;
+  bool empty = true;
+  std::string foreign;
+  while ((rc = sqlite3_step(objects.get())) == SQLITE_ROW) {
+    empty = false;
+    std::string type = columnText(objects.get(), 0);
+    std::string name = columnText(objects.get(), 1);
+    if (type == "table" && name == "preferences") {
+      hasTable = true;
+    } else if (!(type == "index" && name.starts_with("sqlite_autoindex_preferences_")) &&
+               foreign.empty()) {
+      foreign = type + " " + inQuotes(name);
+    }
+  }
+  if (rc != SQLITE_DONE) return failedRead(db, rc);
+  if (schemaVersion == 0 && empty) return {ReadOutcome::Blank, "", {}};
+  if (schemaVersion != kSchemaVersion)
+    return unusable("schema version " + std::to_string(schemaVersion) + ", expected " +
+                    std::to_string(kSchemaVersion));
+  if (!hasTable) return unusable("no preferences table");
+  if (!foreign.empty()) return unusable("unexpected " + foreign);
+
+  Statement columns = prepare(db, "PRAGMA table_info(preferences)", rc);
+  if (rc != SQLITE_OK) return failedRead(db, rc);
+  std::string columnList;
+  while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW)
+    columnList += (columnList.empty() ? "" : ",") + columnText(columns.get(), 1);
+  if (rc != SQLITE_DONE) return failedRead(db, rc);
+  if (columnList != "key,kind,ivalue,svalue")
+    return unusable("unexpected columns (" + columnList + ") in the preferences table");
+
+  Statement select = prepare(db, "SELECT key, kind, ivalue, svalue FROM preferences", rc);
+  if (rc != SQLITE_OK) return failedRead(db, rc);
+  ReadOutcome out;
+  while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+    sqlite3_stmt* row = select.get();
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT) return unusable("a key that is not text");
+    std::string key = columnText(row, 0);
+    int64_t kind = sqlite3_column_int64(row, 1);
+    bool intOk = kind == kKindInt && sqlite3_column_type(row, 2) == SQLITE_INTEGER &&
+                 sqlite3_column_int64(row, 2) >= INT32_MIN &&
+                 sqlite3_column_int64(row, 2) <= INT32_MAX;
+    bool stringOk = kind == kKindString && sqlite3_column_type(row, 3) == SQLITE_TEXT;
+    if (sqlite3_column_type(row, 1) != SQLITE_INTEGER || !(intOk || stringOk))
+      return unusable("bad value under the key " + inQuotes(key));
+    if (intOk) {
+      out.rows.push_back({std::move(key), static_cast<int>(sqlite3_column_int64(row, 2))});
+    } else {
+      out.rows.push_back({std::move(key), columnText(row, 3)});
+    }
+  }
+  if (rc != SQLITE_DONE) return failedRead(db, rc);
+  return out;
+}
+
+}  // namespace
+
+struct SqlitePreferenceStore::Database {
+  sqlite3* handle = nullptr;
+  Statement upsert;
+  Statement remove;
+  Statement clear;
+
+  Database() = default;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database() {
+    upsert.reset();
+    remove.reset();
+    clear.reset();
+    sqlite3_close(handle);
+  }
+};
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::string& path,
+                                                                   Log& log) {
+  auto store = std::make_unique<SqlitePreferenceStore>(Passkey{}, path, log);
+  // Whatever a file holds must be read before the game may take the store for a first run.
+  bool hadData = sizeOrZero(path) > 0 || sizeOrZero(path + "-wal") > 0;
+  std::string problem;
+  if (store->attach(problem, kOpenBusyTimeoutMs)) return store;
+  if (hadData) {
+    store->m_memoryOnly = true;
+    log.line(kLogPrefix + problem +
+             "; running on preferences in memory that are never written to that file, which "
+             "keeps what it holds");
+  } else {
+    log.line(kLogPrefix + problem +
+             "; keeping preferences in memory until a save reaches the file");
+  }
+  return store;
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(Passkey, std::string path, Log& log)
+    : m_path(std::move(path)), m_log(log) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+  if (hasStagedChanges() && !m_memoryOnly)
+    m_log.line(kLogPrefix + std::string("closed ") + inQuotes(m_path) + " with " +
+               changes(stagedCount()) + " not saved");
+}
+
+bool SqlitePreferenceStore::hasKey(const std::string& key) const {
+  return m_values.count(key) != 0;
+}
+
+int SqlitePreferenceStore::getInt(const std::string& key, int defaultValue) const {
+  auto it = m_values.find(key);
+  if (it == m_values.end() || !std::holds_alternative<int>(it->second)) return defaultValue;
+  return std::get<int>(it->second);
+}
+
+void SqlitePreferenceStore::setInt(const std::string& key, int value) {
+  stage(key, value);
+}
+
+std::string SqlitePreferenceStore::getString(const std::string& key,
+                                             const std::string& defaultValue) const {
+  auto it = m_values.find(key);
+  if (it == m_values.end() || !std::holds_alternative<std::string>(it->second)) return defaultValue;
+  return std::get<std::string>(it->second);
+}
+
+void SqlitePreferenceStore::setString(const std::string& key, const std::string& value) {
+  stage(key, value);
+}
+
+std::vector<PreferenceStore::Entry> SqlitePreferenceStore::entries() const {
+  std::vector<Entry> out;
+  out.reserve(m_values.size());
+  for (const auto& [key, value] : m_values) out.push_back({key, value});
+  return out;
+}
+
+void SqlitePreferenceStore::deleteAll() {
+  m_values.clear();
+  m_staged.clear();
+  m_stageDeleteAll = true;
+}
+
+void SqlitePreferenceStore::save() {
+  // Said once, at open: the file was never read, so nothing here may replace what it holds.
+  if (m_memoryOnly || !hasStagedChanges()) return;
+  size_t pending = stagedCount();
+  std::string problem;
+  if (!m_db && !attach(problem, kBusyTimeoutMs)) {
+    m_log.line(kLogPrefix + std::string("save failed: ") + problem + "; " + changes(pending) +
+               " kept for the next save");
+    return;
+  }
+  pending = stagedCount();
+  if (!commitStaged(problem))
+    m_log.line(kLogPrefix + std::string("save to ") + inQuotes(m_path) + " failed (" + problem +
+               "); " + changes(pending) + " kept for the next save");
+}
+
+void SqlitePreferenceStore::stage(const std::string& key, Value value) {
+  auto it = m_values.find(key);
+  if (it != m_values.end() && it->second == value) return;
+  m_values.insert_or_assign(key, std::move(value));
+  m_staged.insert(key);
+}
+
+size_t SqlitePreferenceStore::stagedCount() const {
+  return m_staged.size() + (m_stageDeleteAll ? 1 : 0);
+}
+
+bool SqlitePreferenceStore::attach(std::string& problem, int busyWaitMs) {
+  std::error_code ec;
+  fs::path file(m_path);
+  if (file.has_parent_path()) {
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+      problem =
+          "cannot create the folder " + inQuotes(file.parent_path().string()) + ": " + ec.message();
+      return false;
+    }
+  }
+
+  ReadOutcome found;
+  auto db = std::make_unique<Database>();
+  // SQLite deletes a write-ahead log that sits next to an empty or missing database file,
+  // and with it any commits not yet folded into the file: such a pair is damaged, not new.
+  uintmax_t size = sizeOrZero(m_path);
+  if (size == 0 && sizeOrZero(m_path + "-wal") > 0) {
+    found = unusable("the database file is empty but its write-ahead log is not");
+  } else if (size > 0 && !hasDatabaseHeader(m_path)) {
+    found = unusable("not a database: no SQLite header");
+  } else {
+    bool existed = fs::exists(file, ec);
+    int rc = openConnection(m_path, db->handle);
+    if (db->handle) sqlite3_busy_timeout(db->handle, busyWaitMs);
+    if (rc != SQLITE_OK && (!existed || isTransient(rc))) {
+      problem = "cannot open " + inQuotes(m_path) + ": " + openError(db->handle, rc);
+      return false;
+    }
+    found = rc == SQLITE_OK ? readStore(db->handle) : unusable(openError(db->handle, rc));
+  }
+
+  if (found.kind == ReadOutcome::Busy) {
+    problem = "cannot read " + inQuotes(m_path) + " now (" + found.reason + ")";
+    return false;
+  }
+  if (found.kind == ReadOutcome::Unusable) {
+    // Closing normally would fold the write-ahead log into the file we are about to move.
+    if (db->handle) sqlite3_db_config(db->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    db = std::make_unique<Database>();
+    if (!moveAside(found.reason, problem)) return false;
+    int rc = openConnection(m_path, db->handle);
+    if (rc != SQLITE_OK) {
+      problem = "cannot create " + inQuotes(m_path) + ": " + openError(db->handle, rc);
+      return false;
+    }
+  }
+
+  sqlite3* handle = db->handle;
+  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+  // In WAL mode with synchronous=NORMAL a commit is in the log (the OS's page cache) when
+  // it returns, so it survives the process being killed at any moment; only a power cut
+  // can lose the last saves, never corrupt the file. FULL would add an fsync to every
+  // score award, several milliseconds of a 33 ms frame.
+  exec(handle, "PRAGMA journal_mode = WAL");
+  exec(handle, "PRAGMA synchronous = NORMAL");
+  int rc = SQLITE_OK;
+  if (found.kind != ReadOutcome::Loaded) {
+    rc = exec(handle, kCreateSchema.c_str());
+    if (rc != SQLITE_OK) {
+      problem = "cannot set up " + inQuotes(m_path) + ": " + sqlite3_errmsg(handle);
+      rollbackIfOpen(handle);
+      return false;
+    }
+  }
+  for (auto [statement, sql] : {std::pair{&db->upsert, kUpsert}, std::pair{&db->remove, kRemove},
+                                std::pair{&db->clear, kClear}}) {
+    *statement = prepare(handle, sql, rc);
+    if (rc != SQLITE_OK) {
+      problem = "cannot prepare writes to " + inQuotes(m_path) + ": " + sqlite3_errmsg(handle);
+      return false;
+    }
+  }
+
+  // After a detach the file may lack anything held here, so all of it goes in the next
+  // commit; the file's own keys only fill the gaps (what the game wrote since wins).
+  for (const auto& [key, value] : m_values) m_staged.insert(key);
+  if (!m_stageDeleteAll) {
+    for (auto& row : found.rows) m_values.try_emplace(std::move(row.key), std::move(row.value));
+  }
+  m_db = std::move(db);
+  return true;
+}
+
+std::optional<std::vector<PreferenceStore::Entry>> SqlitePreferenceStore::readSnapshot(
+    const std::string& path, std::string& problem) {
+  uintmax_t size = sizeOrZero(path);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::vector<Entry>{};
+  if (size == 0 && sizeOrZero(path + "-wal") > 0) {
+    problem = "the database file is empty but its write-ahead log is not";
+    return std::nullopt;
+  }
+  if (size == 0) return std::vector<Entry>{};
+  if (!hasDatabaseHeader(path)) {
+    problem = "not a database: no SQLite header";
+    return std::nullopt;
+  }
+  Database db;
+  int rc = openConnection(path, db.handle, true);
+  if (rc != SQLITE_OK) {
+    problem = openError(db.handle, rc);
+    return std::nullopt;
+  }
+  ReadOutcome found = readStore(db.handle);
+  if (found.kind == ReadOutcome::Blank) return std::vector<Entry>{};
+  if (found.kind != ReadOutcome::Loaded) {
+    problem = found.kind == ReadOutcome::Busy ? "busy (" + found.reason + ")" : found.reason;
+    return std::nullopt;
+  }
+  std::sort(found.rows.begin(), found.rows.end(),
+            [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  return std::move(found.rows);
+}
+
+bool SqlitePreferenceStore::moveAside(const std::string& why, std::string& problem) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::string base = m_path + ".corrupt-" + stamp;
+  std::string target = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
+    target = base + "-" + std::to_string(n);
+
+  // The -wal and -shm files keep their suffixes, so the moved-aside copy opens as it was.
+  std::string alongside;
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::string from = m_path + suffix;
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
+    fs::rename(from, target + suffix, ec);
+    if (ec) {
+      problem = "cannot use " + inQuotes(m_path) + " (" + why + ") and cannot move " +
+                inQuotes(from) + " aside: " + ec.message();
+      return false;
+    }
+    if (*suffix) alongside += (alongside.empty() ? "" : ", ") + std::string(suffix);
+  }
+  m_log.line(kLogPrefix + std::string("cannot use ") + inQuotes(m_path) + " (" + why +
+             "); moved it aside to " + inQuotes(target) +
+             (alongside.empty()
+                  ? ""
+                  : " (and its " + alongside + (alongside.size() > 4 ? " files)" : " file)")) +
+             " and started a fresh store file");
+  return true;
+}
+
+bool SqlitePreferenceStore::commitStaged(std::string& problem) {
+  sqlite3* db = m_db->handle;
+  int rc = exec(db, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK && m_stageDeleteAll) rc = run(m_db->clear.get());
+  for (auto it = m_staged.begin(); rc == SQLITE_OK && it != m_staged.end(); ++it) {
+    auto found = m_values.find(*it);
+    if (found == m_values.end()) {
+      sqlite3_stmt* remove = m_db->remove.get();
+      sqlite3_bind_text64(remove, 1, it->data(), it->size(), SQLITE_STATIC, SQLITE_UTF8);
+      rc = run(remove);
+      continue;
+    }
+    sqlite3_stmt* upsert = m_db->upsert.get();
+    sqlite3_bind_text64(upsert, 1, it->data(), it->size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (const int* number = std::get_if<int>(&found->second)) {
+      sqlite3_bind_int(upsert, 2, kKindInt);
+      sqlite3_bind_int(upsert, 3, *number);
+    } else {
+      const std::string& text = std::get<std::string>(found->second);
+      sqlite3_bind_int(upsert, 2, kKindString);
+      sqlite3_bind_text64(upsert, 4, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    rc = run(upsert);
+  }
+  if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+  if (rc == SQLITE_OK) {
+    m_staged.clear();
+    m_stageDeleteAll = false;
+    return true;
+  }
+  problem = sqlite3_errmsg(db);
+  rollbackIfOpen(db);
+  // Past an I/O error, damage or a read-only file the connection is not worth trusting; the
+  // next save reopens the file (and moves it aside if it no longer reads back).
+  if (!isTransient(rc)) m_db.reset();
+  return false;
+}
+
+}  // namespace peekshot::os

@@ -1,0 +1,301 @@
+#include "os/video/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "engine/render/turned_quad.h"
+
+namespace peekshot::os {
+
+using namespace engine;
+
+namespace {
+
+uint8_t toByte(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+SDL_Color toSdl(Color c) {
+  return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+}
+
+// Owns the renderer (and the surface a software renderer draws into). Texture deleters
+// hold it weakly: once it is gone SDL has freed every texture of the renderer already,
+// so a texture that outlives its backend must not free its SDL copy again.
+struct RendererHandle {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;
+  ~RendererHandle() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
+struct SdlTextureDeleter {
+  std::weak_ptr<RendererHandle> owner;
+  void operator()(void* texture) const {
+    // Holding the handle keeps the renderer alive until the texture is gone.
+    if (std::shared_ptr<RendererHandle> alive = owner.lock())
+      SDL_DestroyTexture(static_cast<SDL_Texture*>(texture));
+  }
+};
+
+class SdlBackend final : public WindowRenderBackend {
+ public:
+  SdlBackend(std::shared_ptr<RendererHandle> handle, bool window)
+      : m_handle(std::move(handle)), m_renderer(m_handle->renderer), m_window(window) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    m_viewport = {0, 0, w, h};
+    SDL_RenderSetViewport(m_renderer, &m_viewport);
+    SDL_RendererInfo info;
+    m_software =
+        SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  }
+
+  int width() const override { return m_viewport.w; }
+  int height() const override { return m_viewport.h; }
+
+  void setViewport(int x, int y, int w, int h) override {
+    m_viewport = {x, y, std::max(0, w), std::max(0, h)};
+    SDL_RenderSetViewport(m_renderer, &m_viewport);
+  }
+
+  void beginFrame(Color clear) override {
+    SDL_RenderSetViewport(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_Color c = toSdl(clear);
+    if (m_window) {
+      SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+      SDL_RenderClear(m_renderer);
+      SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRect(m_renderer, &m_viewport);
+    } else {
+      SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+      SDL_RenderClear(m_renderer);
+    }
+    // SDL resets the viewport when the window changes size, so it is set again every frame.
+    SDL_RenderSetViewport(m_renderer, &m_viewport);
+  }
+
+  void draw(const QuadDraw& quad) override {
+    if (!quad.texture) return;
+    if (m_software && (quad.topLeft.y != quad.topRight.y || quad.topLeft.x != quad.bottomLeft.x)) {
+      drawTurnedOnCpu(quad);
+      return;
+    }
+    Texture& tex = *quad.texture;
+    SDL_Texture* sdlTex = prepare(tex);
+    if (!sdlTex) return;
+    SDL_SetTextureScaleMode(
+        sdlTex, tex.filter() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(sdlTex, quad.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+
+    float u0 = static_cast<float>(quad.src.x) / tex.width();
+    float v0 = static_cast<float>(quad.src.y) / tex.height();
+    float u1 = static_cast<float>(quad.src.x + quad.src.w) / tex.width();
+    float v1 = static_cast<float>(quad.src.y + quad.src.h) / tex.height();
+    Vec2 bottomRight = quad.topRight + quad.bottomLeft - quad.topLeft;
+    SDL_Color tint = toSdl(quad.tint);
+    SDL_Vertex v[4] = {
+        {{quad.topLeft.x, quad.topLeft.y}, tint, {u0, v0}},
+        {{quad.topRight.x, quad.topRight.y}, tint, {u1, v0}},
+        {{quad.bottomLeft.x, quad.bottomLeft.y}, tint, {u0, v1}},
+        {{bottomRight.x, bottomRight.y}, tint, {u1, v1}},
+    };
+    // Split along the top-left to bottom-right diagonal: SDL's software renderer turns an
+    // axis-aligned quad in this order into an exact copy, in others into a rasterised
+    // triangle pair that can skip or repeat texels.
+    static constexpr int kIndices[6] = {0, 1, 3, 0, 3, 2};
+    if (SDL_RenderGeometry(m_renderer, sdlTex, v, 4, kIndices, 6) != 0)
+      warnOnce(m_warnedDraw, "draw");
+  }
+
+  // The software renderer's triangle filler is slow for large turned quads and reads
+  // outside the texture for big ones (SDL 2.26): they are resampled on the CPU
+  // (turned_quad.h) into a scratch texture that is copied as a plain rectangle.
+  void drawTurnedOnCpu(const QuadDraw& quad) {
+    IntRect r = turnedQuadBounds(quad, {0, 0, m_viewport.w, m_viewport.h});
+    if (r.empty()) return;
+    if (!m_scratch || m_scratchW < r.w || m_scratchH < r.h) {
+      if (m_scratch) SDL_DestroyTexture(m_scratch);
+      m_scratchW = std::max(m_scratchW, r.w);
+      m_scratchH = std::max(m_scratchH, r.h);
+      m_scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                    m_scratchW, m_scratchH);
+      if (!m_scratch) {
+        warnOnce(m_warnedCreate, "create texture");
+        return;
+      }
+    }
+    SDL_Rect part{0, 0, r.w, r.h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_scratch, &part, &pixels, &pitch) != 0) {
+      warnOnce(m_warnedUpload, "upload");
+      return;
+    }
+    bool covered = resampleTurnedQuad(quad, r, static_cast<uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(m_scratch);
+    SDL_Color tint = toSdl(quad.tint);
+    // An opaque picture that fills its whole block is copied without blending.
+    bool opaque = covered && tint.a == 255 && quad.texture->format() == TextureFormat::RGB24;
+    SDL_SetTextureBlendMode(m_scratch, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(m_scratch, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(m_scratch, tint.a);
+    SDL_Rect to{r.x, r.y, r.w, r.h};
+    if (SDL_RenderCopy(m_renderer, m_scratch, &part, &to) != 0) warnOnce(m_warnedDraw, "draw");
+  }
+
+  void fillRect(Rect rect, Color color) override {
+    SDL_Color c = toSdl(color);
+    if (c.a == 0) return;
+    // An opaque fill is a plain store; blending it would only cost time.
+    SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+    SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderFillRectF(m_renderer, &r);
+  }
+
+  bool readPixels(IntRect rect, std::vector<uint8_t>& rgba) override {
+    if (rect.empty() || rect.x < 0 || rect.y < 0 || rect.x + rect.w > m_viewport.w ||
+        rect.y + rect.h > m_viewport.h)
+      return false;
+    rgba.resize(static_cast<size_t>(rect.w) * rect.h * 4);
+    // SDL takes the rectangle in target pixels and silently skips what lies outside its
+    // current viewport, so read with no viewport and offset by ours.
+    SDL_RenderSetViewport(m_renderer, nullptr);
+    SDL_Rect r{m_viewport.x + rect.x, m_viewport.y + rect.y, rect.w, rect.h};
+    bool ok =
+        SDL_RenderReadPixels(m_renderer, &r, SDL_PIXELFORMAT_RGBA32, rgba.data(), rect.w * 4) == 0;
+    SDL_RenderSetViewport(m_renderer, &m_viewport);
+    return ok;
+  }
+
+  void present() override {
+    if (m_window)
+      SDL_RenderPresent(m_renderer);
+    else
+      SDL_RenderFlush(m_renderer);
+  }
+
+ private:
+  // The texture's SDL copy, made or brought up to date with the pending rectangle.
+  SDL_Texture* prepare(Texture& tex) {
+    if (tex.width() <= 0 || tex.height() <= 0) return nullptr;
+    auto* deleter = std::get_deleter<SdlTextureDeleter>(tex.backendData);
+    bool ours =
+        deleter && !deleter->owner.owner_before(m_handle) && !m_handle.owner_before(deleter->owner);
+    if (!ours || tex.backendSizeChanged) {
+      tex.backendData.reset();
+      SDL_Texture* created =
+          SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                            tex.width(), tex.height());
+      if (!created) {
+        warnOnce(m_warnedCreate, "create texture");
+        return nullptr;
+      }
+      SDL_SetTextureBlendMode(created, SDL_BLENDMODE_BLEND);
+      tex.backendData = std::shared_ptr<void>(created, SdlTextureDeleter{m_handle});
+      tex.backendSizeChanged = false;
+      // A new copy starts empty, whatever the texture says is pending.
+      upload(tex, created, {0, 0, tex.width(), tex.height()});
+      return created;
+    }
+    auto* sdlTex = static_cast<SDL_Texture*>(tex.backendData.get());
+    IntRect r = tex.uploadRect();
+    int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+    int x1 = std::min(tex.width(), r.x + r.w), y1 = std::min(tex.height(), r.y + r.h);
+    if (x1 > x0 && y1 > y0) upload(tex, sdlTex, {x0, y0, x1 - x0, y1 - y0});
+    tex.clearUpload();
+    return sdlTex;
+  }
+
+  void upload(Texture& tex, SDL_Texture* sdlTex, IntRect r) {
+    SDL_Rect rect{r.x, r.y, r.w, r.h};
+    const uint8_t* first = tex.data() + (static_cast<size_t>(r.y) * tex.width() + r.x) * 4;
+    if (SDL_UpdateTexture(sdlTex, &rect, first, tex.width() * 4) != 0)
+      warnOnce(m_warnedUpload, "upload");
+    tex.uploadedPixels += static_cast<uint64_t>(r.w) * r.h;
+    tex.backendVersion = tex.version();
+    tex.clearUpload();
+  }
+
+  // One line per kind of failure: a broken draw repeats every frame.
+  static void warnOnce(bool& warned, const char* what) {
+    if (warned) return;
+    warned = true;
+    SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "render backend cannot %s: %s", what, SDL_GetError());
+  }
+
+  std::shared_ptr<RendererHandle> m_handle;
+  SDL_Renderer* m_renderer;
+  bool m_window;
+  SDL_Rect m_viewport{};
+  bool m_warnedDraw = false;
+  bool m_warnedCreate = false;
+  bool m_warnedUpload = false;
+  bool m_software = false;
+  SDL_Texture* m_scratch = nullptr;  // freed with the renderer
+  int m_scratchW = 0, m_scratchH = 0;
+};
+
+void setError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> createSoftwareBackend(int width, int height, std::string* error) {
+  if (width <= 0 || height <= 0) {
+    setError(error, "software backend needs a positive size, got " + std::to_string(width) + " x " +
+                        std::to_string(height));
+    return nullptr;
+  }
+  auto handle = std::make_shared<RendererHandle>();
+  handle->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (handle->surface) handle->renderer = SDL_CreateSoftwareRenderer(handle->surface);
+  if (!handle->renderer) {
+    setError(error, std::string("cannot create the software renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  return std::make_unique<SdlBackend>(std::move(handle), false);
+}
+
+std::unique_ptr<WindowRenderBackend> createWindowBackend(void* sdlWindow, bool software,
+                                                         std::string* error) {
+  auto* window = static_cast<SDL_Window*>(sdlWindow);
+  if (!window) {
+    setError(error, "window backend needs a window");
+    return nullptr;
+  }
+  auto handle = std::make_shared<RendererHandle>();
+  if (!software) handle->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!handle->renderer) handle->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!handle->renderer) {
+    setError(error, std::string("cannot create a renderer for the window: ") + SDL_GetError());
+    return nullptr;
+  }
+  return std::make_unique<SdlBackend>(std::move(handle), true);
+}
+
+bool preferSoftwareWindowRendering() {
+#if defined(__linux__)
+  if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && *driver) return false;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const char* node : {"/dev/dri", "/dev/nvidiactl", "/dev/nvidia0"})
+    if (fs::exists(node, ec)) return false;
+  // Read when the software renderer asks for the window's surface.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return true;
+#else
+  return false;
+#endif
+}
+
+}  // namespace peekshot::os

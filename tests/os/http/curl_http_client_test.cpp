@@ -1,0 +1,156 @@
+// The download client alone, against a server on 127.0.0.1. What each hostile answer gives
+// through the web view is in tests/photo/www_view_script_test.cpp.
+#include "os/http/curl_http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/main_thread_queue.h"
+#include "support/loopback_server.h"
+#include "support/test_pictures.h"
+
+namespace peekshot::os {
+
+using namespace engine;
+namespace {
+
+using test::LoopbackServer;
+
+// Before any thread runs (see tests/photo/web_fixture.h).
+const bool kLoopbackWithoutProxy = setenv("no_proxy", "127.0.0.1,localhost", 1) == 0;
+
+class CurlHttpClientTest : public ::testing::Test {
+ protected:
+  // Pumps as frames would until the request is done, at most `seconds`.
+  bool run(const ImageRequestRef& request, double seconds = 5) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      queue.drain();
+      if (request->done()) return true;
+      client.pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+
+  LoopbackServer server;
+  MainThreadQueue queue;
+  CurlHttpClient client{queue};
+};
+
+TEST_F(CurlHttpClientTest, DefaultLimitsAreTheGamesOwn) {
+  const HttpLimits& l = client.limits();
+  EXPECT_EQ(l.connectSeconds, 10);
+  EXPECT_EQ(l.stallSeconds, 15);
+  EXPECT_EQ(l.totalSeconds, 60);
+  EXPECT_EQ(l.maxBodyBytes, size_t{16} << 20);
+  EXPECT_EQ(l.maxRedirects, 5);
+}
+
+TEST_F(CurlHttpClientTest, AddressesThatAreNotWebAddressesFailWithoutTouchingTheNetwork) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "no address"},
+      {"https://", "not a valid address"},
+      {"file:///etc/passwd", "address not supported (only http and https)"},
+      {"FILE:///etc/passwd", "address not supported (only http and https)"},
+      {"ftp://127.0.0.1/a.png", "address not supported (only http and https)"},
+      {"gopher://127.0.0.1:70/1", "address not supported (only http and https)"},
+      {"javascript:alert(1)", "address not supported (only http and https)"},
+      {"127.0.0.1/a.png", "address not supported (it must start with http:// or https://)"},
+  };
+  for (const auto& [url, text] : cases) {
+    ImageRequestRef r = client.getImage(url);
+    EXPECT_FALSE(r->done()) << url << ": completes in a later frame, not at once";
+    ASSERT_TRUE(run(r)) << url;
+    EXPECT_TRUE(r->isNetworkError()) << url;
+    EXPECT_EQ(r->error(), text) << url;
+    EXPECT_EQ(r->texture(), nullptr);
+  }
+  EXPECT_EQ(client.activeTransfers(), 0u);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(CurlHttpClientTest, SendsItsUserAgentAndDecodesAPicture) {
+  server.route("/a.png", [](LoopbackServer::Connection& c) {
+    // Served as text: the decoder decides what a picture is, not the Content-Type.
+    c.respond(200, "text/plain", test::pictures::solidPng(7, 5, 0x336699FF));
+  });
+  ImageRequestRef r = client.getImage(server.url("/a.png"));
+  ASSERT_TRUE(run(r));
+  EXPECT_FALSE(r->failed()) << r->error();
+  EXPECT_EQ(r->status(), 200);
+  ASSERT_NE(r->texture(), nullptr);
+  EXPECT_EQ(r->texture()->width(), 7);
+  EXPECT_EQ(r->texture()->height(), 5);
+  ASSERT_EQ(server.heads().size(), 1u);
+  EXPECT_NE(server.heads()[0].find("User-Agent: peekshot/" PEEKSHOT_VERSION "\r\n"),
+            std::string::npos)
+      << server.heads()[0];
+}
+
+TEST_F(CurlHttpClientTest, AStatusOf400OrAboveIsAnHttpErrorWithItsNumber) {
+  server.route("/x", [](LoopbackServer::Connection& c) { c.respond(403, "image/png", "no"); });
+  ImageRequestRef r = client.getImage(server.url("/x"));
+  ASSERT_TRUE(run(r));
+  EXPECT_TRUE(r->isHttpError());
+  EXPECT_FALSE(r->isNetworkError());
+  EXPECT_EQ(r->status(), 403);
+  EXPECT_EQ(r->error(), "the server answered 403 (forbidden)");
+}
+
+TEST_F(CurlHttpClientTest, ABodyThatClaimsToBeHugeIsRefusedBeforeItIsRead) {
+  server.route("/claim", [](LoopbackServer::Connection& c) {
+    c.send("HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n");
+    c.waitClosed(10);
+  });
+  ImageRequestRef r = client.getImage(server.url("/claim"));
+  ASSERT_TRUE(run(r));
+  EXPECT_EQ(r->error(), "download too large (over 16 MB)");
+}
+
+TEST_F(CurlHttpClientTest, ACancelledRequestIsDroppedAndNeverCompletes) {
+  server.route("/hang", [](LoopbackServer::Connection& c) { c.waitClosed(30); });
+  ImageRequestRef r = client.getImage(server.url("/hang"));
+  for (int i = 0; i < 50 && server.requests().empty(); ++i) {
+    client.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(client.activeTransfers(), 1u);
+  r->cancel();
+  client.pump();
+  EXPECT_EQ(client.activeTransfers(), 0u);
+  EXPECT_FALSE(run(r, 0.3));
+
+  // A request nobody holds any more goes the same way.
+  ImageRequestRef other = client.getImage(server.url("/hang"));
+  client.pump();
+  other.reset();
+  client.pump();
+  EXPECT_EQ(client.activeTransfers(), 0u);
+}
+
+TEST_F(CurlHttpClientTest, HttpsToAServerWithoutTlsFailsAsASecureConnection) {
+  server.route("/a.png", [](LoopbackServer::Connection& c) { c.respond(200, "image/png", "x"); });
+  std::string url = server.url("/a.png");
+  url.replace(0, 4, "https");
+  ImageRequestRef r = client.getImage(url);
+  ASSERT_TRUE(run(r));
+  EXPECT_TRUE(r->isNetworkError());
+  EXPECT_EQ(r->error(), "secure connection failed");
+}
+
+TEST_F(CurlHttpClientTest, RedirectsAreFollowedOverHttp) {
+  server.route("/from", [](LoopbackServer::Connection& c) { c.redirect("/to.png"); });
+  server.route("/to.png", [](LoopbackServer::Connection& c) {
+    c.respond(200, "image/png", test::pictures::solidPng(3, 3, 0xFFFFFFFF));
+  });
+  ImageRequestRef r = client.getImage(server.url("/from"));
+  ASSERT_TRUE(run(r));
+  EXPECT_FALSE(r->failed()) << r->error();
+  EXPECT_EQ(server.requests(), (std::vector<std::string>{"/from", "/to.png"}));
+}
+
+}  // namespace
+}  // namespace peekshot::os
