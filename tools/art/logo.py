@@ -1,4 +1,4 @@
-"""The title logo: the name over a camera iris."""
+"""The title logo: the game's name in bold letters, with a camera iris for its O."""
 
 import math
 
