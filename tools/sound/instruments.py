@@ -1,6 +1,6 @@
-"""The instruments and drums the tracks play, as functions of pitch and length that return
-mono signals.
-"""
+"""The instruments and drums the tracks play. An instrument is made once with its sound and
+returns a player: a function of frequency and length that gives a mono signal. A drum
+gives its one hit."""
 
 import numpy as np
 
