@@ -1,0 +1,95 @@
+"""What most scenes have: the controller, the music and sound players, the background, the
+canvas, texts, buttons, the sound button and the walking character."""
+
+from scenes.objects import comp, obj, sprite
+from scenes.style import MAIN_GAME, SCREEN_H, SCREEN_W, SOUND_CLICK, WHITE
+
+
+def full_screen():
+    """The rectangle of the whole design screen."""
+    return ([0, 0], [SCREEN_W, SCREEN_H])
+
+
+def flat(color, takes_clicks=False):
+    """An image of one colour; unless it takes clicks, a click goes through it."""
+    if takes_clicks:
+        return comp("Image", color=color, drawWhenEmpty=True)
+    return comp("Image", color=color, drawWhenEmpty=True, raycastTarget=False)
+
+
+def main_game(**extra):
+    fields = {
+        "SCREEN_W": SCREEN_W,
+        "SCREEN_H": SCREEN_H,
+        "SPRITE_BUTTON_SOUND_ON": sprite("button_sound_on"),
+        "SPRITE_BUTTON_SOUND_OFF": sprite("button_sound_off"),
+        "SPRITE_BUTTON_PLAY_GAME": sprite("button_play_game"),
+        "SPRITE_BUTTON_PAUSE_GAME": sprite("button_pause_game"),
+        "SPRITE_BUTTON_STAGES": [sprite("button_stage_locked")] + [sprite(f"button_stage_{n}") for n in range(1, 5)],
+        "MUSIC_PLAYER": "@MUSIC",
+        "SOUND_PLAYER": "@SOUND",
+    }
+    fields.update(extra)
+    return obj("MAIN_GAME", comp("MainGameScript", **fields))
+
+
+def audio():
+    return [
+        obj("MUSIC", comp("MusicPlayerScript",
+                          audioMUSIC_TITLE="music/music_title.ogg",
+                          audioMUSIC_PLAY="music/music_play.ogg",
+                          audioMUSIC_OVER="music/music_over.ogg")),
+        obj("SOUND", comp("SoundPlayerScript",
+                          audioSOUND_ATTACK="sounds/sound_attack.ogg",
+                          audioSOUND_DEAD="sounds/sound_dead.ogg",
+                          audioSOUND_HIT="sounds/sound_hit.ogg",
+                          audioSOUND_ORB="sounds/sound_orb.ogg",
+                          audioSOUND_BUTTON="sounds/sound_button.ogg")),
+    ]
+
+
+def background(name, order=-100):
+    return obj("BACKGROUND", comp("SpriteRenderer", sprite=sprite(name), sortingOrder=order))
+
+
+def canvas(*extra):
+    # The canvas's rectangle is refitted to the whole screen every frame.
+    return obj("CANVAS", comp("Canvas", sortingOrder=100), *extra, rect=full_screen())
+
+
+def label(name, parent, pos, size, content, font_size=28, align="MiddleCenter", color=WHITE):
+    """A text that takes no click, in `parent`."""
+    return obj(name, comp("Text", text=content, fontSize=font_size, alignment=align, color=color,
+                          raycastTarget=False),
+               parent=parent, rect=(pos, size))
+
+
+def text(name, pos, size, content, font_size=28, align="MiddleCenter", color=WHITE):
+    """A text on the canvas."""
+    return label(name, "CANVAS", pos, size, content, font_size, align, color)
+
+
+def sprite_button(name, parent, pos, size, picture, *calls, active=True):
+    """A button showing `picture`; a click sounds, then makes `calls` in order."""
+    return obj(name, comp("Image", sprite=sprite(picture)), comp("Button", onClick=[SOUND_CLICK, *calls]),
+               parent=parent, rect=(pos, size), active=active)
+
+
+def button(name, pos, size, picture, *calls, active=True):
+    """A button on the canvas; a call given by name is the controller's method."""
+    calls = [c if isinstance(c, dict) else MAIN_GAME + c for c in calls]
+    return sprite_button(name, "CANVAS", pos, size, picture, *calls, active=active)
+
+
+def sound_button(pos=(258, 418), size=(88, 88)):
+    return button("BUTTON_SOUND", list(pos), list(size), "button_sound_on", "OnButtonSoundPressed")
+
+
+def character(frames, start, target, track, speed=6.0):
+    return obj("CHARACTER",
+               comp("SpriteRenderer", sprite=sprite(f"{frames}_0", ppu=2), sortingOrder=5),
+               comp("CharacterScript", SPEED_X=speed, SPEED_Y=speed,
+                    START_X=start[0], START_Y=start[1], TARGET_X=target[0], TARGET_Y=target[1],
+                    ANIMATIONS=[sprite(f"{frames}_{i}", ppu=2) for i in range(4)],
+                    LOOP=False, FRAME_DELAY=8, MUSIC_PLAYER="@MUSIC", MUSIC_TRACK=track),
+               pos=[start[0], start[1], 0])

@@ -1,0 +1,88 @@
+"""The "Intro" scene: the title screen with its settings panel."""
+
+from scenes.furniture import (
+    audio,
+    background,
+    button,
+    canvas,
+    character,
+    flat,
+    full_screen,
+    main_game,
+    sound_button,
+    sprite_button,
+    text,
+)
+from scenes.objects import comp, obj, scene, sprite
+from scenes.style import NAVY, WHITE
+
+SETTINGS = "@SETTINGS.SettingsScript."
+CONTROLS = ("Move: drag, arrows, WASD or a stick\n"
+            "Shoot: Space or the west button\n"
+            "Pause: P    Back: Esc\n"
+            "Fullscreen: F11 or Alt+Enter")
+
+
+def intro():
+    # The ad object comes first, so that it has read its settings before the controller
+    # requests ads; it keeps itself alive across scenes, and the copy a reload of this
+    # scene brings removes itself.
+    return scene("Intro", [
+        obj("ADMOB", comp("AdmobScript")),
+        main_game(UI_SHARE_HI_SCORE="@TEXT_HI_SCORE", BUTTON_REWARD="@BUTTON_REWARD"),
+        *audio(),
+        background("bg_title"),
+        character("character_title", (-560, -40), (0, -40), 0),
+        canvas(),
+        obj("LOGO", comp("Image", sprite=sprite("logo"), raycastTarget=False), parent="CANVAS",
+            rect=([0, 300], [576, 224])),
+        text("TEXT_HI_SCORE", [0, 150], [400, 80], "HI-SCORE\n0", 28, color=NAVY),
+        button("BUTTON_PLAY", [0, -260], [384, 144], "button_play", "OnButtonPlayPressed"),
+        button("BUTTON_REWARD", [0, -400], [336, 126], "button_reward", "OnButtonRewardPressed", active=False),
+        button("BUTTON_CLOSE", [-258, 418], [88, 88], "button_close", "OnButtonClosePressed"),
+        sound_button(),
+        button("BUTTON_SETTINGS", [258, -418], [88, 88], "button_settings",
+               {"call": "@SETTINGS.SettingsScript.OnButtonSettingsPressed"}),
+        *settings_panel(),
+    ])
+
+
+def settings_panel():
+    """The title's settings: music and effects volume, fullscreen, and the controls. It
+    covers the whole screen while open, so nothing under it takes a tap."""
+    def label(name, y, content, size=28, height=44):
+        return obj(name, comp("Text", text=content, fontSize=size, color=WHITE, alignment="MiddleCenter",
+                              raycastTarget=False),
+                   parent="SETTINGS_PANEL", rect=([0, y], [520, height]))
+
+    def slider(name, y):
+        return obj(name, comp("Slider", interactable=True, backgroundColor=[0.16, 0.13, 0.35, 1],
+                              fillColor=[1.0, 0.72, 0.25, 1]),
+                   parent="SETTINGS_PANEL", rect=([0, y], [440, 40]))
+
+    def wide(name, y, caption_name, caption, call):
+        return [
+            sprite_button(name, "SETTINGS_PANEL", [0, y], [384, 112], "button_wide", SETTINGS + call),
+            obj(caption_name, comp("Text", text=caption, fontSize=32, color=NAVY, alignment="MiddleCenter",
+                                   raycastTarget=False),
+                parent=name, rect=([0, 0], [360, 60])),
+        ]
+
+    return [
+        obj("SETTINGS", comp("SettingsScript", PANEL="@SETTINGS_PANEL", SLIDER_MUSIC="@SLIDER_MUSIC",
+                             SLIDER_EFFECTS="@SLIDER_EFFECTS", TEXT_MUSIC="@TEXT_MUSIC",
+                             TEXT_EFFECTS="@TEXT_EFFECTS", TEXT_FULLSCREEN="@TEXT_FULLSCREEN",
+                             MUSIC_PLAYER="@MUSIC")),
+        obj("SETTINGS_PANEL", flat([0.02, 0.02, 0.08, 0.7], takes_clicks=True), parent="CANVAS",
+            rect=full_screen()),
+        obj("SETTINGS_BACK", comp("Image", sprite=sprite("panel"), raycastTarget=False),
+            parent="SETTINGS_PANEL", rect=([0, 0], [580, 800])),
+        label("TEXT_SETTINGS_TITLE", 330, "Settings", 44, 64),
+        label("TEXT_MUSIC", 220, "Music  100 %"),
+        slider("SLIDER_MUSIC", 170),
+        label("TEXT_EFFECTS", 90, "Effects  100 %"),
+        slider("SLIDER_EFFECTS", 40),
+        *wide("BUTTON_FULLSCREEN", -70, "TEXT_FULLSCREEN", "Fullscreen: off", "OnButtonFullscreenPressed"),
+        label("TEXT_CONTROLS", -210, CONTROLS, 22, 130),
+        *wide("BUTTON_SETTINGS_DONE", -330, "TEXT_SETTINGS_DONE", "Done", "OnButtonSettingsClosePressed"),
+    ]
