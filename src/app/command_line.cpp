@@ -167,12 +167,41 @@ struct Option {
   OptionHandler handle;
 };
 
-std::string setFrames(RunParse& p, const std::string& v) {
-  int64_t n = 0;
-  if (!parseInteger(v, n) || n < 1)
-    return "--frames needs a positive whole number, got '" + v + "'";
-  p.o.frames = n;
+// The handlers of options that only store what they are given.
+template <auto Member>
+std::string setText(RunParse& p, const std::string& v) {
+  p.o.*Member = v;
   return {};
+}
+
+template <auto Member, bool Value = true>
+std::string setFlag(RunParse& p, const std::string&) {
+  p.o.*Member = Value;
+  return {};
+}
+
+// A whole number of at least `least` into `out`; the error line names the option.
+template <class N, class Out>
+std::string setWhole(const char* option, N least, Out& out, const std::string& v) {
+  N n = 0;
+  if (!parseInteger(v, n) || n < least)
+    return std::string(option) + " needs " +
+           (least > 0 ? "a positive whole number" : "a whole number 0 or more") + ", got '" + v +
+           "'";
+  out = n;
+  return {};
+}
+
+std::string setFrames(RunParse& p, const std::string& v) {
+  return setWhole("--frames", int64_t{1}, p.o.frames, v);
+}
+
+std::string setSeed(RunParse& p, const std::string& v) {
+  return setWhole("--seed", uint64_t{0}, p.o.seed, v);
+}
+
+std::string setTraceEvery(RunParse& p, const std::string& v) {
+  return setWhole("--trace-every", 1, p.o.traceEvery, v);
 }
 
 std::string setSize(RunParse& p, const std::string& v) {
@@ -184,25 +213,10 @@ std::string setSize(RunParse& p, const std::string& v) {
   return {};
 }
 
-std::string setSeed(RunParse& p, const std::string& v) {
-  uint64_t seed = 0;
-  if (!parseInteger(v, seed)) return "--seed needs a whole number 0 or more, got '" + v + "'";
-  p.o.seed = seed;
-  return {};
-}
-
 std::string setTraceObjects(RunParse& p, const std::string& v) {
   p.o.traceObjects = splitNames(v);
   if (p.o.traceObjects.empty())
     return "--trace-objects needs object names like A,B, got '" + v + "'";
-  return {};
-}
-
-std::string setTraceEvery(RunParse& p, const std::string& v) {
-  int k = 0;
-  if (!parseInteger(v, k) || k < 1)
-    return "--trace-every needs a positive whole number, got '" + v + "'";
-  p.o.traceEvery = k;
   return {};
 }
 
@@ -250,10 +264,9 @@ std::string setCameras(RunParse& p, const std::string& v) {
 const std::vector<Option>& optionTable() {
   static const std::vector<Option> table = {
       {{"--headless", nullptr, "run without a window (default 300 frames of exactly 1/30 s)"},
-       [](RunParse& p, const std::string&) { return (p.o.headless = true, std::string()); }},
+       setFlag<&RunOptions::headless>},
       {{"--frames", "N", "stop after N frames (in a window too)"}, setFrames},
-      {{"--scene", "NAME", "first scene (default \"Intro\")"},
-       [](RunParse& p, const std::string& v) { return (p.o.scene = v, std::string()); }},
+      {{"--scene", "NAME", "first scene (default \"Intro\")"}, setText<&RunOptions::scene>},
       {{"--size", "WxH",
         "the screen in pixels (headless, default 640x960) or the first\nwindow size"},
        setSize},
@@ -262,27 +275,26 @@ const std::vector<Option>& optionTable() {
       {{"--data-dir", "DIR",
         "where the preference store lives (default\n$XDG_DATA_HOME/peekshot, else "
         "~/.local/share/peekshot)"},
-       [](RunParse& p, const std::string& v) { return (p.o.dataDir = v, std::string()); }},
+       setText<&RunOptions::dataDir>},
       {{"--assets", "DIR",
         "the assets folder (default $PEEKSHOT_ASSETS, else\n<exe dir>/../share/peekshot/assets "
         "when installed, else the one\nthe binary was built from)"},
-       [](RunParse& p, const std::string& v) { return (p.o.assetsDir = v, std::string()); }},
+       setText<&RunOptions::assetsDir>},
       {{"--input", "FILE", "scripted input, JSON lines (docs/input-script-format.md)"},
-       [](RunParse& p, const std::string& v) { return (p.o.inputFile = v, std::string()); }},
+       setText<&RunOptions::inputFile>},
       {{"--trace", "FILE", "write one JSON line per frame (docs/trace-format.md)"},
-       [](RunParse& p, const std::string& v) { return (p.o.traceFile = v, std::string()); }},
+       setText<&RunOptions::traceFile>},
       {{"--trace-objects", "A,B", "trace only the objects with these names"}, setTraceObjects},
       {{"--trace-every", "K", "trace every K-th frame, plus the first and the last"},
        setTraceEvery},
       {{"--screenshot", "F:FILE", "write the finished frame F as PNG (repeatable)"}, addScreenshot},
       {{"--no-render", nullptr, "logic only, nothing drawn (implies --headless; for benchmarks)"},
-       [](RunParse& p, const std::string&) { return (p.o.render = false, std::string()); }},
+       setFlag<&RunOptions::render, false>},
       {{"--permissions", "grant|deny|ask",
         "how the desktop answers permission requests (default\ngrant; ask shows a dialog for "
         "each, answered Allow or Deny)"},
        setPermissions},
-      {{"--fullscreen", nullptr, "start in desktop fullscreen"},
-       [](RunParse& p, const std::string&) { return (p.o.fullscreen = true, std::string()); }},
+      {{"--fullscreen", nullptr, "start in desktop fullscreen"}, setFlag<&RunOptions::fullscreen>},
       {{"--windowed", nullptr, "start in a window (the default)"},
        [](RunParse& p, const std::string&) {
          p.o.fullscreen = false;
@@ -294,11 +306,11 @@ const std::vector<Option>& optionTable() {
       {{"--demo", nullptr,
         "the game plays itself: an autopilot dodges, fires and\nsweeps the picture through the "
         "stages (soak runs,\nbenchmarks); it implies --ads off unless --ads is given"},
-       [](RunParse& p, const std::string&) { return (p.o.demo = true, std::string()); }},
+       setFlag<&RunOptions::demo>},
       {{"--gallery-dir", "DIR",
         "where saved screenshots go (default the pictures folder's\nScreenshots: $(xdg-user-dir "
         "PICTURES)/Screenshots, else\n~/Pictures/Screenshots)"},
-       [](RunParse& p, const std::string& v) { return (p.o.galleryDir = v, std::string()); }},
+       setText<&RunOptions::galleryDir>},
       {{"--ads", "house|off|fail",
         "the advertising client: our own house ads (default), none\n(nothing ever loads), or "
         "every load failing"},
@@ -306,7 +318,7 @@ const std::vector<Option>& optionTable() {
       {{"--frame-times", "FILE",
         "write the real time of each presented frame in ms, one a line\n(the first: from the "
         "process start; docs/command-line.md)"},
-       [](RunParse& p, const std::string& v) { return (p.o.frameTimesFile = v, std::string()); }},
+       setText<&RunOptions::frameTimesFile>},
       {{"--cameras", "LIST",
         "test cameras in place of the machine's: NAME:front or\nNAME:back, each optionally "
         "@WxH, comma-separated; \"none\"\nfor no camera (a headless run has none unless given "
@@ -315,7 +327,7 @@ const std::vector<Option>& optionTable() {
       {{"--front-camera", "NAME",
         "the camera that faces the user (\"none\": none; default: a\nbuilt-in camera, see "
         "docs/command-line.md)"},
-       [](RunParse& p, const std::string& v) { return (p.o.frontCamera = v, std::string()); }},
+       setText<&RunOptions::frontCamera>},
   };
   return table;
 }

@@ -1,6 +1,7 @@
 #include "app/frame_times.h"
 
 #include <cstdio>
+#include <iostream>
 
 namespace peekshot::app {
 
@@ -16,6 +17,13 @@ bool FrameTimesWriter::open(const std::string& file, std::string* error) {
   m_out.open(file, std::ios::binary | std::ios::trunc);
   if (m_out) return true;
   if (error) *error = "cannot write the frame times file '" + file + "'";
+  return false;
+}
+
+bool openIfNamed(FrameTimesWriter& writer, const std::string& file) {
+  std::string error;
+  if (file.empty() || writer.open(file, &error)) return true;
+  std::cerr << "peekshot: " << error << '\n';
   return false;
 }
 

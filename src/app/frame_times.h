@@ -26,4 +26,9 @@ class FrameTimesWriter {
   bool m_first = true;
 };
 
+// What both loops do first: opens `file` when the options name one. False, with the reason
+// written to the standard error, when it cannot be written (the run then ends with the
+// usage code).
+bool openIfNamed(FrameTimesWriter& writer, const std::string& file);
+
 }  // namespace peekshot::app

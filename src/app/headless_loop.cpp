@@ -15,11 +15,7 @@ using namespace os;
 int runHeadlessLoop(RunSession& session) {
   const RunOptions& options = session.options();
   FrameTimesWriter frameTimes;
-  if (std::string error;
-      !options.frameTimesFile.empty() && !frameTimes.open(options.frameTimesFile, &error)) {
-    std::cerr << "peekshot: " << error << '\n';
-    return kExitUsage;
-  }
+  if (!openIfNamed(frameTimes, options.frameTimesFile)) return kExitUsage;
   ScreenSize size = options.size.value_or(RunOptions::kHeadlessDefaultSize);
   std::unique_ptr<RenderBackend> renderer;
   if (options.render) {

@@ -187,15 +187,12 @@ void RunSession::captureFrame() {
 
 void RunSession::writeScreenshot(const ScreenshotRequest& shot) {
   Renderer* renderer = m_engine->renderer();
-  Engine::Screen screen = m_engine->screen();
-  Bitmap image;
-  image.width = screen.width;
-  image.height = screen.height;
+  std::optional<Bitmap> image = renderer ? renderer->readScreen() : std::nullopt;
   std::string problem;
-  if (!renderer || !renderer->readPixels({0, 0, screen.width, screen.height}, image.rgba)) {
+  if (!image) {
     problem = "the frame could not be read back";
   } else {
-    std::vector<uint8_t> png = m_codec.encodePng(image);
+    std::vector<uint8_t> png = m_codec.encodePng(*image);
     std::ofstream out(shot.file, std::ios::binary | std::ios::trunc);
     if (png.empty())
       problem = "PNG encoding failed";

@@ -93,11 +93,7 @@ class Suspension {
 int runWindowLoop(RunSession& session) {
   const RunOptions& options = session.options();
   FrameTimesWriter frameTimes;
-  if (std::string error;
-      !options.frameTimesFile.empty() && !frameTimes.open(options.frameTimesFile, &error)) {
-    std::cerr << "peekshot: " << error << '\n';
-    return kExitUsage;
-  }
+  if (!openIfNamed(frameTimes, options.frameTimesFile)) return kExitUsage;
   // Pacing is ours: a vsynced present would tie the frame rate to the display's.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   const bool software = preferSoftwareWindowRendering();

@@ -1,12 +1,17 @@
 // The layering, checked on the source tree as a second line behind the build (the engine's
 // library links no operating-system library, so a slip there fails to link): the engine
 // includes nothing above it, the game sees only the engine, the services' desktop forms
-// never reach up into the game or the app, and no include climbs out of its folder.
+// never reach up into the game or the app, no include climbs out of its folder, and the
+// game's folders stand in layers with no circle among them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +81,77 @@ TEST(IncludeRules, EachLayerIncludesOnlyWhatIsBelowIt) {
       }
     }
   }
+}
+
+// The game's folders, each over the ones it may include: the preference keys at the bottom,
+// the round (what the actors share with the scene's controller) under the stage and the
+// player, the shell (the controller itself) and the demo pilot at the top.
+const std::map<std::string, std::set<std::string>> kGameLayers = {
+    {"prefs", {}},
+    {"ads", {"prefs"}},
+    {"share", {"prefs"}},
+    {"audio", {"prefs"}},
+    {"round", {"prefs", "audio"}},
+    {"stage", {"prefs", "audio", "round"}},
+    {"photo", {"prefs", "ads", "round"}},
+    {"player", {"prefs", "audio", "round", "stage", "photo"}},
+    {"shell", {"prefs", "ads", "audio", "round", "stage", "photo", "player"}},
+    {"pilot", {"prefs", "ads", "audio", "round", "stage", "photo", "player", "shell"}},
+};
+
+// Which game folders each game folder includes ("game/x/..." from a file under game/y/).
+std::map<std::string, std::set<std::string>> gameFolderGraph() {
+  std::map<std::string, std::set<std::string>> graph;
+  for (const Include& inc : includesUnder(kSource / "game")) {
+    fs::path file(inc.file);  // game/<folder>/<file>
+    auto part = file.begin();
+    if (std::distance(file.begin(), file.end()) < 3) continue;  // the game's own root
+    std::string from = (++part)->string();
+    graph[from];
+    if (!startsWith(inc.target, "game/")) continue;
+    fs::path target(inc.target);
+    if (std::distance(target.begin(), target.end()) < 3) continue;
+    std::string to = std::next(target.begin())->string();
+    if (to != from) graph[from].insert(to);
+  }
+  return graph;
+}
+
+TEST(IncludeRules, GameFoldersIncludeOnlyTheLayersBelowThem) {
+  for (const auto& [folder, targets] : gameFolderGraph()) {
+    auto layer = kGameLayers.find(folder);
+    ASSERT_NE(layer, kGameLayers.end()) << "game/" << folder << " has no place in the layers";
+    for (const std::string& target : targets)
+      EXPECT_TRUE(layer->second.count(target))
+          << "game/" << folder << " includes game/" << target << ", which is not below it";
+  }
+}
+
+TEST(IncludeRules, NoCircleAmongGameFolders) {
+  // A depth-first walk: a folder met again while still on the path closes a circle.
+  const auto graph = gameFolderGraph();
+  std::map<std::string, int> state;  // 0 unseen, 1 on the path, 2 done
+  std::vector<std::string> path;
+  std::function<void(const std::string&)> visit = [&](const std::string& folder) {
+    state[folder] = 1;
+    path.push_back(folder);
+    auto edges = graph.find(folder);
+    if (edges != graph.end())
+      for (const std::string& next : edges->second) {
+        if (state[next] == 1) {
+          std::string circle;
+          for (auto at = std::find(path.begin(), path.end(), next); at != path.end(); ++at)
+            circle += *at + " -> ";
+          ADD_FAILURE() << "the game's folders include each other in a circle: " << circle << next;
+        } else if (state[next] == 0) {
+          visit(next);
+        }
+      }
+    path.pop_back();
+    state[folder] = 2;
+  };
+  for (const auto& [folder, targets] : graph)
+    if (state[folder] == 0) visit(folder);
 }
 
 }  // namespace

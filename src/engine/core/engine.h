@@ -127,6 +127,16 @@ class Engine {
         if (T* c = o->get<T>()) return c;
     return nullptr;
   }
+  // The same for a kind that several types may be (an interface): the first findable
+  // component that is a T or derives from one.
+  template <class T>
+  T* findComponentOfKind() const {
+    for (auto& o : m_objects)
+      if (isFindable(*o))
+        for (auto& c : o->components())
+          if (T* found = dynamic_cast<T*>(c.get())) return found;
+    return nullptr;
+  }
   // Every live object in creation order (including inactive ones).
   const std::vector<std::unique_ptr<Object>>& objects() const { return m_objects; }
 

@@ -55,15 +55,4 @@ void RenderTarget::drawStretched(const Bitmap& picture, IntRect dst) {
   }
 }
 
-void RenderTarget::readInto(Texture& texture, int x, int y) const {
-  // Target rows run top-down; texture rows bottom-up.
-  std::vector<uint32_t> row(static_cast<size_t>(m_width));
-  for (int ty = 0; ty < m_height; ++ty) {
-    std::memcpy(row.data(), &m_pixels[static_cast<size_t>(ty) * m_width * 4],
-                static_cast<size_t>(m_width) * 4);
-    texture.setPixels32(x, y + (m_height - 1 - ty), m_width, 1, row.data());
-  }
-  texture.apply();
-}
-
 }  // namespace peekshot::engine

@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "engine/core/vec.h"
-#include "engine/render/texture.h"
-#include "engine/services/image_codec.h"
+#include "engine/render/bitmap.h"
 
 namespace peekshot::engine {
 
@@ -20,9 +19,7 @@ class RenderTarget {
   // Draws a picture stretched over `dst` (bilinear), the right way up, whatever its
   // aspect ratio.
   void drawStretched(const Bitmap& picture, IntRect dst);
-  // Copies the whole target into `texture` at pixel (x, y) (bottom-up coordinates of the
-  // texture), then applies it.
-  void readInto(Texture& texture, int x, int y) const;
+  // RGBA, top row first, as a texture or a Bitmap holds them.
   const std::vector<uint8_t>& pixels() const { return m_pixels; }
 
  private:

@@ -1,5 +1,8 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/core/engine.h"
 #include "engine/render/drawable.h"
 #include "engine/render/render_backend.h"
@@ -51,6 +54,31 @@ bool Renderer::readPixels(IntRect rect, std::vector<uint8_t>& rgba) {
   Engine::Screen s = m_engine.screen();
   int ox = (m_backend.width() - s.width) / 2, oy = (m_backend.height() - s.height) / 2;
   return m_backend.readPixels({rect.x + ox, rect.y + oy, rect.w, rect.h}, rgba);
+}
+
+std::optional<Bitmap> Renderer::readScreen(IntRect rect) {
+  if (rect.w <= 0 || rect.h <= 0) return std::nullopt;
+  Engine::Screen s = m_engine.screen();
+  int x0 = std::max(0, rect.x), y0 = std::max(0, rect.y);
+  int x1 = std::min(s.width, rect.x + rect.w), y1 = std::min(s.height, rect.y + rect.h);
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  const int w = x1 - x0, h = y1 - y0;
+  std::vector<uint8_t> read;
+  // The backend counts rows from the top: the block's top row is screen row y1 - 1.
+  if (!readPixels({x0, s.height - y1, w, h}, read) || read.size() != static_cast<size_t>(w) * h * 4)
+    return std::nullopt;
+  if (w == rect.w && h == rect.h) return Bitmap{w, h, std::move(read)};
+  Bitmap out{rect.w, rect.h, std::vector<uint8_t>(static_cast<size_t>(rect.w) * rect.h * 4, 0)};
+  const int top = rect.y + rect.h - y1, left = x0 - rect.x;
+  for (int j = 0; j < h; ++j)
+    std::memcpy(&out.rgba[(static_cast<size_t>(top + j) * rect.w + left) * 4],
+                &read[static_cast<size_t>(j) * w * 4], static_cast<size_t>(w) * 4);
+  return out;
+}
+
+std::optional<Bitmap> Renderer::readScreen() {
+  Engine::Screen s = m_engine.screen();
+  return readScreen({0, 0, s.width, s.height});
 }
 
 }  // namespace peekshot::engine

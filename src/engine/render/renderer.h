@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/vec.h"
+#include "engine/render/bitmap.h"
 
 namespace peekshot::engine {
 
@@ -25,6 +27,14 @@ class Renderer {
   // Reads a block of the finished frame: screen pixels with the origin at the top-left
   // of the viewport, RGBA, top row first.
   bool readPixels(IntRect rect, std::vector<uint8_t>& rgba);
+  // The one read-back of the finished frame as a picture: `rect` counts x from the left and
+  // y from the bottom (as the game places things), the picture runs top row first (as every
+  // picture does), so the rows come back in place and only the rectangle turns over. The part
+  // of `rect` off the screen is transparent black; nothing when none of it is on the screen or
+  // the frame cannot be read.
+  std::optional<Bitmap> readScreen(IntRect rect);
+  // The whole frame.
+  std::optional<Bitmap> readScreen();
   Color clearColor{0, 0, 0, 1};
 
  private:

@@ -101,7 +101,8 @@ class AdEvent {
   uint64_t m_next = 1;
 };
 
-// An ad made by a client for one ad-unit identifier. Every call comes on the main thread.
+// An ad made by a client for one ad-unit identifier, with the events every kind raises.
+// Every call comes on the main thread.
 class Ad {
  public:
   explicit Ad(std::string unitId) : m_unitId(std::move(unitId)) {}
@@ -110,6 +111,13 @@ class Ad {
   Ad& operator=(const Ad&) = delete;
   virtual AdKind kind() const = 0;
   const std::string& unitId() const { return m_unitId; }
+
+  AdEvent<AdArgs> adLoaded;
+  AdEvent<AdFailure> adFailedToLoad;
+  AdEvent<AdArgs> adOpening;
+  AdEvent<AdArgs> adClosed;
+  // Starts loading; loaded or failed-to-load follows later.
+  virtual void loadAd(const AdRequest& request) = 0;
 
  private:
   std::string m_unitId;
@@ -120,51 +128,39 @@ class BannerView : public Ad {
  public:
   using Ad::Ad;
   AdKind kind() const override { return AdKind::Banner; }
-  AdEvent<AdArgs> adLoaded;
-  AdEvent<AdFailure> adFailedToLoad;
-  AdEvent<AdArgs> adOpening;
-  AdEvent<AdArgs> adClosed;
   AdEvent<AdArgs> adLeftApplication;
-  // Starts loading; loaded or failed-to-load follows later.
-  virtual void loadAd(const AdRequest& request) = 0;
   virtual void show() = 0;
   virtual void hide() = 0;
   // Takes it off the screen for good; it raises no more events.
   virtual void destroy() = 0;
 };
 
-// A full-screen ad shown once, when the app asks.
-class InterstitialAd : public Ad {
+// An ad that covers the screen once, when the app asks.
+class FullScreenAd : public Ad {
  public:
   using Ad::Ad;
-  AdKind kind() const override { return AdKind::Interstitial; }
-  AdEvent<AdArgs> adLoaded;
-  AdEvent<AdFailure> adFailedToLoad;
-  AdEvent<AdArgs> adOpening;
-  AdEvent<AdArgs> adClosed;
-  AdEvent<AdArgs> adLeftApplication;
-  virtual void loadAd(const AdRequest& request) = 0;
   // Loaded and not shown yet.
   virtual bool isLoaded() const = 0;
   virtual void show() = 0;
+};
+
+// A full-screen ad shown once, when the app asks.
+class InterstitialAd : public FullScreenAd {
+ public:
+  using FullScreenAd::FullScreenAd;
+  AdKind kind() const override { return AdKind::Interstitial; }
+  AdEvent<AdArgs> adLeftApplication;
   virtual void destroy() = 0;
 };
 
-// A full-screen ad that grants a reward once it has been watched.
-class RewardedAd : public Ad {
+// A full-screen ad that grants a reward once it has been watched. Shown while not loaded
+// (or while another full-screen ad is up), failed-to-show follows.
+class RewardedAd : public FullScreenAd {
  public:
-  using Ad::Ad;
+  using FullScreenAd::FullScreenAd;
   AdKind kind() const override { return AdKind::Rewarded; }
-  AdEvent<AdArgs> adLoaded;
-  AdEvent<AdFailure> adFailedToLoad;
-  AdEvent<AdArgs> adOpening;
-  AdEvent<AdArgs> adClosed;
   AdEvent<AdReward> userEarnedReward;
   AdEvent<AdFailure> adFailedToShow;
-  virtual void loadAd(const AdRequest& request) = 0;
-  virtual bool isLoaded() const = 0;
-  // Not loaded (or another full-screen ad up): failed-to-show follows.
-  virtual void show() = 0;
 };
 
 // A mobile advertising client: makes banner, interstitial and rewarded ads. Its news

@@ -3,7 +3,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "game/prefs/stored_preferences.h"
-#include "game/shell/settings_script.h"
 
 namespace peekshot::game {
 
@@ -40,13 +39,13 @@ void MusicPlayerScript::playTrack(int track) {
   if (player->isPlaying()) player->stop();
   player->clip = *clips[track];
   player->loop = true;
-  player->volume = kVolume * SettingsScript::musicVolume(engine().store());
+  player->volume = kVolume * StoredPreferences::musicVolume(engine().store());
   player->play();
   intCurrentMusic = track;
 }
 
 void MusicPlayerScript::applyVolume() {
-  float volume = kVolume * SettingsScript::musicVolume(engine().store());
+  float volume = kVolume * StoredPreferences::musicVolume(engine().store());
   for (AudioSource* p : {m_audioMusicTitle, m_audioMusicPlay, m_audioMusicOver})
     if (p) p->setVolume(volume);
 }

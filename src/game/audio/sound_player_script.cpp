@@ -3,7 +3,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "game/prefs/stored_preferences.h"
-#include "game/shell/settings_script.h"
 
 namespace peekshot::game {
 
@@ -39,7 +38,7 @@ void SoundPlayerScript::playPooled(Pool& pool, const engine::AudioClipRef& clip,
     player->clip = clip;
     // The scene's own loudness for this effect, scaled by the player's effects volume.
     player->volume =
-        (volume >= 0 ? volume : 1.0f) * SettingsScript::effectsVolume(engine().store());
+        (volume >= 0 ? volume : 1.0f) * StoredPreferences::effectsVolume(engine().store());
     player->play();
     return;
   }
@@ -49,7 +48,7 @@ void SoundPlayerScript::playSingle(AudioSource* player, const engine::AudioClipR
   if (!StoredPreferences::soundOn(engine().store())) return;
   if (!player || player->isPlaying()) return;
   player->clip = clip;
-  player->volume = SettingsScript::effectsVolume(engine().store());
+  player->volume = StoredPreferences::effectsVolume(engine().store());
   player->play();
 }
 

@@ -29,10 +29,16 @@ std::string CameraScrollSaveScript::savePhotoSummary() const {
 }
 
 void CameraScrollSaveScript::LoadPhoto(const std::string& strPhoto) {
-  strSavePhoto = strPhoto;
+  LoadPhoto(
+      slot_picture::photoOf(engine().services().image(), strPhoto, slot_picture::photoBudget()));
+}
+
+void CameraScrollSaveScript::LoadPhoto(slot_picture::Photo photo) {
+  strSavePhoto = std::move(photo.text);
+  m_savePixels = std::move(photo.pixels);
   if (NEW_PHOTO_IMAGE)
-    NEW_PHOTO_IMAGE->sprite = slot_picture::decode(engine().services().image(), strPhoto,
-                                                   slot_picture::photoBudget(), "new photo");
+    NEW_PHOTO_IMAGE->sprite =
+        m_savePixels ? slot_picture::toSprite(*m_savePixels, "new photo") : nullptr;
   beginLoad();
 }
 
@@ -49,10 +55,8 @@ void CameraScrollSaveScript::OnScrollSaveSelected(int intIndex) {
   auto& store = engine().services().store();
   store.setString(keys::cameraImage(intIndex + 1), *strSavePhoto);
   store.save();
-  if (auto picture =
-          slot_picture::decode(engine().services().image(), *strSavePhoto,
-                               slot_picture::photoBudget(), keys::cameraImage(intIndex + 1)))
-    spritePhotos[i] = picture;
+  if (m_savePixels)
+    spritePhotos[i] = slot_picture::toSprite(*m_savePixels, keys::cameraImage(intIndex + 1));
   if (engine::Button* button = BUTTON_PHOTOS[i].get())
     if (auto* image = button->object().get<engine::Image>()) image->sprite = spritePhotos[i];
   for (auto& ref : BUTTON_PHOTOS)

@@ -5,6 +5,7 @@
 
 #include "engine/core/component_type.h"
 #include "game/photo/camera_scroll_list.h"
+#include "game/photo/slot_picture.h"
 
 namespace peekshot::engine {
 class Image;
@@ -12,9 +13,9 @@ class Image;
 
 namespace peekshot::game {
 
-// The save list: opened with a new photo (Base64 PNG text) by the camera view, the web
-// image view or a dropped picture file; the player picks the slot that receives it, and
-// the panel closes a second later.
+// The save list: opened with a new photo (Base64 PNG text, with its pixels where the maker
+// has them) by the camera view, the web image view or a dropped picture file; the player
+// picks the slot that receives it, and the panel closes a second later.
 class CameraScrollSaveScript : public CameraScrollList {
  public:
   engine::Ref<engine::Object> CAMERA_VIEW_SAVE;
@@ -24,6 +25,8 @@ class CameraScrollSaveScript : public CameraScrollList {
 
   static void describe(engine::Describe<CameraScrollSaveScript>& d);
 
+  void LoadPhoto(slot_picture::Photo photo);
+  // A photo known only as its text: decoded once, here.
   void LoadPhoto(const std::string& strPhoto);
   void OnScrollSaveSelected(int intIndex);
   void OnButtonClosePressed();
@@ -34,6 +37,8 @@ class CameraScrollSaveScript : public CameraScrollList {
 
  private:
   engine::Routine Close();
+  // The pixels of strSavePhoto, when it holds a picture.
+  std::optional<engine::Bitmap> m_savePixels;
   // The trace shows the waiting photo's size, not its text.
   std::string savePhotoSummary() const;
   void setSavePhotoSummary(const std::string&) {}

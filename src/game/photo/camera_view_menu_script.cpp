@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <vector>
 
-#include "engine/core/base64.h"
 #include "engine/core/engine.h"
 #include "engine/data/asset_store.h"
 #include "engine/render/renderer.h"
@@ -21,6 +19,7 @@
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
 #include "game/photo/camera_scroll_save_script.h"
+#include "game/photo/capture_block.h"
 #include "game/photo/slot_picture.h"
 
 namespace peekshot::game {
@@ -29,10 +28,13 @@ using namespace engine;
 
 namespace {
 
-constexpr int kCaptureSide = 256;
 // Until a camera delivers frames its texture reports 16 x 16; anything wider than this
 // is a real picture.
 constexpr int kFirstFrameWidth = 100;
+
+uint8_t toByte(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 
 void setText(const Ref<Text>& text, const std::string& value) {
   if (text) text->text = value;
@@ -111,11 +113,7 @@ Routine CameraViewMenuScript::Start() {
   // destroyed twice by this compiler.
   std::function<bool()> isAnswered = [answered] { return *answered; };
   co_await until(isAnswered);
-  float s = 640.f / static_cast<float>(engine().screen().width);
-  if (VIEW_CONTENT) {
-    VIEW_CONTENT->setLocalScale({s, s, s});
-    VIEW_CONTENT->setLocalPosition({-(640 - 640 * s) * 0.5f, (960 - 960 * s) * 0.5f, 0});
-  }
+  if (VIEW_CONTENT) capture_block::placeDesignArea(*VIEW_CONTENT, engine().screen().width);
 }
 
 void CameraViewMenuScript::openCamera(const std::string& name) {
@@ -229,33 +227,17 @@ void CameraViewMenuScript::OnMenuButtonTakePhotoPressed() {
   startRoutine(TakePhoto());
 }
 
-void CameraViewMenuScript::readScreen(Texture& into, IntRect rect) const {
-  Renderer* renderer = engine().renderer();
-  if (!renderer) return;
-  Engine::Screen screen = engine().screen();
-  // The part inside the screen; a landscape or short screen leaves the rest as it was.
-  int x0 = std::max(0, rect.x), y0 = std::max(0, rect.y);
-  int x1 = std::min(screen.width, rect.x + rect.w), y1 = std::min(screen.height, rect.y + rect.h);
-  if (x1 <= x0 || y1 <= y0) return;
-  int w = x1 - x0, h = y1 - y0;
-  std::vector<uint8_t> rgba;
-  // The renderer counts rows from the top.
-  if (!renderer->readPixels({x0, screen.height - y1, w, h}, rgba)) return;
-  std::vector<uint32_t> bottomUp(static_cast<size_t>(w) * h);
-  for (int j = 0; j < h; ++j)
-    std::memcpy(&bottomUp[static_cast<size_t>(j) * w],
-                &rgba[static_cast<size_t>(h - 1 - j) * w * 4], static_cast<size_t>(w) * 4);
-  into.setPixels32(x0 - rect.x, y0 - rect.y, w, h, bottomUp.data());
-}
-
 Routine CameraViewMenuScript::TakePhoto() {
   co_await endOfFrame();
   if (webcamTexture) {
     Engine::Screen screen = engine().screen();
     int W = screen.width, H = screen.height;
+    // The band the camera shows, to stay on screen while the photo is saved; a landscape
+    // or short screen leaves the part off the screen black.
+    Bitmap shown = capture_block::read(engine().renderer(), {0, (H - W) / 2, W, W})
+                       .value_or(Bitmap{W, W, std::vector<uint8_t>(size_t(W) * W * 4, 0)});
     auto band = std::make_shared<Texture>(W, W, TextureFormat::RGB24);
-    readScreen(*band, {0, (H - W) / 2, W, W});
-    band->apply();
+    band->assign(W, W, std::move(shown.rgba));
     if (CAPTURE_IMAGE) CAPTURE_IMAGE->sprite = Sprite::create(band, {0, 0, W, W}, {0, 0});
     if (VIEW_CONTENT) VIEW_CONTENT->setActive(true);
     if (UI_BUTTON_TAKE_PHOTO) UI_BUTTON_TAKE_PHOTO->interactable = false;
@@ -264,26 +246,41 @@ Routine CameraViewMenuScript::TakePhoto() {
   startRoutine(CapturePhoto());
 }
 
+Bitmap CameraViewMenuScript::photoPixels() const {
+  const int side = slot_picture::kPhotoSize;
+  if (webcamTexture) {
+    Engine::Screen screen = engine().screen();
+    if (auto read = capture_block::read(engine().renderer(),
+                                        capture_block::rect(screen.width, screen.height)))
+      return *std::move(read);
+  } else if (TextureRef content = engine().assets().builtinTexture("content_default")) {
+    // Its bottom-left block, opaque.
+    Bitmap block{side, side, std::vector<uint8_t>(size_t(side) * side * 4)};
+    std::vector<Color> colors = content->getPixels(0, 0, side, side);
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) {
+        const Color& c = colors[static_cast<size_t>(j) * side + i];
+        uint8_t* p = &block.rgba[(static_cast<size_t>(side - 1 - j) * side + i) * 4];
+        p[0] = toByte(c.r);
+        p[1] = toByte(c.g);
+        p[2] = toByte(c.b);
+        p[3] = 255;
+      }
+    return block;
+  }
+  // Opaque black, as a photo nothing could be read into.
+  Bitmap black{side, side, std::vector<uint8_t>(size_t(side) * side * 4, 0)};
+  for (size_t i = 3; i < black.rgba.size(); i += 4) black.rgba[i] = 255;
+  return black;
+}
+
 Routine CameraViewMenuScript::CapturePhoto() {
   int showing = m_showing;
   // The read below must see a frame in which the capture block shows the new picture.
   co_await endOfFrame();
-  Texture photo(kCaptureSide, kCaptureSide, TextureFormat::RGB24);
-  if (webcamTexture) {
-    Engine::Screen screen = engine().screen();
-    float W = static_cast<float>(screen.width), H = static_cast<float>(screen.height);
-    int T = static_cast<int>((H + (W / -640.f) * 960.f) * 0.5f);
-    readScreen(photo, {0, screen.height - kCaptureSide - T, kCaptureSide, kCaptureSide});
-  } else if (TextureRef content = engine().assets().builtinTexture("content_default")) {
-    std::vector<Color> block = content->getPixels(0, 0, kCaptureSide, kCaptureSide);
-    photo.setPixels(0, 0, kCaptureSide, kCaptureSide, block.data());
-  }
-  photo.apply();
-  Bitmap bitmap{kCaptureSide, kCaptureSide,
-                std::vector<uint8_t>(photo.data(), photo.data() + kCaptureSide * kCaptureSide * 4)};
-  std::string strPhoto = slot_picture::encode(engine().services().image(), bitmap);
+  slot_picture::Photo photo = slot_picture::photoOf(engine().services().image(), photoPixels());
   if (CAMERA_SAVE_VIEW) CAMERA_SAVE_VIEW->setActive(true);
-  if (SCRIPT_CAMERA_SCROLL_SAVE) SCRIPT_CAMERA_SCROLL_SAVE->LoadPhoto(strPhoto);
+  if (SCRIPT_CAMERA_SCROLL_SAVE) SCRIPT_CAMERA_SCROLL_SAVE->LoadPhoto(std::move(photo));
   co_await seconds(1);
   // Shown again meanwhile (closed and opened): that showing is not this photo's.
   if (showing == m_showing) object().setActive(false);

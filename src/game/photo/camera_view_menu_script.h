@@ -6,6 +6,7 @@
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
 #include "engine/core/vec.h"
+#include "engine/render/bitmap.h"
 
 namespace peekshot::engine {
 class Button;
@@ -85,9 +86,9 @@ class CameraViewMenuScript : public engine::Component {
   void changeAngle(int axis, float delta);
   void writeAngleTexts();
   void setWebcamSummary(const std::string&) {}
-  // Reads a rectangle of the finished frame (x from the left, y from the bottom) into
-  // `into` at (0, 0); parts outside the screen stay as they were.
-  void readScreen(engine::Texture& into, engine::IntRect rect) const;
+  // The new photo's pixels: the capture block of this frame while a camera runs, else the
+  // built-in default content.
+  engine::Bitmap photoPixels() const;
   // Bumped at each showing: a photo's "hide one second later" belongs to one showing.
   int m_showing = 0;
 };

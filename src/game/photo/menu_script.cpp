@@ -8,7 +8,7 @@
 #include "game/photo/camera_scroll_photo_script.h"
 #include "game/photo/slot_picture.h"
 #include "game/prefs/preference_keys.h"
-#include "game/shell/main_game_script.h"
+#include "game/round/game_round.h"
 
 namespace peekshot::game {
 
@@ -104,12 +104,12 @@ void MenuScript::OnMenuButtonWWWPressed() {
 }
 
 void MenuScript::OnButtonClosePressed() {
-  if (auto* game = engine().findComponent<MainGameScript>()) {
+  if (auto* game = engine().findComponentOfKind<GameRound>()) {
     game->swapTo("Stage");
     return;
   }
   engine().scenes().load("Stage", engine::LoadMode::Additive);
-  engine().scenes().addLoadedHandler(&MainGameScript::RemoveScene);
+  engine().scenes().addLoadedHandler(&GameRound::RemoveScene);
 }
 
 }  // namespace peekshot::game

@@ -49,6 +49,20 @@ std::string encode(const engine::ImageCodec& codec, const engine::Bitmap& bitmap
   return engine::base64Encode(png);
 }
 
+Photo photoOf(const engine::ImageCodec& codec, engine::Bitmap pixels) {
+  Photo photo{encode(codec, pixels), std::nullopt};
+  if (!photo.text.empty()) photo.pixels = std::move(pixels);
+  return photo;
+}
+
+Photo photoOf(const engine::ImageCodec& codec, std::string text,
+              const engine::DecodeBudget& budget) {
+  Photo photo;
+  photo.pixels = decodeBitmap(codec, text, budget).image;
+  photo.text = std::move(text);
+  return photo;
+}
+
 std::string encode(const engine::ImageCodec& codec, const engine::Texture& texture) {
   engine::Bitmap bitmap;
   bitmap.width = texture.width();

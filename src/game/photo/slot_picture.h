@@ -50,4 +50,17 @@ engine::SpriteRef toSprite(const engine::Bitmap& bitmap, const std::string& sour
 std::string encode(const engine::ImageCodec& codec, const engine::Texture& texture);
 std::string encode(const engine::ImageCodec& codec, const engine::Bitmap& bitmap);
 
+// A photo on its way to a slot: the text the slot stores and, where its maker holds them,
+// the pixels that text holds, so that nobody decodes the text again for what it already is.
+struct Photo {
+  std::string text;
+  std::optional<engine::Bitmap> pixels;
+};
+// A photo of these pixels; with neither text nor pixels when the encoder fails (so that it
+// stands for nothing a slot could hold).
+Photo photoOf(const engine::ImageCodec& codec, engine::Bitmap pixels);
+// A photo of stored text: decoded once within `budget`, without pixels when it is no picture.
+Photo photoOf(const engine::ImageCodec& codec, std::string text,
+              const engine::DecodeBudget& budget);
+
 }  // namespace peekshot::game::slot_picture

@@ -4,9 +4,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/event_system.h"
+#include "game/photo/capture_block.h"
 #include "game/photo/slot_picture.h"
 
 namespace peekshot::game {
@@ -55,22 +55,13 @@ std::string WWWViewScript::firstCharacters(const std::string& text, size_t count
   return text;
 }
 
-engine::IntRect WWWViewScript::captureRect(int width, int height) {
-  const float W = static_cast<float>(width), H = static_cast<float>(height);
-  const int T = static_cast<int>((H + (W / -640.f) * 960.f) * 0.5f);
-  return {0, height - 256 - T, 256, 256};
-}
-
 bool WWWViewScript::isGreenKey(engine::Color c) {
   return c.r == 0 && c.b == 0 && c.g >= 0.9f && c.g <= 1.0f;
 }
 
 void WWWViewScript::start() {
-  const float s = 640.f / static_cast<float>(engine().screen().width);
-  if (engine::Object* content = VIEW_CONTENT.get()) {
-    content->setLocalScale({s, s, s});
-    content->setLocalPosition({-(640 - 640 * s) * 0.5f, (960 - 960 * s) * 0.5f, 0});
-  }
+  if (engine::Object* content = VIEW_CONTENT.get())
+    capture_block::placeDesignArea(*content, engine().screen().width);
 }
 
 void WWWViewScript::onEnable() {
@@ -162,31 +153,26 @@ void WWWViewScript::OnMenuButtonSavePressed() {
 engine::Routine WWWViewScript::CapturePhoto() {
   co_await engine::endOfFrame();
   const engine::Engine::Screen screen = engine().screen();
-  const engine::IntRect block = captureRect(screen.width, screen.height);
-  // The renderer reads with the origin at the top-left.
-  const engine::IntRect fromTop{block.x, screen.height - block.y - block.h, block.w, block.h};
-  engine::Texture read(256, 256, engine::TextureFormat::RGB24);
-  std::vector<uint8_t> rgba;
-  engine::Renderer* renderer = engine().renderer();
-  if (!renderer || !renderer->readPixels(fromTop, rgba) || rgba.size() != 256u * 256u * 4u) {
+  const engine::IntRect block = capture_block::rect(screen.width, screen.height);
+  // All of the block, or no photo.
+  const bool onScreen = block.x >= 0 && block.y >= 0 && block.x + block.w <= screen.width &&
+                        block.y + block.h <= screen.height;
+  std::optional<engine::Bitmap> pixels;
+  if (onScreen) pixels = capture_block::read(engine().renderer(), block);
+  if (!pixels) {
     engine().log().line("WWWViewScript: the frame could not be read back");
     co_return;
   }
-  read.assign(256, 256, rgba.data());
-  read.apply();
-
-  std::vector<engine::Color> colors = read.getPixels(0, 0, 256, 256);
-  for (engine::Color& c : colors)
-    if (isGreenKey(c)) c = {0, 0, 0, 0};
-  engine::Texture photo(256, 256, engine::TextureFormat::RGBA32);
-  photo.setWrap(engine::WrapMode::Clamp);
-  photo.setFilter(engine::FilterMode::Point);
-  photo.setPixels(0, 0, 256, 256, colors.data());
-  photo.apply();
-  std::string png = slot_picture::encode(engine().services().image(), photo);
+  for (size_t i = 0; i < pixels->rgba.size(); i += 4) {
+    uint8_t* p = &pixels->rgba[i];
+    if (isGreenKey({p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1})) p[0] = p[1] = p[2] = p[3] = 0;
+  }
+  slot_picture::Photo photo =
+      slot_picture::photoOf(engine().services().image(), *std::move(pixels));
 
   if (CAMERA_SAVE_VIEW) CAMERA_SAVE_VIEW->setActive(true);
-  if (CameraScrollSaveScript* save = SCRIPT_CAMERA_SCROLL_SAVE.get()) save->LoadPhoto(png);
+  if (CameraScrollSaveScript* save = SCRIPT_CAMERA_SCROLL_SAVE.get())
+    save->LoadPhoto(std::move(photo));
   co_await engine::seconds(1);
   object().setActive(false);
 }

@@ -63,8 +63,6 @@ class WWWViewScript : public engine::Component {
   void OnMenuButtonInputPressed();
   void _DEBUG(const std::string& strText);
 
-  // The capture block of a W x H screen, as a rectangle counted from the bottom edge.
-  static engine::IntRect captureRect(int width, int height);
   // Red and blue 0, green 0.9 to 1.0: keyed out to transparent black.
   static bool isGreenKey(engine::Color c);
   // The first `count` characters (UTF-8) of `text`.

@@ -16,9 +16,8 @@
 #include "game/stage/bullet_script.h"
 #include "game/stage/enemy1_script.h"
 #include "game/stage/enemy2_script.h"
-#include "game/stage/enemy_block_script.h"
-#include "game/stage/item_script.h"
 #include "game/stage/obstacle_script.h"
+#include "game/stage/path_actors.h"
 #include "game/stage/stage_actor.h"
 #include "game/stage/straight_path.h"
 

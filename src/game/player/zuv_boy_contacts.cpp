@@ -6,12 +6,11 @@
 #include "game/audio/sound_player_script.h"
 #include "game/player/zuv_boy_script.h"
 #include "game/prefs/preference_keys.h"
-#include "game/shell/main_game_script.h"
+#include "game/round/game_round.h"
 #include "game/stage/enemy1_script.h"
 #include "game/stage/enemy2_script.h"
-#include "game/stage/enemy_block_script.h"
 #include "game/stage/hit_effects_script.h"
-#include "game/stage/item_script.h"
+#include "game/stage/path_actors.h"
 
 namespace peekshot::game {
 
@@ -24,7 +23,7 @@ void switchOffBox(engine::Object& o) {
 }  // namespace
 
 void ZUVBoyScript::onTriggerEnter2D(engine::Object& other) {
-  MainGameScript* game = SCRIPT_MAIN_GAME.get();
+  GameRound* game = SCRIPT_MAIN_GAME.get();
   if (!game || game->STOP || game->PAUSE || boolIsInitail) return;
   SoundPlayerScript* sound = game->SOUND_PLAYER.get();
 
@@ -34,7 +33,7 @@ void ZUVBoyScript::onTriggerEnter2D(engine::Object& other) {
     game->addScore(100);
     if (sound) sound->PlaySoundOrb();
   } else if (other.compareTag("Item")) {
-    if (auto* item = other.get<ItemScript>()) item->itemDead();
+    if (auto* item = other.get<ItemScript>()) item->die();
     switchOffBox(other);
     other.destroy();
     game->addScore(100);
@@ -52,12 +51,12 @@ void ZUVBoyScript::onTriggerEnter2D(engine::Object& other) {
     other.destroy();
     damage(*game);
   } else if (other.compareTag("Enemy_Block")) {
-    if (auto* block = other.get<EnemyBlockScript>()) block->enemyDead();
+    if (auto* block = other.get<EnemyBlockScript>()) block->die();
     damage(*game);
   }
 }
 
-void ZUVBoyScript::damage(MainGameScript& game) {
+void ZUVBoyScript::damage(GameRound& game) {
   SoundPlayerScript* sound = game.SOUND_PLAYER.get();
   auto hit = [sound] {
     if (sound) sound->PlaySoundHit();

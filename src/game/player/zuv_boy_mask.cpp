@@ -13,7 +13,7 @@
 #include "game/photo/slot_picture.h"
 #include "game/player/zuv_boy_script.h"
 #include "game/prefs/preference_keys.h"
-#include "game/shell/main_game_script.h"
+#include "game/round/game_round.h"
 
 namespace peekshot::game {
 
@@ -79,7 +79,7 @@ void ZUVBoyScript::PointMask(engine::Vec2 local) {
   // Marks only the changed rectangle; the renderer uploads it once, before the next draw.
   textureBGPixels->apply();
 
-  MainGameScript* game = SCRIPT_MAIN_GAME.get();
+  GameRound* game = SCRIPT_MAIN_GAME.get();
   if (intTarget >= intMaxTarget) {
     intTarget = intMaxTarget;
     static const char* const names[] = {"STAGE1", "STAGE2", "STAGE3", "STAGE4"};
@@ -90,16 +90,16 @@ void ZUVBoyScript::PointMask(engine::Vec2 local) {
     if (game) {
       switch (stage) {
         case 2:
-          game->Stage2();
+          game->completeStage(2);
           break;
         case 3:
-          game->Stage3();
+          game->completeStage(3);
           break;
         case 4:
-          game->Stage4();
+          game->completeStage(4);
           break;
         default:
-          game->Stage1();
+          game->completeStage(1);
           break;
       }
     }
@@ -127,7 +127,7 @@ engine::SpriteRef decodeSlot(const engine::ImageCodec& codec, int slot, const st
   auto texture =
       std::make_shared<engine::Texture>(kPicture, kPicture, engine::TextureFormat::RGB24);
   texture->setWrap(engine::WrapMode::Clamp);
-  target.readInto(*texture, 0, 0);
+  texture->assign(kPicture, kPicture, target.pixels().data());
   return engine::Sprite::create(texture, {0, 0, kPicture, kPicture}, {0.5f, 0.5f}, 1);
 }
 }  // namespace

@@ -19,7 +19,7 @@
 #include "game/audio/sound_player_script.h"
 #include "game/player/player_controls.h"
 #include "game/prefs/preference_keys.h"
-#include "game/shell/main_game_script.h"
+#include "game/round/game_round.h"
 #include "game/stage/bullet_script.h"
 #include "game/stage/obstacle_loop_script.h"
 #include "game/stage/straight_path.h"
@@ -145,7 +145,7 @@ void ZUVBoyScript::start() {
 }
 
 void ZUVBoyScript::update() {
-  MainGameScript* game = SCRIPT_MAIN_GAME.get();
+  GameRound* game = SCRIPT_MAIN_GAME.get();
   if (!game || game->STOP || game->PAUSE) return;
 
   if (boolIsInitail) {
@@ -164,7 +164,7 @@ void ZUVBoyScript::update() {
   afterMove(*game);
 }
 
-void ZUVBoyScript::playPhase(MainGameScript& game) {
+void ZUVBoyScript::playPhase(GameRound& game) {
   auto& input = engine().input();
   Vec2 pointer = input.pointerPosition();
   bool pointerFires = false;
@@ -216,7 +216,7 @@ void ZUVBoyScript::revealAtPosition() {
     PointMask(local);
 }
 
-void ZUVBoyScript::shoot(MainGameScript& game) {
+void ZUVBoyScript::shoot(GameRound& game) {
   engine::Object& copy = engine::instantiate(engine(), PREFAB_BULLET_PLAYER);
   BulletScript* bullet = copy.get<BulletScript>();
   if (!bullet) return;
@@ -233,7 +233,7 @@ void ZUVBoyScript::shoot(MainGameScript& game) {
   if (SoundPlayerScript* sound = game.SOUND_PLAYER.get()) sound->PlaySoundAttack();
 }
 
-void ZUVBoyScript::afterMove(MainGameScript& game) {
+void ZUVBoyScript::afterMove(GameRound& game) {
   object().setLocalPosition({floatX, floatY, 0});
   // Also in a frame whose own reveal completed the picture: the line replaces the
   // completion text then, as it should.

@@ -8,6 +8,7 @@
 #include "engine/core/ref.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/template.h"
+#include "game/round/round_player.h"
 
 namespace peekshot::engine {
 class Text;
@@ -18,14 +19,14 @@ class SpriteMask;
 
 namespace peekshot::game {
 
-class MainGameScript;
+class GameRound;
 class ObstacleLoopScript;
 class PlayerControls;
 
 // The player of a play scene: flies in, then follows the drag and the gamepad stick inside
 // its bounds, fires, takes hits and heals, spends extra lives, and uncovers the stage's
 // hidden picture as it moves (the reveal mask lives here too).
-class ZUVBoyScript : public engine::Component {
+class ZUVBoyScript : public RoundPlayer {
  public:
   ZUVBoyScript();
   ~ZUVBoyScript() override;
@@ -46,7 +47,7 @@ class ZUVBoyScript : public engine::Component {
   engine::Ref<engine::Text> UI_SCORE;
   engine::Ref<engine::Text> UI_STATUS;
   engine::Ref<ObstacleLoopScript> SCRIPT_OBSTACLE_LOOP;
-  engine::Ref<MainGameScript> SCRIPT_MAIN_GAME;
+  engine::Ref<GameRound> SCRIPT_MAIN_GAME;
   engine::Ref<engine::RectTransform> TRANSFROM_CANVAS;
   engine::Ref<engine::RectTransform> TRANSFROM_TOUCH_AREA;
   bool SIDE_MOVE = true;
@@ -100,6 +101,8 @@ class ZUVBoyScript : public engine::Component {
   void onDisable() override;
   void start() override;
   void update() override;
+  bool isHurt() const override { return floatHP < floatMaxHP; }
+  float height() const override { return floatY; }
   void onTriggerEnter2D(engine::Object& other) override;
 
   float getX() const { return floatX; }
@@ -118,12 +121,12 @@ class ZUVBoyScript : public engine::Component {
 
  private:
   void setUpMask();
-  void playPhase(MainGameScript& game);
+  void playPhase(GameRound& game);
   void cappedStep(engine::Vec2 delta);
   void revealAtPosition();
-  void shoot(MainGameScript& game);
-  void afterMove(MainGameScript& game);
-  void damage(MainGameScript& game);
+  void shoot(GameRound& game);
+  void afterMove(GameRound& game);
+  void damage(GameRound& game);
 };
 
 }  // namespace peekshot::game

@@ -63,4 +63,16 @@ bool StoredPreferences::soundOn(const engine::PreferenceStore& store) {
   return store.getInt(keys::kSound, 0) == 1;
 }
 
+int StoredPreferences::volume(const engine::PreferenceStore& store, const char* key) {
+  return std::clamp(store.getInt(key, keys::kFullVolume), 0, keys::kFullVolume);
+}
+
+float StoredPreferences::musicVolume(const engine::PreferenceStore& store) {
+  return volume(store, keys::kMusicVolume) / static_cast<float>(keys::kFullVolume);
+}
+
+float StoredPreferences::effectsVolume(const engine::PreferenceStore& store) {
+  return volume(store, keys::kEffectsVolume) / static_cast<float>(keys::kFullVolume);
+}
+
 }  // namespace peekshot::game

@@ -22,6 +22,11 @@ struct StoredPreferences {
   static int addScore(engine::PreferenceStore& store, int oldScore, int award, int& hiScore);
   // "SOUND" is on only when it is exactly 1.
   static bool soundOn(const engine::PreferenceStore& store);
+  // A stored volume ("MUSIC_VOLUME", "EFFECTS_VOLUME"): 0 to 100, 100 when never set.
+  static int volume(const engine::PreferenceStore& store, const char* key);
+  // The same as a factor 0..1.
+  static float musicVolume(const engine::PreferenceStore& store);
+  static float effectsVolume(const engine::PreferenceStore& store);
 };
 
 }  // namespace peekshot::game

@@ -41,7 +41,7 @@ void FirstPlayHintScript::update() {
     intFade = FADE_FRAMES;
   }
   // Paused, the hint holds with everything else.
-  if (MainGameScript* game = boy ? boy->SCRIPT_MAIN_GAME.get() : nullptr)
+  if (GameRound* game = boy ? boy->SCRIPT_MAIN_GAME.get() : nullptr)
     if (game->PAUSE) return;
   intFade -= 1;
   if (intFade <= 0) {

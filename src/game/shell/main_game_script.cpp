@@ -182,15 +182,6 @@ void MainGameScript::swapTo(const std::string& name) {
   engine().scenes().addLoadedHandler(&MainGameScript::RemoveScene);
 }
 
-void MainGameScript::RemoveScene(Scene& loaded, LoadMode) {
-  auto& manager = loaded.manager();
-  for (Scene* s : manager.loaded())
-    if (s->name() != loaded.name()) {
-      manager.unload(*s);
-      return;
-    }
-}
-
 void MainGameScript::OnButtonClosePressed() {
   engine().requestQuit();
 }

@@ -6,25 +6,22 @@
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
 #include "engine/data/asset_store.h"
+#include "game/round/game_round.h"
 
 namespace peekshot::engine {
 class Text;
 class RectTransform;
-enum class LoadMode;
-class Scene;
 }  // namespace peekshot::engine
 
 namespace peekshot::game {
 
 class ZUVBoyScript;
-class MusicPlayerScript;
-class SoundPlayerScript;
 class AdmobScript;
 
 // The game controller of a scene: the store sequence at start, the shell's buttons, score
-// and hi-score, the STOP and PAUSE flags every actor reads, the scene swap, the back key
-// and the countdown to the next scene.
-class MainGameScript : public engine::Component {
+// and hi-score, the STOP and PAUSE flags every actor reads (its GameRound), the scene swap,
+// the back key and the countdown to the next scene.
+class MainGameScript : public GameRound {
  public:
   bool RESET_DATA = false;
   bool CLEAR_DATA = false;
@@ -43,16 +40,6 @@ class MainGameScript : public engine::Component {
   bool boolIsStage3 = false;
   bool boolIsStage4 = false;
   float floatTimeDelay = 0;
-  int intScore = 0;
-  int intHiScore = 0;
-  bool STOP = false;
-  bool PAUSE = false;
-  int SCREEN_W = 0;
-  int SCREEN_H = 0;
-  engine::Ref<MusicPlayerScript> MUSIC_PLAYER;
-  engine::Ref<SoundPlayerScript> SOUND_PLAYER;
-  float PLAYER_X = 0;
-  float PLAYER_Y = 0;
   engine::Ref<AdmobScript> SCRIPT_ADMOB;
   bool boolIsInterstitalShowed = false;
   engine::Ref<engine::Object> BUTTON_REWARD;
@@ -73,26 +60,21 @@ class MainGameScript : public engine::Component {
   void OnButtonSoundPressed();
   void OnButtonPausePressed();
   void OnButtonRewardPressed();
-  void GameOver();
-  void Stage1() { completeInto(1); }
-  void Stage2() { completeInto(2); }
-  void Stage3() { completeInto(3); }
-  void Stage4() { completeInto(4); }
-  void addScore(int intAddScore);
+  void GameOver() override;
+  void Stage1() { completeStage(1); }
+  void Stage2() { completeStage(2); }
+  void Stage3() { completeStage(3); }
+  void Stage4() { completeStage(4); }
+  void completeStage(int stage) override;
+  void addScore(int intAddScore) override;
   int getScore() const { return intScore; }
   int getHiScore() const { return intHiScore; }
   void updateUnlockStage();
-  void updateStageProgress(int intTarget, int intMaxTarget);
-  // A reveal at a position in stage units (origin at the centre of the play area).
-  void PointMask(engine::Vec2 vec2XY);
-  bool isPause() const { return STOP || PAUSE; }
-
-  // The scene swap: load `name` on top and register RemoveScene once more.
-  void swapTo(const std::string& name);
-  static void RemoveScene(engine::Scene& loaded, engine::LoadMode mode);
+  void updateStageProgress(int intTarget, int intMaxTarget) override;
+  void PointMask(engine::Vec2 vec2XY) override;
+  void swapTo(const std::string& name) override;
 
  private:
-  void completeInto(int stage);
   void showSoundSprite(bool on);
   void adSteps();
   std::string activeSceneName() const;

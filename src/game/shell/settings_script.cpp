@@ -11,14 +11,11 @@
 #include "engine/ui/text.h"
 #include "game/audio/music_player_script.h"
 #include "game/prefs/preference_keys.h"
+#include "game/prefs/stored_preferences.h"
 
 namespace peekshot::game {
 
 namespace {
-
-int storedVolume(const engine::PreferenceStore& store, const char* key) {
-  return std::clamp(store.getInt(key, keys::kFullVolume), 0, keys::kFullVolume);
-}
 
 // The stored fullscreen choice is applied once per run, not at every return to the title.
 bool g_fullscreenApplied = false;
@@ -39,14 +36,6 @@ void SettingsScript::describe(engine::Describe<SettingsScript>& d) {
       .method("OnButtonFullscreenPressed", &S::OnButtonFullscreenPressed);
 }
 
-float SettingsScript::musicVolume(const engine::PreferenceStore& store) {
-  return storedVolume(store, keys::kMusicVolume) / static_cast<float>(keys::kFullVolume);
-}
-
-float SettingsScript::effectsVolume(const engine::PreferenceStore& store) {
-  return storedVolume(store, keys::kEffectsVolume) / static_cast<float>(keys::kFullVolume);
-}
-
 void SettingsScript::start() {
   if (PANEL) PANEL->setActive(false);
   for (engine::Slider* s : {SLIDER_MUSIC.get(), SLIDER_EFFECTS.get()}) {
@@ -65,8 +54,8 @@ void SettingsScript::start() {
 
 void SettingsScript::showValues() {
   auto& store = engine().store();
-  int music = storedVolume(store, keys::kMusicVolume);
-  int effects = storedVolume(store, keys::kEffectsVolume);
+  int music = StoredPreferences::volume(store, keys::kMusicVolume);
+  int effects = StoredPreferences::volume(store, keys::kEffectsVolume);
   if (SLIDER_MUSIC) SLIDER_MUSIC->setValue(static_cast<float>(music));
   if (SLIDER_EFFECTS) SLIDER_EFFECTS->setValue(static_cast<float>(effects));
   if (TEXT_MUSIC) TEXT_MUSIC->text = "Music  " + std::to_string(music) + " %";
@@ -82,7 +71,7 @@ void SettingsScript::update() {
   auto follow = [&](engine::Slider* slider, const char* key) {
     if (!slider) return;
     int value = static_cast<int>(std::lround(slider->value()));
-    if (value == storedVolume(store, key)) return;
+    if (value == StoredPreferences::volume(store, key)) return;
     store.setInt(key, value);
     changed = true;
   };

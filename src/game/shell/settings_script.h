@@ -36,10 +36,6 @@ class SettingsScript : public engine::Component {
   void OnButtonSettingsClosePressed();
   void OnButtonFullscreenPressed();
 
-  // A stored volume as a factor 0..1 (100 when never set).
-  static float musicVolume(const engine::PreferenceStore& store);
-  static float effectsVolume(const engine::PreferenceStore& store);
-
  private:
   void showValues();
   bool m_dirty = false;

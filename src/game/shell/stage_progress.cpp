@@ -37,7 +37,7 @@ void MainGameScript::OnButtonStagePressed(int intIndex) {
   swapTo("Stage" + std::to_string(stage));
 }
 
-void MainGameScript::completeInto(int stage) {
+void MainGameScript::completeStage(int stage) {
   STOP = true;
   bool* pending[] = {&boolIsStage1, &boolIsStage2, &boolIsStage3, &boolIsStage4};
   *pending[stage - 1] = true;

@@ -1,7 +1,7 @@
 #include "game/stage/bullet_script.h"
 
 #include "engine/core/object.h"
-#include "game/shell/main_game_script.h"
+#include "game/round/game_round.h"
 
 namespace peekshot::game {
 
@@ -39,7 +39,7 @@ void BulletScript::describe(engine::Describe<BulletScript>& d) {
 
 void BulletScript::spawnBullet(float floatX1, float floatY1, float floatW, float floatH,
                                float floatSpeedX, float floatSpeedY, int intScreenW, int intScreenH,
-                               MainGameScript* scriptMainGame) {
+                               GameRound* scriptMainGame) {
   SCREEN_W = intScreenW;
   SCREEN_H = intScreenH;
   W = floatW;
@@ -58,7 +58,7 @@ void BulletScript::start() {
 }
 
 void BulletScript::update() {
-  const MainGameScript* game = SCRIPT_MAIN_GAME.get();
+  const GameRound* game = SCRIPT_MAIN_GAME.get();
   if (!game || game->STOP || game->PAUSE || !boolIsActive) return;
   // Removal waits for the end of the frame; the rest of this step still runs.
   if (stepLeavesArea(floatX, SPEED_X, W, SCREEN_W)) object().destroy();
@@ -67,7 +67,7 @@ void BulletScript::update() {
 }
 
 void BulletScript::onTriggerEnter2D(engine::Object& other) {
-  const MainGameScript* game = SCRIPT_MAIN_GAME.get();
+  const GameRound* game = SCRIPT_MAIN_GAME.get();
   if (!game || game->STOP || game->PAUSE) return;
   if (other.compareTag("Obstacle") || other.compareTag("Enemy_Block")) object().destroy();
 }

@@ -5,7 +5,7 @@
 
 namespace peekshot::game {
 
-class MainGameScript;
+class GameRound;
 
 // The bullet of both bullet templates (the player's and the enemies'). It flies by a fixed
 // step per frame and is removed when its leading edge passes the edge of the play area or
@@ -21,7 +21,7 @@ class BulletScript : public engine::Component {
   float SPEED_Y = 5;
   int SCREEN_W = 0;
   int SCREEN_H = 0;
-  engine::Ref<MainGameScript> SCRIPT_MAIN_GAME;
+  engine::Ref<GameRound> SCRIPT_MAIN_GAME;
   bool boolIsActive = false;
   float floatX = 0;
   float floatY = 0;
@@ -33,8 +33,7 @@ class BulletScript : public engine::Component {
 
   // Called by the shooter right after copying the template, before the bullet's first frame.
   void spawnBullet(float floatX1, float floatY1, float floatW, float floatH, float floatSpeedX,
-                   float floatSpeedY, int intScreenW, int intScreenH,
-                   MainGameScript* scriptMainGame);
+                   float floatSpeedY, int intScreenW, int intScreenH, GameRound* scriptMainGame);
 
  private:
   void place();

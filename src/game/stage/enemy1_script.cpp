@@ -2,7 +2,7 @@
 
 #include "engine/data/asset_store.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/shell/main_game_script.h"
+#include "game/round/game_round.h"
 
 namespace peekshot::game {
 

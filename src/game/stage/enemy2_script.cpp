@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/data/asset_store.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/shell/main_game_script.h"
+#include "game/round/game_round.h"
 
 namespace peekshot::game {
 
@@ -25,7 +25,7 @@ void Enemy2Script::describe(engine::Describe<Enemy2Script>& d) {
   describeEnemy(d);
 }
 
-void Enemy2Script::diagnose(const MainGameScript& game) {
+void Enemy2Script::diagnose(const GameRound& game) {
   if (V_MOVE) return;
   if (floatX <= game.SCREEN_W / 2 && floatX <= game.PLAYER_X)
     engine().log().line(decimal(floatX) + " " + decimal(game.PLAYER_X));

@@ -13,7 +13,7 @@ class Enemy2Script : public EnemyScript {
 
  protected:
   int killScore() const override { return kKillScore; }
-  void diagnose(const MainGameScript& game) override;
+  void diagnose(const GameRound& game) override;
 };
 
 }  // namespace peekshot::game

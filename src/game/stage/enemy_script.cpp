@@ -8,7 +8,7 @@
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/physics.h"
 #include "game/audio/sound_player_script.h"
-#include "game/shell/main_game_script.h"
+#include "game/round/game_round.h"
 #include "game/stage/bullet_script.h"
 #include "game/stage/hit_effects_script.h"
 
@@ -16,7 +16,7 @@ namespace peekshot::game {
 
 void EnemyScript::spawnEnemy(float floatX1, float floatX2, float floatY1, float floatY2,
                              float floatSpeedX, float floatSpeedY, float floatEnemyHP,
-                             bool boolIsEnabledAttackValue, MainGameScript* scriptMainGame) {
+                             bool boolIsEnabledAttackValue, GameRound* scriptMainGame) {
   configure(floatX1, floatX2, floatY1, floatY2, floatSpeedX, floatSpeedY, scriptMainGame);
   floatHP = floatEnemyHP;
   boolIsEnabledAttack = boolIsEnabledAttackValue;
@@ -24,7 +24,7 @@ void EnemyScript::spawnEnemy(float floatX1, float floatX2, float floatY1, float 
   V_MOVE = floatX1 == floatX2;
 }
 
-void EnemyScript::afterStep(MainGameScript& game) {
+void EnemyScript::afterStep(GameRound& game) {
   // Ahead of the player and already inside the play area, by this frame's position.
   const bool ahead = V_MOVE ? floatY <= game.SCREEN_H / 2 && floatY > game.PLAYER_Y
                             : floatX <= game.SCREEN_W / 2 && floatX > game.PLAYER_X;
@@ -38,7 +38,7 @@ void EnemyScript::afterStep(MainGameScript& game) {
   diagnose(game);
 }
 
-void EnemyScript::fire(MainGameScript& game) {
+void EnemyScript::fire(GameRound& game) {
   engine::Object& copy = engine::instantiate(engine(), PREFAB_BULLET_ENEMY);
   BulletScript* bullet = copy.get<BulletScript>();
   if (!bullet) return;
@@ -59,7 +59,7 @@ void EnemyScript::fire(MainGameScript& game) {
 }
 
 void EnemyScript::onTriggerEnter2D(engine::Object& other) {
-  MainGameScript* game = SCRIPT_MAIN_GAME.get();
+  GameRound* game = SCRIPT_MAIN_GAME.get();
   if (!game || game->STOP || game->PAUSE) return;
   if (!boolIsActive || boolIsDead || !other.compareTag("Bullet_Player")) return;
 

@@ -27,7 +27,7 @@ class EnemyScript : public StageActor {
   // Start x, end x, start y, end y.
   void spawnEnemy(float floatX1, float floatX2, float floatY1, float floatY2, float floatSpeedX,
                   float floatSpeedY, float floatEnemyHP, bool boolIsEnabledAttackValue,
-                  MainGameScript* scriptMainGame);
+                  GameRound* scriptMainGame);
   // Starts dying without score or sound (the player's body touched it).
   void enemyDead() { startDying(); }
   void onTriggerEnter2D(engine::Object& other) override;
@@ -35,19 +35,19 @@ class EnemyScript : public StageActor {
  protected:
   virtual int killScore() const = 0;
   // Once per travelling frame, after the step; nothing by default.
-  virtual void diagnose(const MainGameScript& game) { (void)game; }
+  virtual void diagnose(const GameRound& game) { (void)game; }
 
   const std::vector<engine::SpriteRef>& animationFrames() const override {
     return ANIMATIONS_ENEMY;
   }
-  void afterStep(MainGameScript& game) override;
+  void afterStep(GameRound& game) override;
 
   // The whole field table, in the order scene data and the trace know it.
   template <class T>
   static void describeEnemy(engine::Describe<T>& d);
 
  private:
-  void fire(MainGameScript& game);
+  void fire(GameRound& game);
 };
 
 template <class T>

@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/data/asset_store.h"
 #include "engine/data/template.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
-#include "game/shell/main_game_script.h"
+#include "game/round/game_round.h"
 
 namespace peekshot::game {
 
@@ -61,7 +62,7 @@ void BurstScript::describe(engine::Describe<BurstScript>& d) {
 
 void BurstScript::start() {
   m_renderer = object().get<engine::SpriteRenderer>();
-  m_game = engine().findComponent<MainGameScript>();
+  m_game = engine().findComponentOfKind<GameRound>();
   intFrame = intFrameDelay = 0;
   show();
 }

@@ -15,7 +15,7 @@ class SpriteRenderer;
 
 namespace peekshot::game {
 
-class MainGameScript;
+class GameRound;
 
 // What makes a hit felt: a short burst where an enemy was shot down, and a short flash of
 // the screen when the hero is hurt. One per play scene, on the stage loop's object, so
@@ -55,7 +55,7 @@ class BurstScript : public engine::Component {
 
  private:
   engine::SpriteRenderer* m_renderer = nullptr;
-  MainGameScript* m_game = nullptr;
+  GameRound* m_game = nullptr;
   void show();
 };
 

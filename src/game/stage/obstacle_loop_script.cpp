@@ -7,9 +7,9 @@
 #include "engine/core/object.h"
 #include "engine/data/template.h"
 #include "engine/services/preference_store.h"
-#include "game/player/zuv_boy_script.h"
 #include "game/prefs/preference_keys.h"
-#include "game/shell/main_game_script.h"
+#include "game/round/game_round.h"
+#include "game/round/round_player.h"
 #include "game/stage/lane_draw.h"
 #include "game/stage/obstacle_script.h"
 #include "game/stage/point_script.h"
@@ -100,7 +100,7 @@ void ObstacleLoopScript::start() {
 }
 
 bool ObstacleLoopScript::isPause() const {
-  const MainGameScript* game = SCRIPT_MAIN_GAME.get();
+  const GameRound* game = SCRIPT_MAIN_GAME.get();
   return !game || game->STOP || game->PAUSE;
 }
 
@@ -201,9 +201,9 @@ void ObstacleLoopScript::spawnEnemyWave() {
       break;
     default:
       if (intSpawnItemCount >= 1) {
-        const ZUVBoyScript* player = SCRIPT_ZUV_BOY.get();
+        const RoundPlayer* player = SCRIPT_ZUV_BOY.get();
         if (!player) return;
-        if (player->floatHP < player->floatMaxHP) {
+        if (player->isHurt()) {
           intSpawnItemCount -= 1;
           intSpawnEnemyTime = delayedWaveTime();
           randomItemWithNumber(1);

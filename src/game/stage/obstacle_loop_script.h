@@ -9,8 +9,8 @@
 
 namespace peekshot::game {
 
-class MainGameScript;
-class ZUVBoyScript;
+class GameRound;
+class RoundPlayer;
 
 // The spawner of a play scene. It alternates an enemy phase, in which a timer releases ten
 // waves of enemies, blocks and items, with an obstacle phase of five obstacles (each
@@ -42,8 +42,8 @@ class ObstacleLoopScript : public engine::Component {
   int SPEED_X = 0;
   int SPEED_Y = 0;
   int ENEMY_SPAWN_TIME = 20;
-  engine::Ref<ZUVBoyScript> SCRIPT_ZUV_BOY;
-  engine::Ref<MainGameScript> SCRIPT_MAIN_GAME;
+  engine::Ref<RoundPlayer> SCRIPT_ZUV_BOY;
+  engine::Ref<GameRound> SCRIPT_MAIN_GAME;
   bool MOVE_HORIZONTAL = true;
   float OBSTACLE_REPEAT = 0;
   float OBSTACLE_REPEAT_SPEED = 0;

@@ -8,12 +8,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/data/template.h"
-#include "game/player/zuv_boy_script.h"
-#include "game/shell/main_game_script.h"
+#include "game/round/game_round.h"
+#include "game/round/round_player.h"
 #include "game/stage/enemy1_script.h"
 #include "game/stage/enemy2_script.h"
-#include "game/stage/enemy_block_script.h"
-#include "game/stage/item_script.h"
+#include "game/stage/path_actors.h"
 
 namespace peekshot::game {
 
@@ -92,8 +91,8 @@ void ObstacleLoopScript::randomEnemyPattern2WithNumber(int intEnemyNumber, float
 
   // A line at the player's height; without a player it collapses onto the origin.
   float y = 0, xs = 0, xe = 0;
-  if (const ZUVBoyScript* player = SCRIPT_ZUV_BOY.get()) {
-    y = player->floatY;
+  if (const RoundPlayer* player = SCRIPT_ZUV_BOY.get()) {
+    y = player->height();
     if (y < MIN_RANDOM_E_Y)
       y = static_cast<float>(MIN_RANDOM_E_Y);
     else if (y > MAX_RANDOM_E_Y)
@@ -138,8 +137,8 @@ void ObstacleLoopScript::randomEnemyBlockWithNumber(int intEnemyNumber) {
   for (int i = 0; i < n; ++i) {
     EnemyBlockScript& b = *(*members)[static_cast<size_t>(i)];
     const Path& p = paths[static_cast<size_t>(i)];
-    b.spawnEnemy(p.start.x, p.end.x, p.start.y, p.end.y, floatSpeedX, floatSpeedY,
-                 SCRIPT_MAIN_GAME.get());
+    b.spawn(p.start.x, p.end.x, p.start.y, p.end.y, floatSpeedX, floatSpeedY,
+            SCRIPT_MAIN_GAME.get());
     attach(b.object());
   }
 }
@@ -152,8 +151,8 @@ void ObstacleLoopScript::randomItemWithNumber(int intEnemyNumber) {
   for (int i = 0; i < n; ++i) {
     ItemScript& item = *(*members)[static_cast<size_t>(i)];
     const Path& p = paths[static_cast<size_t>(i)];
-    item.spawnItem(p.start.x, p.end.x, p.start.y, p.end.y, floatSpeedX, floatSpeedY,
-                   SCRIPT_MAIN_GAME.get());
+    item.spawn(p.start.x, p.end.x, p.start.y, p.end.y, floatSpeedX, floatSpeedY,
+               SCRIPT_MAIN_GAME.get());
     attach(item.object());
   }
 }

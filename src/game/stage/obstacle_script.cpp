@@ -13,17 +13,8 @@ void ObstacleScript::describe(engine::Describe<ObstacleScript>& d) {
       .field("SPAWN_Y", &S::SPAWN_Y)
       .field("SCRIPT_OBSTACLE_LOOP", &S::SCRIPT_OBSTACLE_LOOP)
       .field("boolIsActive", &S::boolIsActive)
-      .field("boolIsBaseObstacle", &S::boolIsBaseObstacle)
-      .field("boolIsRepeatOpposite", &S::boolIsRepeatOpposite)
-      .field("boolIsMoveHorizontal", &S::boolIsMoveHorizontal)
-      .field("floatX", &S::floatX)
-      .field("floatY", &S::floatY)
-      .field("floatTargetX", &S::floatTargetX)
-      .field("floatTargetY", &S::floatTargetY)
-      .field("floatRepeat", &S::floatRepeat)
-      .field("floatRepeatDelay", &S::floatRepeatDelay)
-      .field("floatRepeatSpeed", &S::floatRepeatSpeed)
-      .field("floatRepeatTarget", &S::floatRepeatTarget);
+      .field("boolIsBaseObstacle", &S::boolIsBaseObstacle);
+  describePath(d);
 }
 
 void ObstacleScript::spawnObstacle(float floatX1, float floatX2, float floatY1, float floatY2,

@@ -10,17 +10,8 @@ void PointScript::describe(engine::Describe<PointScript>& d) {
   d.field("SPEED_X", &S::SPEED_X)
       .field("SPEED_Y", &S::SPEED_Y)
       .field("SCRIPT_OBSTACLE_LOOP", &S::SCRIPT_OBSTACLE_LOOP)
-      .field("boolIsActive", &S::boolIsActive)
-      .field("boolIsRepeatOpposite", &S::boolIsRepeatOpposite)
-      .field("boolIsMoveHorizontal", &S::boolIsMoveHorizontal)
-      .field("floatX", &S::floatX)
-      .field("floatY", &S::floatY)
-      .field("floatTargetX", &S::floatTargetX)
-      .field("floatTargetY", &S::floatTargetY)
-      .field("floatRepeat", &S::floatRepeat)
-      .field("floatRepeatDelay", &S::floatRepeatDelay)
-      .field("floatRepeatSpeed", &S::floatRepeatSpeed)
-      .field("floatRepeatTarget", &S::floatRepeatTarget);
+      .field("boolIsActive", &S::boolIsActive);
+  describePath(d);
 }
 
 }  // namespace peekshot::game

@@ -45,4 +45,20 @@ class ScrollingActor : public engine::Component {
   void place();
 };
 
+// The fields of the path that close the tables of obstacles and points, in table order.
+template <class T>
+void describePath(engine::Describe<T>& d) {
+  using A = ScrollingActor;
+  d.field("boolIsRepeatOpposite", &A::boolIsRepeatOpposite)
+      .field("boolIsMoveHorizontal", &A::boolIsMoveHorizontal)
+      .field("floatX", &A::floatX)
+      .field("floatY", &A::floatY)
+      .field("floatTargetX", &A::floatTargetX)
+      .field("floatTargetY", &A::floatTargetY)
+      .field("floatRepeat", &A::floatRepeat)
+      .field("floatRepeatDelay", &A::floatRepeatDelay)
+      .field("floatRepeatSpeed", &A::floatRepeatSpeed)
+      .field("floatRepeatTarget", &A::floatRepeatTarget);
+}
+
 }  // namespace peekshot::game

@@ -3,7 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/shell/main_game_script.h"
+#include "game/round/game_round.h"
 #include "game/stage/straight_path.h"
 
 namespace peekshot::game {
@@ -16,7 +16,7 @@ void StageActor::start() {
 }
 
 void StageActor::configure(float floatX1, float floatX2, float floatY1, float floatY2,
-                           float floatSpeedX, float floatSpeedY, MainGameScript* scriptMainGame) {
+                           float floatSpeedX, float floatSpeedY, GameRound* scriptMainGame) {
   boolIsActive = true;
   boolIsDead = false;
   floatX = floatX1;
@@ -41,7 +41,7 @@ void StageActor::place() {
 }
 
 void StageActor::update() {
-  MainGameScript* game = SCRIPT_MAIN_GAME.get();
+  GameRound* game = SCRIPT_MAIN_GAME.get();
   if (!game || game->STOP || game->PAUSE) return;
   if (boolIsDead) {
     dyingStep();

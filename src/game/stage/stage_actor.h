@@ -13,7 +13,7 @@ class SpriteRenderer;
 
 namespace peekshot::game {
 
-class MainGameScript;
+class GameRound;
 
 // The skeleton shared by enemies, blocks and items: a straight path walked by a fixed step
 // per frame, a looping animation in the object's own sprite display, silent removal at the
@@ -24,7 +24,7 @@ class StageActor : public engine::Component {
   float SPEED_X = 5;
   float SPEED_Y = 5;
   int FRAME_DELAY = 10;
-  engine::Ref<MainGameScript> SCRIPT_MAIN_GAME;
+  engine::Ref<GameRound> SCRIPT_MAIN_GAME;
   bool boolIsActive = false;
   bool boolIsDead = false;
   float floatX = 0;
@@ -48,11 +48,11 @@ class StageActor : public engine::Component {
   // The pictures the animation loops through.
   virtual const std::vector<engine::SpriteRef>& animationFrames() const = 0;
   // After this frame's step along the path, before the actor is placed: enemies fire here.
-  virtual void afterStep(MainGameScript& game) { (void)game; }
+  virtual void afterStep(GameRound& game) { (void)game; }
 
   // The path, the steps and the controller; active and not dying; placed at the start.
   void configure(float floatX1, float floatX2, float floatY1, float floatY2, float floatSpeedX,
-                 float floatSpeedY, MainGameScript* scriptMainGame);
+                 float floatSpeedY, GameRound* scriptMainGame);
   // Starts dying: inert, its box off, shrinking from the scale it has now.
   void startDying();
   void place();

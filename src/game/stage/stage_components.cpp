@@ -3,17 +3,14 @@
 #include "engine/core/component_registry.h"
 #include "engine/data/asset_store.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/player/zuv_boy_script.h"
-#include "game/shell/main_game_script.h"
 #include "game/stage/bullet_script.h"
 #include "game/stage/character_script.h"
 #include "game/stage/enemy1_script.h"
 #include "game/stage/enemy2_script.h"
-#include "game/stage/enemy_block_script.h"
 #include "game/stage/hit_effects_script.h"
-#include "game/stage/item_script.h"
 #include "game/stage/obstacle_loop_script.h"
 #include "game/stage/obstacle_script.h"
+#include "game/stage/path_actors.h"
 #include "game/stage/point_script.h"
 
 namespace peekshot::game {

@@ -21,10 +21,9 @@
 #include "game/shell/main_game_script.h"
 #include "game/stage/enemy1_script.h"
 #include "game/stage/enemy2_script.h"
-#include "game/stage/enemy_block_script.h"
-#include "game/stage/item_script.h"
 #include "game/stage/obstacle_loop_script.h"
 #include "game/stage/obstacle_script.h"
+#include "game/stage/path_actors.h"
 #include "game/stage/point_script.h"
 #include "support/game_fixture.h"
 

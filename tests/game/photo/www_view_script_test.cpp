@@ -9,6 +9,7 @@
 
 #include "engine/core/base64.h"
 #include "engine/services/image_codec.h"
+#include "game/photo/capture_block.h"
 #include "support/hostile_cases.h"
 #include "support/test_codec.h"
 #include "web_fixture.h"
@@ -292,8 +293,8 @@ TEST_F(WWWViewTest, TheDebugTextStartsAgainPast1024Characters) {
 }
 
 TEST(WWWViewCaptureRect, IsTheDesignAreasTopLeftBlockCountedFromTheBottom) {
-  EXPECT_EQ(WWWViewScript::captureRect(1080, 1920), (engine::IntRect{0, 1514, 256, 256}));
-  EXPECT_EQ(WWWViewScript::captureRect(640, 960), (engine::IntRect{0, 704, 256, 256}));
+  EXPECT_EQ(capture_block::rect(1080, 1920), (engine::IntRect{0, 1514, 256, 256}));
+  EXPECT_EQ(capture_block::rect(640, 960), (engine::IntRect{0, 704, 256, 256}));
 }
 
 TEST(WWWViewGreenKey, IsRedAndBlueZeroAndGreenFrom230) {

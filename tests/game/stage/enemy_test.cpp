@@ -8,8 +8,7 @@
 #include "game/stage/bullet_script.h"
 #include "game/stage/enemy1_script.h"
 #include "game/stage/enemy2_script.h"
-#include "game/stage/enemy_block_script.h"
-#include "game/stage/item_script.h"
+#include "game/stage/path_actors.h"
 #include "stage_fixture.h"
 
 namespace peekshot::test {
@@ -140,11 +139,11 @@ TEST_F(EnemyTest, DyingTakesTwentyFramesOfShrinkingAndSpinning) {
   auto& enemy = spawn<Enemy1Script>("enemy1");
   enemy.spawnEnemy(100, -400, 20, 20, 5, 5, 1, true, controller);
   auto& block = spawn<game::EnemyBlockScript>("enemy_block");
-  block.spawnEnemy(100, -400, -20, -20, 5, 5, controller);
+  block.spawn(100, -400, -20, -20, 5, 5, controller);
   engine.step();
   enemy.object().setLocalScale({2, 2, 2});
   enemy.enemyDead();
-  block.enemyDead();
+  block.die();
   EXPECT_FALSE(enemy.object().get<engine::BoxCollider2D>()->enabled());
   EXPECT_FLOAT_EQ(enemy.floatScale, 2);
   engine::Ref<Enemy1Script> enemyAlive(&enemy);
@@ -166,14 +165,14 @@ TEST_F(EnemyTest, DyingTakesTwentyFramesOfShrinkingAndSpinning) {
 
 TEST_F(EnemyTest, AnimationAdvancesEveryFrameDelayAndWraps) {
   auto& item = spawn<game::ItemScript>("item");
-  item.spawnItem(0, -1000, 0, 0, 1, 1, controller);
-  ASSERT_EQ(item.ANIMATIONS_ITEM.size(), 4u);
+  item.spawn(0, -1000, 0, 0, 1, 1, controller);
+  ASSERT_EQ(item.animations.size(), 4u);
   auto* renderer = item.object().get<engine::SpriteRenderer>();
   std::vector<int> shown;
   for (int f = 1; f <= 50; ++f) {
     engine.step();
     if (f % 10 == 0) {
-      EXPECT_EQ(renderer->sprite, item.ANIMATIONS_ITEM[static_cast<size_t>(item.intFrame)]);
+      EXPECT_EQ(renderer->sprite, item.animations[static_cast<size_t>(item.intFrame)]);
       shown.push_back(item.intFrame);
     }
   }

@@ -6,11 +6,10 @@
 #include "engine/core/random.h"
 #include "game/stage/enemy1_script.h"
 #include "game/stage/enemy2_script.h"
-#include "game/stage/enemy_block_script.h"
-#include "game/stage/item_script.h"
 #include "game/stage/lane_draw.h"
 #include "game/stage/obstacle_loop_script.h"
 #include "game/stage/obstacle_script.h"
+#include "game/stage/path_actors.h"
 #include "game/stage/point_script.h"
 #include "stage_fixture.h"
 
