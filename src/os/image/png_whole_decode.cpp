@@ -59,9 +59,10 @@ std::optional<Layout> readLayout(std::span<const uint8_t> b, const PngChunkLimit
     const uint8_t* type = chunk + 4;
     if (!isLetter(type[0]) || !isLetter(type[1]) || !isLetter(type[2]) || !isLetter(type[3]))
       return std::nullopt;
-    if (++count > limits.maxCount) return std::nullopt;
     const uint8_t* data = chunk + 8;
     auto is = [type](const char* name) { return std::memcmp(type, name, 4) == 0; };
+    // Pixel data comes in as many chunks as the encoder likes; the rest are counted.
+    if (!is("IDAT") && ++count > limits.maxCount) return std::nullopt;
     if (!header) {
       if (!is("IHDR") || length != 13 || !crcMatches(chunk, length)) return std::nullopt;
       const uint8_t depth = data[8], colour = data[9];

@@ -16,7 +16,7 @@ constexpr size_t kWholeInflateMaxRawBytes = size_t{16} << 20;
 struct PngChunkLimits {
   size_t maxChunkBytes = 0;  // one ancillary chunk
   size_t maxCacheBytes = 0;  // all ancillary chunks together
-  int maxCount = 0;          // chunks of any kind
+  int maxCount = 0;          // chunks other than pixel data
 };
 
 // The fast form of a PNG decode for the common picture: 8-bit grey, grey and alpha, RGB or
