@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timing_reporter.h"
 #include "engine/audio/simulated_audio_backend.h"
 #include "engine/core/engine.h"
 #include "engine/data/asset_store.h"
@@ -153,26 +154,18 @@ BENCHMARK(BM_Stage4FrameSoftwareRendered)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
-// Frames per second and the share of the frame budget, from the mean frame.
-class BudgetReporter : public benchmark::ConsoleReporter {
+// Frames per second and the share of the frame budget, from the median repetition's mean
+// frame (the benchmarks time in microseconds).
+class BudgetReporter : public peekshot::bench::TimingReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred)
-        m_seconds[r.run_name.function_name] =
-            r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
   void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const auto& [name, seconds] : m_seconds)
-      if (seconds > 0)
-        std::printf("%-40s %9.0f frames/s  %6.2f %% of the 33.3 ms frame budget\n", name.c_str(),
-                    1.0 / seconds, 100.0 * seconds / kFrameBudgetSeconds);
+    TimingReporter::Finalize();
+    for (const auto& [name, us] : times()) {
+      double seconds = us / 1e6;
+      std::printf("%-40s %9.0f frames/s  %6.2f %% of the 33.3 ms frame budget\n", name.c_str(),
+                  1.0 / seconds, 100.0 * seconds / kFrameBudgetSeconds);
+    }
   }
-
- private:
-  std::map<std::string, double> m_seconds;
 };
 
 }  // namespace

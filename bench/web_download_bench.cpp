@@ -179,6 +179,32 @@ BENCHMARK(BM_HostileCase)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// One row a case, in the order they ran: under --benchmark_repetitions each figure is the
+// median of the case's repetitions.
+std::vector<Row> medianRows() {
+  std::vector<Row> out;
+  for (const Row& r : g_rows) {
+    if (std::any_of(out.begin(), out.end(), [&](const Row& o) { return o.name == r.name; }))
+      continue;
+    std::vector<const Row*> reps;
+    for (const Row& o : g_rows)
+      if (o.name == r.name) reps.push_back(&o);
+    auto median = [&](auto field) {
+      std::vector<double> v;
+      for (const Row* o : reps) v.push_back(static_cast<double>(o->*field));
+      std::sort(v.begin(), v.end());
+      return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    Row m = r;
+    m.longestMs = median(&Row::longestMs);
+    m.longestLogicMs = median(&Row::longestLogicMs);
+    m.extraMb = median(&Row::extraMb);
+    m.frames = static_cast<int>(median(&Row::frames));
+    out.push_back(m);
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,7 +216,7 @@ int main(int argc, char** argv) {
   std::printf(
       "\n| case | frames | longest frame, drawn (ms) | longest frame, logic only (ms) | "
       "extra memory (MB) | line |\n|---|---|---|---|---|---|\n");
-  for (const Row& r : g_rows)
+  for (const Row& r : medianRows())
     std::printf("| %s | %d | %.1f | %.2f | %.1f | %s |\n", r.name.c_str(), r.frames, r.longestMs,
                 r.longestLogicMs, r.extraMb, r.line.c_str());
   benchmark::Shutdown();

@@ -244,6 +244,7 @@ int runWindowLoop(RunSession& session) {
       else if (deadline > now)
         std::this_thread::sleep_until(deadline);
     }
+    SdlMixerBackend::finishRelease();
   }
   int exit = session.exitCode();
   // The engine and the render backend go before the window does.

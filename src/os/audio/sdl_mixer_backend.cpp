@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/audio/audio_probe.h"
 
@@ -21,6 +22,11 @@ constexpr int kMusicSlot = (1 << kChannelBits) - 1;
 constexpr int kMaxChannels = kMusicSlot;
 
 bool g_open = false;
+// Takes SDL's audio driver down after a device failed to open. That waits for the ALSA
+// driver's device watcher, which looks for its stop signal only every tenth of a second, so
+// it is done off the thread that is starting the game. The thread touches the driver alone,
+// never SDL's count of who uses which subsystem: finishRelease settles that afterwards.
+std::thread g_release;
 
 class SdlMixerClip : public AudioClip {
  public:
@@ -64,6 +70,7 @@ std::unique_ptr<AudioBackend> SdlMixerBackend::create(std::string* error) {
     return nullptr;
   };
   if (g_open) return fail("the audio device is already open");
+  finishRelease();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     return fail(std::string("no audio: ") + SDL_GetError());
   // OGG support may be a plugin; without it WAV still plays, so a failure is not fatal.
@@ -71,7 +78,7 @@ std::unique_ptr<AudioBackend> SdlMixerBackend::create(std::string* error) {
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     std::string why = std::string("no audio device: ") + Mix_GetError();
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_release = std::thread([] { SDL_AudioQuit(); });
     return fail(why);
   }
   std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
@@ -85,6 +92,12 @@ std::unique_ptr<AudioBackend> SdlMixerBackend::create(std::string* error) {
   int allocated = Mix_AllocateChannels(kInitialChannels);
   backend->m_generation.assign(static_cast<size_t>(std::max(allocated, 0)), 0);
   return backend;
+}
+
+void SdlMixerBackend::finishRelease() {
+  if (!g_release.joinable()) return;
+  g_release.join();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);  // the driver is down already: only the count is left
 }
 
 SdlMixerBackend::~SdlMixerBackend() {

@@ -21,6 +21,10 @@ class SdlMixerBackend : public engine::AudioBackend {
   // card, no audio server) or another SdlMixerBackend is open; the caller then logs the
   // reason once and runs on SimulatedAudioBackend.
   static std::unique_ptr<engine::AudioBackend> create(std::string* error = nullptr);
+  // A failed create leaves SDL's audio driver going down on a thread of its own (up to a
+  // tenth of a second with ALSA); this waits for it and releases the audio subsystem. The
+  // next create calls it; a program calls it before SDL_Quit.
+  static void finishRelease();
   ~SdlMixerBackend() override;
   SdlMixerBackend(const SdlMixerBackend&) = delete;
   SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;

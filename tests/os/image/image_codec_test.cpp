@@ -12,6 +12,7 @@
 #include <map>
 #include <thread>
 
+#include "os/image/png_whole_decode.h"
 #include "os/image/tiny_jpeg.h"
 #include "support/test_codec.h"
 
@@ -351,6 +352,112 @@ TEST(ImageCodec, InterlacedPngSuiteFilesMatchTheirPlainTwins) {
     ++pairs;
   }
   EXPECT_GE(pairs, 10);
+}
+
+uint32_t crc32Of(const uint8_t* p, size_t n) {
+  uint32_t c = 0xffffffffu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+  }
+  return ~c;
+}
+
+// The file with its pixel data cut into IDAT chunks of `piece` bytes, checksums correct.
+Bytes splitPixelData(const Bytes& png, size_t piece) {
+  Bytes out(png.begin(), png.begin() + 8), data;
+  size_t pos = 8, idatAt = 0;
+  while (pos + 12 <= png.size()) {
+    uint32_t length = (uint32_t{png[pos]} << 24) | (uint32_t{png[pos + 1]} << 16) |
+                      (uint32_t{png[pos + 2]} << 8) | png[pos + 3];
+    bool idat = std::memcmp(&png[pos + 4], "IDAT", 4) == 0;
+    if (idat) {
+      if (data.empty()) idatAt = out.size();
+      data.insert(data.end(), png.begin() + pos + 8, png.begin() + pos + 8 + length);
+    } else {
+      out.insert(out.end(), png.begin() + pos, png.begin() + pos + 12 + length);
+    }
+    pos += 12 + length;
+  }
+  Bytes chunks;
+  for (size_t at = 0; at < data.size(); at += piece) {
+    size_t n = std::min(piece, data.size() - at);
+    Bytes c(8 + n + 4);
+    putBe32(c, 0, static_cast<uint32_t>(n));
+    std::memcpy(&c[4], "IDAT", 4);
+    std::memcpy(&c[8], &data[at], n);
+    putBe32(c, 8 + n, crc32Of(&c[4], n + 4));
+    chunks.insert(chunks.end(), c.begin(), c.end());
+  }
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(idatAt), chunks.begin(), chunks.end());
+  return out;
+}
+
+// The file with a wrong Adler-32 at the end of its pixel data (the chunk's checksum
+// mended): the streaming decoder does not read it, the whole-file one declines the file.
+Bytes withWrongAdler(const Bytes& png) {
+  Bytes out = splitPixelData(png, 1 << 30);  // one IDAT, right after the header
+  const size_t idat = 33;
+  uint32_t length = (uint32_t{out[idat]} << 24) | (uint32_t{out[idat + 1]} << 16) |
+                    (uint32_t{out[idat + 2]} << 8) | out[idat + 3];
+  out[idat + 8 + length - 1] ^= 1;
+  putBe32(out, idat + 8 + length, crc32Of(&out[idat + 4], length + 4));
+  return out;
+}
+
+// A picture that fits in memory is inflated whole, the others stream: both must give the
+// same pixels, under every row filter, whole size and reduced, however the data is chunked.
+TEST(ImageCodec, TheWholeFileAndTheStreamingDecoderAgreeOnEveryRowFilter) {
+  auto load = [](const std::string& name) {
+    std::ifstream in(std::string(kPngSuite) + "/filter/" + name + ".png", std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const PngChunkLimits limits{1 << 20, 4 << 20, 256};
+  for (const char* kind : {"n0g08", "n2c08"})
+    for (const char* filter : {"f00", "f01", "f02", "f03", "f04"}) {
+      std::string name = filter + std::string(kind);
+      Bytes file = load(name);
+      ASSERT_FALSE(file.empty()) << name;
+      Bytes streamed = withWrongAdler(file);
+      EXPECT_TRUE(decodePngWhole(file, DecodeBudget{}, limits)) << name;
+      EXPECT_FALSE(decodePngWhole(streamed, DecodeBudget{}, limits)) << name;
+      for (DecodeBudget budget : {DecodeBudget{}, DecodeBudget::shownAt(5, 5)}) {
+        ImageCodec::Result whole = peekshot::test::codec().decode(file, budget);
+        ImageCodec::Result pieces = peekshot::test::codec().decode(splitPixelData(file, 7), budget);
+        ImageCodec::Result stream = peekshot::test::codec().decode(streamed, budget);
+        ASSERT_TRUE(whole.image && pieces.image && stream.image) << name;
+        EXPECT_TRUE(whole.image->rgba == stream.image->rgba) << name << " at " << budget.fitWidth;
+        EXPECT_TRUE(whole.image->rgba == pieces.image->rgba) << name << " at " << budget.fitWidth;
+      }
+    }
+}
+
+// A damaged file reads as damaged whichever decoder looks at it first.
+TEST(ImageCodec, DamagedPixelDataIsAnErrorEvenWithItsChecksumMended) {
+  Bytes png = peekshot::test::codec().encodePng(patternImage(64, 48, 3));
+  ASSERT_TRUE(peekshot::test::codec().decode(png, DecodeBudget{}).image);
+  for (size_t at : {size_t{2}, size_t{40}, size_t{400}}) {
+    Bytes bad = splitPixelData(png, 1 << 20);
+    size_t idat = 33;  // one IDAT right after the header chunk
+    ASSERT_EQ(std::memcmp(&bad[idat + 4], "IDAT", 4), 0);
+    uint32_t length = (uint32_t{bad[idat]} << 24) | (uint32_t{bad[idat + 1]} << 16) |
+                      (uint32_t{bad[idat + 2]} << 8) | bad[idat + 3];
+    ASSERT_LT(at, length);
+    bad[idat + 8 + at] ^= 0x5a;
+    Bytes mended = bad;
+    putBe32(mended, idat + 8 + length, crc32Of(&mended[idat + 4], length + 4));
+    for (const Bytes& file : {bad, mended}) {
+      ImageCodec::Result r = peekshot::test::codec().decode(file, DecodeBudget{});
+      if (r.image) {
+        // A flipped byte inside a stored run can still inflate: then it is only a pixel.
+        EXPECT_EQ(r.image->width, 64);
+      } else {
+        EXPECT_EQ(r.problem, DecodeProblem::Damaged) << at << ": " << r.reason;
+      }
+    }
+    EXPECT_FALSE(peekshot::test::codec().decode(bad, DecodeBudget{}).image)
+        << "checksum not checked at " << at;
+  }
 }
 
 }  // namespace

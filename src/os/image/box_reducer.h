@@ -1,0 +1,105 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/bitmap.h"
+#include "engine/services/image_codec.h"
+
+namespace peekshot::os {
+
+// A whole-factor reduction never needs more than this: 4096² pixels of 255 still fit the
+// 32-bit sums.
+constexpr int kMaxReduction = 4096;
+
+// The largest whole factor that keeps both sides at least as large as the fit.
+inline int reductionFor(uint32_t w, uint32_t h, const engine::DecodeBudget& budget) {
+  if (budget.fitWidth <= 0 || budget.fitHeight <= 0) return 1;
+  uint32_t k = std::min(w / static_cast<uint32_t>(budget.fitWidth),
+                        h / static_cast<uint32_t>(budget.fitHeight));
+  return static_cast<int>(std::clamp<uint32_t>(k, 1, kMaxReduction));
+}
+
+// Sums k x k blocks of incoming RGBA rows into the output. A plain picture's rows arrive in
+// order, so one band of sums is enough; an interlaced one sends its rows seven times over
+// the picture, so it keeps sums for every output row.
+class BoxReducer {
+ public:
+  BoxReducer(uint32_t w, uint32_t h, int k, bool interlaced, engine::Bitmap& out)
+      : m_w(w), m_h(h), m_k(static_cast<uint32_t>(k)), m_interlaced(interlaced), m_out(out) {
+    m_sums.assign(static_cast<size_t>(out.width) * 4 * (interlaced ? out.height : 1), 0);
+  }
+
+  static size_t workBytes(uint32_t outW, uint32_t outH, bool interlaced) {
+    return size_t{outW} * 4 * sizeof(uint32_t) * (interlaced ? outH : 1);
+  }
+
+  // `row` holds C bytes a pixel: grey (1), grey and alpha (2), RGB (3) or RGBA (4).
+  template <int C>
+  void addRow(const uint8_t* row, uint32_t y, uint32_t x0, uint32_t step) {
+    uint32_t by = y / m_k;
+    uint32_t* sums = &m_sums[m_interlaced ? static_cast<size_t>(by) * m_out.width * 4 : 0];
+    if (step == 1) {
+      // The common case, a plain picture: whole blocks of k pixels, no division per pixel.
+      const uint8_t* p = row;
+      uint32_t* s = sums;
+      for (uint32_t x = 0; x < m_w; x += m_k, s += 4) {
+        uint32_t n = std::min(m_k, m_w - x);
+        uint32_t r = 0, g = 0, b = 0, a = 0;
+        for (uint32_t i = 0; i < n; ++i, p += C) {
+          r += p[0];
+          if constexpr (C >= 3) g += p[1], b += p[2];
+          if constexpr (C == 4) a += p[3];
+          if constexpr (C == 2) a += p[1];
+        }
+        if constexpr (C < 3) g = b = r;
+        if constexpr (C == 1 || C == 3) a = 255 * n;
+        s[0] += r, s[1] += g, s[2] += b, s[3] += a;
+      }
+    } else {
+      for (uint32_t x = x0; x < m_w; x += step) {
+        uint32_t* s = &sums[static_cast<size_t>(x / m_k) * 4];
+        uint8_t px[4];
+        expand<C>(&row[static_cast<size_t>(x) * C], px);
+        s[0] += px[0], s[1] += px[1], s[2] += px[2], s[3] += px[3];
+      }
+    }
+    if (!m_interlaced && (y % m_k == m_k - 1 || y == m_h - 1)) flush(by, sums);
+  }
+
+  template <int C>
+  static void expand(const uint8_t* p, uint8_t* out) {
+    out[0] = p[0];
+    out[1] = C >= 3 ? p[1] : p[0];
+    out[2] = C >= 3 ? p[2] : p[0];
+    out[3] = C == 4 ? p[3] : C == 2 ? p[1] : 255;
+  }
+
+  void finish() {
+    if (!m_interlaced) return;
+    for (uint32_t by = 0; by < static_cast<uint32_t>(m_out.height); ++by)
+      flush(by, &m_sums[static_cast<size_t>(by) * m_out.width * 4]);
+  }
+
+ private:
+  void flush(uint32_t by, uint32_t* sums) {
+    uint32_t rows = std::min(m_k, m_h - by * m_k);
+    uint8_t* out = &m_out.rgba[static_cast<size_t>(by) * m_out.width * 4];
+    for (uint32_t bx = 0; bx < static_cast<uint32_t>(m_out.width); ++bx) {
+      uint32_t count = rows * std::min(m_k, m_w - bx * m_k);
+      for (int c = 0; c < 4; ++c) {
+        uint32_t& s = sums[bx * 4 + c];
+        out[bx * 4 + c] = static_cast<uint8_t>((s + count / 2) / count);
+        s = 0;
+      }
+    }
+  }
+
+  uint32_t m_w, m_h, m_k;
+  bool m_interlaced;
+  engine::Bitmap& m_out;
+  std::vector<uint32_t> m_sums;
+};
+
+}  // namespace peekshot::os

@@ -1,0 +1,204 @@
+#include "os/image/png_whole_decode.h"
+
+#include <libdeflate.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "os/image/box_reducer.h"
+#include "os/image/png_unfilter.h"
+
+namespace peekshot::os {
+
+using namespace engine;
+
+namespace {
+
+uint32_t readBe32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// A decompressor is about 10 KB of tables.
+constexpr size_t kDecompressorBytes = size_t{16} << 10;
+// Rows are read 4 bytes at a time: the buffers carry this much past their last row.
+constexpr size_t kRowSlack = 8;
+
+struct Layout {
+  uint32_t width = 0, height = 0;
+  int channels = 0;
+  std::vector<std::span<const uint8_t>> pixelData;  // the IDAT chunks, in order
+  size_t pixelDataBytes = 0;
+};
+
+bool isLetter(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool crcMatches(const uint8_t* chunk, uint32_t length) {
+  // The checksum covers the type and the data.
+  return libdeflate_crc32(0, chunk + 4, size_t{length} + 4) == readBe32(chunk + 8 + length);
+}
+
+// Walks the chunks; null for anything this decoder leaves to the streaming one.
+std::optional<Layout> readLayout(std::span<const uint8_t> b, const PngChunkLimits& limits) {
+  Layout layout;
+  size_t pos = 8;  // past the signature, which the caller checked
+  size_t cached = 0;
+  int count = 0;
+  bool header = false, idatDone = false, end = false;
+  while (!end) {
+    if (b.size() - pos < 12) return std::nullopt;
+    const uint8_t* chunk = b.data() + pos;
+    const uint32_t length = readBe32(chunk);
+    if (length > 0x7fffffffu || length > b.size() - pos - 12) return std::nullopt;
+    const uint8_t* type = chunk + 4;
+    if (!isLetter(type[0]) || !isLetter(type[1]) || !isLetter(type[2]) || !isLetter(type[3]))
+      return std::nullopt;
+    const uint8_t* data = chunk + 8;
+    auto is = [type](const char* name) { return std::memcmp(type, name, 4) == 0; };
+    // Pixel data comes in as many chunks as the encoder likes; the rest are counted.
+    if (!is("IDAT") && ++count > limits.maxCount) return std::nullopt;
+    if (!header) {
+      if (!is("IHDR") || length != 13 || !crcMatches(chunk, length)) return std::nullopt;
+      const uint8_t depth = data[8], colour = data[9];
+      if (depth != 8 || data[10] != 0 || data[11] != 0 || data[12] != 0) return std::nullopt;
+      layout.width = readBe32(data);
+      layout.height = readBe32(data + 4);
+      layout.channels = colour == 0 ? 1 : colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 0;
+      if (layout.channels == 0 || layout.width == 0 || layout.height == 0 ||
+          layout.width > 0x7fffffffu || layout.height > 0x7fffffffu)
+        return std::nullopt;
+      header = true;
+    } else if (is("IDAT")) {
+      if (idatDone || !crcMatches(chunk, length)) return std::nullopt;
+      layout.pixelData.emplace_back(data, length);
+      layout.pixelDataBytes += length;
+    } else {
+      if (!layout.pixelData.empty()) idatDone = true;
+      if (is("IEND")) {
+        end = true;
+      } else if (is("IHDR") || is("tRNS")) {
+        return std::nullopt;
+      } else if (is("PLTE")) {
+        // A suggested palette of a truecolour picture; grey has none.
+        if (layout.channels < 3 || !layout.pixelData.empty()) return std::nullopt;
+      } else if (type[0] & 0x20) {
+        // Ancillary metadata, not shown: only bounded, as the streaming decoder bounds it.
+        cached += length;
+        if (length > limits.maxChunkBytes || cached > limits.maxCacheBytes) return std::nullopt;
+      } else {
+        return std::nullopt;  // a critical chunk we do not know
+      }
+    }
+    pos += size_t{length} + 12;
+  }
+  if (layout.pixelData.empty()) return std::nullopt;
+  return layout;
+}
+
+template <int C>
+void expandRow(const uint8_t* row, uint8_t* out, uint32_t w) {
+  for (uint32_t x = 0; x < w; ++x, row += C, out += 4) {
+    out[0] = row[0];
+    out[1] = C >= 3 ? row[1] : row[0];
+    out[2] = C >= 3 ? row[2] : row[0];
+    out[3] = C == 4 ? row[3] : C == 2 ? row[1] : 255;
+  }
+}
+
+}  // namespace
+
+std::optional<Bitmap> decodePngWhole(std::span<const uint8_t> bytes, const DecodeBudget& budget,
+                                     const PngChunkLimits& limits) {
+  std::optional<Layout> layout = readLayout(bytes, limits);
+  if (!layout) return std::nullopt;
+  const uint32_t w = layout->width, h = layout->height;
+  const int channels = layout->channels;
+  if (w > static_cast<uint32_t>(budget.maxWidth) || h > static_cast<uint32_t>(budget.maxHeight))
+    return std::nullopt;
+  const size_t rowBytes = size_t{w} * channels;
+  const size_t stride = rowBytes + 1;  // each row starts with its filter byte
+  if (h > kWholeInflateMaxRawBytes / stride) return std::nullopt;
+  const size_t raw = stride * h;
+
+  const int k = reductionFor(w, h, budget);
+  const uint32_t outW = (w + k - 1) / k, outH = (h + k - 1) / k;
+  const bool joined = layout->pixelData.size() > 1;
+  size_t need = size_t{outW} * outH * 4 + raw + kRowSlack + rowBytes + kRowSlack +
+                (joined ? layout->pixelDataBytes : 0) + kDecompressorBytes +
+                (k > 1 ? BoxReducer::workBytes(outW, outH, false) : 0);
+  if (need > budget.maxBytes) return std::nullopt;
+
+  // One stream for the inflater: the chunks' data side by side when there are several.
+  std::vector<uint8_t> joinedData;
+  std::span<const uint8_t> stream = layout->pixelData.front();
+  if (joined) {
+    joinedData.reserve(layout->pixelDataBytes);
+    for (std::span<const uint8_t> part : layout->pixelData)
+      joinedData.insert(joinedData.end(), part.begin(), part.end());
+    stream = joinedData;
+  }
+  std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(
+      libdeflate_alloc_decompressor());
+  if (!inflater) return std::nullopt;
+  std::vector<uint8_t> rows(raw + kRowSlack);
+  size_t inflated = 0;
+  if (libdeflate_zlib_decompress(inflater.get(), stream.data(), stream.size(), rows.data(), raw,
+                                 &inflated) != LIBDEFLATE_SUCCESS ||
+      inflated != raw)
+    return std::nullopt;
+  inflater.reset();
+  joinedData = {};
+
+  Bitmap out{static_cast<int>(outW), static_cast<int>(outH),
+             std::vector<uint8_t>(size_t{outW} * outH * 4)};
+  std::optional<BoxReducer> reducer;
+  if (k > 1) reducer.emplace(w, h, k, false, out);
+  const std::vector<uint8_t> zeroRow(rowBytes + kRowSlack, 0);
+  const uint8_t* prev = zeroRow.data();
+  for (uint32_t y = 0; y < h; ++y) {
+    uint8_t* row = &rows[size_t{y} * stride + 1];
+    if (!unfilterPngRow(row, prev, rowBytes, row[-1], channels)) return std::nullopt;
+    prev = row;
+    if (reducer) {
+      switch (channels) {
+        case 1:
+          reducer->addRow<1>(row, y, 0, 1);
+          break;
+        case 2:
+          reducer->addRow<2>(row, y, 0, 1);
+          break;
+        case 3:
+          reducer->addRow<3>(row, y, 0, 1);
+          break;
+        default:
+          reducer->addRow<4>(row, y, 0, 1);
+          break;
+      }
+      continue;
+    }
+    uint8_t* outRow = &out.rgba[size_t{y} * w * 4];
+    switch (channels) {
+      case 1:
+        expandRow<1>(row, outRow, w);
+        break;
+      case 2:
+        expandRow<2>(row, outRow, w);
+        break;
+      case 3:
+        expandRow<3>(row, outRow, w);
+        break;
+      default:
+        std::memcpy(outRow, row, rowBytes);
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace peekshot::os
