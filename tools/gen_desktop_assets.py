@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Makes the pictures of the desktop around the game: the launcher icons in the hicolor
-sizes (packaging/icons/peekshot-SIZE.png, from the title character) and the settings
-panel's buttons (assets/sprites/button_settings.png, button_wide.png).
+sizes (packaging/icons/peekshot-SIZE.png, from the title character), the same 256-pixel
+icon as the window's own (assets/sprites/window_icon.png) and the settings panel's buttons
+(assets/sprites/button_settings.png, button_wide.png). The scalable icon beside the PNG
+ones (packaging/icons/io.peekshot.Peekshot.svg) is drawn by hand after them.
 
 Run from anywhere: python3 tools/gen_desktop_assets.py
 """
@@ -89,6 +91,7 @@ def main():
     for s in SIZES:
         big.resize((s, s), Image.LANCZOS).save(icons / f"peekshot-{s}.png", optimize=True)
     sprites = ROOT / "assets/sprites"
+    big.resize((256, 256), Image.LANCZOS).save(sprites / "window_icon.png", optimize=True)
     gear_button().save(sprites / "button_settings.png", optimize=True)
     wide_button().save(sprites / "button_wide.png", optimize=True)
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "platform/app/frame_times.h"
@@ -13,6 +14,7 @@
 #include "platform/data/asset_store.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
+#include "platform/render/image_codec.h"
 #include "platform/render/sdl_backend.h"
 
 namespace peekshot::platform {
@@ -27,6 +29,11 @@ using Seconds = std::chrono::duration<double>;
 constexpr double kMaxFrameSeconds = 0.25;
 // How long a suspended loop sleeps between looks at the event queue.
 constexpr int kSuspendedWaitMs = 250;
+// The X11 class and Wayland app id: the launcher's name and StartupWMClass, so a desktop
+// shows the window under its launcher's entry and icon.
+constexpr const char* kAppId = "io.peekshot.Peekshot";
+// The launcher's 256-pixel icon, also shown by the window itself.
+constexpr const char* kWindowIconAsset = "sprites/window_icon.png";
 
 // Owns SDL's video subsystem and the window for the length of the loop.
 struct WindowHandle {
@@ -40,6 +47,17 @@ struct WindowHandle {
 void toggleFullscreen(SDL_Window* window) {
   bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// A window without its icon still works, so a missing or damaged icon is passed over.
+void setWindowIcon(SDL_Window* window, const std::string& assetsDir) {
+  std::optional<Bitmap> icon = ImageCodec::decodeFile(assetsDir + "/" + kWindowIconAsset);
+  if (!icon) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon->rgba.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
 }
 
 int noDisplay(const std::string& why) {
@@ -98,6 +116,8 @@ int runWindowLoop(RunSession& session) {
   // Pacing is ours: a vsynced present would tie the frame rate to the display's.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   const bool software = preferSoftwareWindowRendering();
+  SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kAppId);
+  SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kAppId);
   WindowHandle handle;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
 
@@ -127,6 +147,7 @@ int runWindowLoop(RunSession& session) {
   if (!handle.window) return noDisplay(SDL_GetError());
   SDL_Window* window = handle.window;
   SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+  setWindowIcon(window, options.assetsDir);
 
   std::string error;
   std::unique_ptr<WindowRenderBackend> backend = createWindowBackend(window, software, &error);
