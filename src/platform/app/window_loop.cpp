@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -116,8 +117,10 @@ int runWindowLoop(RunSession& session) {
   // Pacing is ours: a vsynced present would tie the frame rate to the display's.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   const bool software = preferSoftwareWindowRendering();
-  SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kAppId);
-  SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kAppId);
+  // SDL 2 reads the class from the environment as the video subsystem starts; a class the
+  // user set there wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   WindowHandle handle;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
 

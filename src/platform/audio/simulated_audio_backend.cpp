@@ -23,9 +23,10 @@ class SimulatedClip : public AudioClip {
 }  // namespace
 
 AudioClipRef SimulatedAudioBackend::loadClip(const std::string& path, std::string* error) {
-  std::optional<AudioFileInfo> info = probeAudioPath(path, error);
-  if (!info) return nullptr;
-  return std::make_shared<SimulatedClip>(path, info->duration());
+  if (!m_lengths) m_lengths = std::make_unique<TrackLengths>();
+  std::optional<double> seconds = m_lengths->of(path, error);
+  if (!seconds) return nullptr;
+  return std::make_shared<SimulatedClip>(path, *seconds);
 }
 
 AudioBackend::Voice SimulatedAudioBackend::play(const AudioClip& clip, float volume, bool loop) {

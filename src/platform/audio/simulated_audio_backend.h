@@ -1,16 +1,18 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/audio/audio_backend.h"
-#include "platform/audio/audio_probe.h"
+#include "platform/audio/track_lengths.h"
 
 namespace peekshot::platform {
 
-// A mixer without a device, for headless runs and tests. Clips are only probed for their
-// length; a voice plays for exactly that much game time, counted by advance(), and a
-// looping voice until it is stopped. The same calls always give the same answers.
+// A mixer without a device, for headless runs and tests. Clips are only read for their
+// length (by SDL_mixer's decoders, on a mixer that plays nowhere); a voice plays for exactly that
+// much game time, counted by advance(), and a looping voice until it is stopped. The same calls
+// always give the same answers.
 class SimulatedAudioBackend : public AudioBackend {
  public:
   AudioClipRef loadClip(const std::string& path, std::string* error = nullptr) override;
@@ -35,6 +37,7 @@ class SimulatedAudioBackend : public AudioBackend {
     float volume = 1;
     bool loop = false;
   };
+  std::unique_ptr<TrackLengths> m_lengths;  // opened with the first clip
   std::map<Voice, VoiceState> m_voices;
   Voice m_nextVoice = 1;
   bool m_paused = false;

@@ -41,17 +41,17 @@ TEST_F(SdlMixerBackendTest, OnlyOneDeviceAtATime) {
   EXPECT_NE(SdlMixerBackend::create(&error), nullptr) << error;
 }
 
-TEST_F(SdlMixerBackendTest, LoadsWavAndOggWithTheSameLengthsAsTheProbe) {
+TEST_F(SdlMixerBackendTest, LoadsWavAndOggWithTheSameLengthsAsTheSimulatedMixer) {
   AudioClipRef wav = load("mixer.wav", 0.2);
   ASSERT_TRUE(wav);
   EXPECT_NEAR(wav->duration(), 0.2, 1e-3);
 
   SimulatedAudioBackend simulated;
-  AudioClipRef probed = simulated.loadClip(audio_test::oggFixture());
+  AudioClipRef simulatedOgg = simulated.loadClip(audio_test::oggFixture());
   std::string error;
   AudioClipRef ogg = audio->loadClip(audio_test::oggFixture(), &error);
-  ASSERT_TRUE(ogg && probed) << error;
-  EXPECT_NEAR(ogg->duration(), probed->duration(), 1e-3);
+  ASSERT_TRUE(ogg && simulatedOgg) << error;
+  EXPECT_NEAR(ogg->duration(), simulatedOgg->duration(), 1e-3);
 
   EXPECT_EQ(audio->loadClip("/no/such/sound.ogg", &error), nullptr);
   EXPECT_NE(error.find("/no/such/sound.ogg"), std::string::npos) << error;
