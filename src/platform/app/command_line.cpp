@@ -261,8 +261,8 @@ const std::vector<Option>& optionTable() {
         "~/.local/share/peekshot)"},
        [](RunParse& p, const std::string& v) { return (p.o.dataDir = v, std::string()); }},
       {{"--assets", "DIR",
-        "the assets folder (default $PEEKSHOT_ASSETS, else\n<exe dir>/../share/peekshot/assets "
-        "when installed, else the one\nthe binary was built from)"},
+        "the assets folder (default $PEEKSHOT_ASSETS, else\nthe installed one, found from <exe "
+        "dir>, else\n<exe dir>/assets, as in a build folder)"},
        [](RunParse& p, const std::string& v) { return (p.o.assetsDir = v, std::string()); }},
       {{"--input", "FILE", "scripted input, JSON lines (docs/input-script-format.md)"},
        [](RunParse& p, const std::string& v) { return (p.o.inputFile = v, std::string()); }},
