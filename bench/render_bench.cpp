@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "bench/timing_reporter.h"
-#include "engine/audio/simulated_audio_backend.h"
+#include "os/audio/track_lengths.h"
 #include "engine/core/engine.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
@@ -60,7 +60,7 @@ constexpr int kWidth = 640, kHeight = 960;
 // A play scene on the software backend, with the demo pilot at hand.
 struct PlayScene {
   engine::MemoryPreferenceStore store;
-  engine::SimulatedAudioBackend audio;
+  os::HeadlessAudioBackend audio;
   engine::DesktopPermissions permissions;
   engine::AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio, &test::codec()};
   std::unique_ptr<engine::RenderBackend> backend = os::createSoftwareBackend(kWidth, kHeight);

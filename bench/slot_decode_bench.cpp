@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/timing_reporter.h"
-#include "engine/audio/simulated_audio_backend.h"
+#include "os/audio/track_lengths.h"
 #include "engine/core/engine.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
@@ -42,7 +42,7 @@ std::string noisyPhoto(uint32_t seed) {
 
 struct MenuScene {
   engine::MemoryPreferenceStore store;
-  engine::SimulatedAudioBackend audio;
+  os::HeadlessAudioBackend audio;
   engine::DesktopPermissions permissions;
   engine::AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio, &test::codec()};
   std::unique_ptr<engine::RenderBackend> backend = os::createSoftwareBackend(640, 960);

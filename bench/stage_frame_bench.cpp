@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/timing_reporter.h"
-#include "engine/audio/simulated_audio_backend.h"
+#include "os/audio/track_lengths.h"
 #include "engine/core/engine.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
@@ -91,7 +91,7 @@ class PlayedStage {
 
  private:
   engine::MemoryPreferenceStore m_store;
-  engine::SimulatedAudioBackend m_audio;
+  os::HeadlessAudioBackend m_audio;
   engine::DesktopPermissions m_permissions;
   engine::AssetStore m_assets{PEEKSHOT_SOURCE_ASSETS, &m_audio, &peekshot::test::codec()};
   engine::SceneLoader m_loader{m_assets};

@@ -277,8 +277,8 @@ const std::vector<Option>& optionTable() {
         "~/.local/share/peekshot)"},
        setText<&RunOptions::dataDir>},
       {{"--assets", "DIR",
-        "the assets folder (default $PEEKSHOT_ASSETS, else\n<exe dir>/../share/peekshot/assets "
-        "when installed, else the one\nthe binary was built from)"},
+        "the assets folder (default $PEEKSHOT_ASSETS, else\nthe installed one, found from <exe "
+        "dir>, else\n<exe dir>/assets, as in a build folder)"},
        setText<&RunOptions::assetsDir>},
       {{"--input", "FILE", "scripted input, JSON lines (docs/input-script-format.md)"},
        setText<&RunOptions::inputFile>},

@@ -6,6 +6,18 @@
 
 namespace peekshot::app {
 
+namespace {
+
+// From the installed binary's folder to the installed assets; the build sets it from the
+// install layout it was configured with.
+#ifdef PEEKSHOT_ASSETS_FROM_BINDIR
+constexpr const char* kAssetsFromBinDir = PEEKSHOT_ASSETS_FROM_BINDIR;
+#else
+constexpr const char* kAssetsFromBinDir = "../share/peekshot/assets";
+#endif
+
+}  // namespace
+
 CommandLineEnvironment CommandLineEnvironment::current() {
   auto env = [](const char* name) {
     const char* v = std::getenv(name);
@@ -16,16 +28,13 @@ CommandLineEnvironment CommandLineEnvironment::current() {
   e.home = env("HOME");
   e.assetsEnv = env("PEEKSHOT_ASSETS");
   std::error_code ec;
-#ifdef PEEKSHOT_SOURCE_ASSETS
-  if (std::filesystem::is_directory(PEEKSHOT_SOURCE_ASSETS, ec))
-    e.sourceAssets = PEEKSHOT_SOURCE_ASSETS;
-#endif
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) e.exeDir = exe.parent_path().string();
   if (!e.exeDir.empty()) {
-    auto installed = (std::filesystem::path(e.exeDir) / ".." / "share" / "peekshot" / "assets")
-                         .lexically_normal();
+    auto installed = (std::filesystem::path(e.exeDir) / kAssetsFromBinDir).lexically_normal();
     if (std::filesystem::is_directory(installed, ec)) e.installedAssets = installed.string();
+    auto beside = std::filesystem::path(e.exeDir) / "assets";
+    if (std::filesystem::is_directory(beside, ec)) e.buildTreeAssets = beside.string();
   }
   return e;
 }
@@ -42,9 +51,9 @@ std::string defaultDataDir(const CommandLineEnvironment& env) {
 std::string defaultAssetsDir(const CommandLineEnvironment& env) {
   if (!env.assetsEnv.empty()) return env.assetsEnv;
   if (!env.installedAssets.empty()) return env.installedAssets;
-  if (!env.sourceAssets.empty()) return env.sourceAssets;
+  if (!env.buildTreeAssets.empty()) return env.buildTreeAssets;
   std::filesystem::path exeDir = env.exeDir.empty() ? "." : env.exeDir;
-  return (exeDir / ".." / "share" / "peekshot" / "assets").lexically_normal().string();
+  return (exeDir / kAssetsFromBinDir).lexically_normal().string();
 }
 
 std::string preferenceStorePath(const std::string& dataDir) {

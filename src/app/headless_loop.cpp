@@ -2,7 +2,7 @@
 
 #include "app/frame_times.h"
 #include "app/run_session.h"
-#include "engine/audio/simulated_audio_backend.h"
+#include "os/audio/track_lengths.h"
 #include "os/video/sdl_backend.h"
 
 namespace peekshot::app {
@@ -26,7 +26,7 @@ int runHeadlessLoop(RunSession& session) {
       return kExitFailure;
     }
   }
-  int code = session.start(std::make_unique<SimulatedAudioBackend>(), "", std::move(renderer),
+  int code = session.start(std::make_unique<os::HeadlessAudioBackend>(), "", std::move(renderer),
                            {size.width, size.height});
   if (code != kExitOk) return code;
   while (!session.finished()) {

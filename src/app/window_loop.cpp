@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "app/frame_times.h"
 #include "app/run_session.h"
 #include "app/window_geometry.h"
-#include "engine/audio/simulated_audio_backend.h"
 #include "engine/data/asset_store.h"
 #include "engine/input/input.h"
 #include "os/audio/sdl_mixer_backend.h"
+#include "os/audio/track_lengths.h"
+#include "os/image/png_jpeg_codec.h"
 #include "os/input/sdl_input.h"
 #include "os/video/sdl_backend.h"
 
@@ -30,6 +33,11 @@ using Seconds = std::chrono::duration<double>;
 constexpr double kMaxFrameSeconds = 0.25;
 // How long a suspended loop sleeps between looks at the event queue.
 constexpr int kSuspendedWaitMs = 250;
+// The X11 class and Wayland app id: the launcher's name and StartupWMClass, so a desktop
+// shows the window under its launcher's entry and icon.
+constexpr const char* kAppId = "io.peekshot.Peekshot";
+// The launcher's 256-pixel icon, also shown by the window itself.
+constexpr const char* kWindowIconAsset = "sprites/window_icon.png";
 
 // Owns SDL's video subsystem and the window for the length of the loop.
 struct WindowHandle {
@@ -43,6 +51,17 @@ struct WindowHandle {
 void toggleFullscreen(SDL_Window* window) {
   bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// A window without its icon still works, so a missing or damaged icon is passed over.
+void setWindowIcon(SDL_Window* window, const std::string& assetsDir) {
+  std::optional<Bitmap> icon = PngJpegCodec().decodeFile(assetsDir + "/" + kWindowIconAsset);
+  if (!icon) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon->rgba.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
 }
 
 int noDisplay(const std::string& why) {
@@ -97,6 +116,10 @@ int runWindowLoop(RunSession& session) {
   // Pacing is ours: a vsynced present would tie the frame rate to the display's.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   const bool software = preferSoftwareWindowRendering();
+  // SDL 2 reads the class from the environment as the video subsystem starts; a class the
+  // user set there wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   WindowHandle handle;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
 
@@ -126,6 +149,7 @@ int runWindowLoop(RunSession& session) {
   if (!handle.window) return noDisplay(SDL_GetError());
   SDL_Window* window = handle.window;
   SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+  setWindowIcon(window, options.assetsDir);
 
   std::string error;
   std::unique_ptr<WindowRenderBackend> backend = createWindowBackend(window, software, &error);
@@ -139,7 +163,7 @@ int runWindowLoop(RunSession& session) {
   std::unique_ptr<AudioBackend> audio = SdlMixerBackend::create(&audioError);
   std::string audioProblem;
   if (!audio) {
-    audio = std::make_unique<SimulatedAudioBackend>();
+    audio = std::make_unique<os::HeadlessAudioBackend>();
     audioProblem = "audio: no device (" + audioError + "); running silent";
   }
 

@@ -225,9 +225,9 @@ TEST(CommandLine, DefaultFolders) {
 
   env.exeDir = "/usr/bin";
   EXPECT_EQ(defaultAssetsDir(env), "/usr/share/peekshot/assets");
-  env.sourceAssets = "/src/assets";
-  EXPECT_EQ(defaultAssetsDir(env), "/src/assets");
-  // An installed copy beside the binary wins over the tree it was built from.
+  env.buildTreeAssets = "/build/assets";
+  EXPECT_EQ(defaultAssetsDir(env), "/build/assets");
+  // An installed copy wins over an `assets` folder beside the binary.
   env.installedAssets = "/opt/share/peekshot/assets";
   EXPECT_EQ(defaultAssetsDir(env), "/opt/share/peekshot/assets");
   env.assetsEnv = "/env/assets";

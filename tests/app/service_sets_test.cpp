@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/simulated_audio_backend.h"
+#include "os/audio/track_lengths.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
 #include "engine/engine_components.h"
@@ -59,7 +59,7 @@ class EveryScene : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryScene, RunsOnTheNullSet) {
   // Only the assets are real: a scene cannot be built from nothing.
-  SimulatedAudioBackend audio;
+  os::HeadlessAudioBackend audio;
   AssetStore assets(PEEKSHOT_SOURCE_ASSETS, &audio, &test::codec());
   ServiceSet services;
   services.audio(audio).assets(assets);

@@ -55,7 +55,7 @@ class GameFixture : public ::testing::Test {
 
   TestServices services;
   engine::MemoryPreferenceStore& store = services.store;
-  engine::SimulatedAudioBackend& audio = services.audio;
+  os::HeadlessAudioBackend& audio = services.audio;
   engine::DesktopPermissions& permissions = services.permissions;
   engine::AssetStore& assets = services.assets;
   engine::StandardEngine engine{services};

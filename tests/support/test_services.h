@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/simulated_audio_backend.h"
+#include "os/audio/track_lengths.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/data/asset_store.h"
 #include "engine/services/ads_client.h"
@@ -376,7 +376,7 @@ class TestServices {
   void deliver() { permissions.deliver(); }
 
   engine::MemoryPreferenceStore store;
-  engine::SimulatedAudioBackend audio;
+  os::HeadlessAudioBackend audio;
   engine::DesktopPermissions permissions;
   engine::AssetStore assets;
   engine::MainThreadQueue mainThread;

@@ -81,11 +81,13 @@ def wide_button(w=384, h=112):
 
 
 def make_icons():
-    """packaging/icons/peekshot-SIZE.png, each scaled down from one 1024 px drawing."""
+    """packaging/icons/peekshot-SIZE.png, each scaled down from one 1024 px drawing, and the
+    same 256-pixel icon as the window's own (assets/sprites/window_icon.png)."""
     ICONS.mkdir(parents=True, exist_ok=True)
     big = icon()
     for s in ICON_SIZES:
         big.resize((s, s), Image.LANCZOS).save(ICONS / f"peekshot-{s}.png", optimize=True)
+    big.resize((256, 256), Image.LANCZOS).save(SPRITES / "window_icon.png", optimize=True)
 
 
 def make_settings_buttons():

@@ -23,9 +23,13 @@ class SimulatedClip : public AudioClip {
 }  // namespace
 
 AudioClipRef SimulatedAudioBackend::loadClip(const std::string& path, std::string* error) {
-  std::optional<AudioFileInfo> info = probeAudioPath(path, error);
-  if (!info) return nullptr;
-  return std::make_shared<SimulatedClip>(path, info->duration());
+  if (!m_lengths) {
+    if (error) *error = "cannot read audio clip '" + path + "': no clip lengths in this run";
+    return nullptr;
+  }
+  std::optional<double> seconds = m_lengths->lengthOf(path, error);
+  if (!seconds) return nullptr;
+  return std::make_shared<SimulatedClip>(path, *seconds);
 }
 
 AudioBackend::Voice SimulatedAudioBackend::play(const AudioClip& clip, float volume, bool loop) {

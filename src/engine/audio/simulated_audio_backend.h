@@ -1,18 +1,29 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/audio/audio_backend.h"
-#include "engine/audio/audio_probe.h"
 
 namespace peekshot::engine {
 
-// A mixer without a device, for headless runs and tests. Clips are only probed for their
-// length; a voice plays for exactly that much game time, counted by advance(), and a
-// looping voice until it is stopped. The same calls always give the same answers.
+// Where a mixer without a device learns how long a clip plays: the desktop reads it with
+// the real mixer's decoders (os/audio/track_lengths.h). Called on the main thread.
+class ClipLengths {
+ public:
+  virtual ~ClipLengths() = default;
+  // The length in seconds; null and a reason naming the file when it cannot be read.
+  virtual std::optional<double> lengthOf(const std::string& path, std::string* error) = 0;
+};
+
+// A mixer without a device, for headless runs and tests. Clips are only read for their
+// length; a voice plays for exactly that much game time, counted by advance(), and a looping
+// voice until it is stopped. The same calls always give the same answers. Without `lengths`
+// (borrowed) no clip loads.
 class SimulatedAudioBackend : public AudioBackend {
  public:
+  explicit SimulatedAudioBackend(ClipLengths* lengths = nullptr) : m_lengths(lengths) {}
   AudioClipRef loadClip(const std::string& path, std::string* error = nullptr) override;
   Voice play(const AudioClip& clip, float volume, bool loop) override;
   void stop(Voice voice) override;
@@ -35,6 +46,7 @@ class SimulatedAudioBackend : public AudioBackend {
     float volume = 1;
     bool loop = false;
   };
+  ClipLengths* m_lengths;
   std::map<Voice, VoiceState> m_voices;
   Voice m_nextVoice = 1;
   bool m_paused = false;

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <thread>
 
-#include "engine/audio/audio_probe.h"
-
 namespace peekshot::os {
 
 using namespace engine;
@@ -110,16 +108,13 @@ SdlMixerBackend::~SdlMixerBackend() {
 }
 
 AudioClipRef SdlMixerBackend::loadClip(const std::string& path, std::string* error) {
-  // The headers tell the length without decoding; a long clip is only opened for streaming.
-  // A file the probe cannot read is left to SDL_mixer, which may know its format.
-  if (std::optional<AudioFileInfo> info = probeAudioPath(path);
-      info && info->duration() > AudioClip::kStreamLongerThan) {
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
-    if (!music) {
-      if (error) *error = "cannot open audio clip '" + path + "': " + Mix_GetError();
-      return nullptr;
-    }
-    return std::make_shared<SdlMusicClip>(path, music, info->duration());
+  // The music decoders tell the length without decoding; a long clip is only opened for
+  // streaming. A file they cannot open is left to Mix_LoadWAV, which may still read it.
+  if (Mix_Music* music = Mix_LoadMUS(path.c_str())) {
+    double seconds = Mix_MusicDuration(music);
+    if (seconds > AudioClip::kStreamLongerThan)
+      return std::make_shared<SdlMusicClip>(path, music, seconds);
+    Mix_FreeMusic(music);
   }
   // Mix_LoadWAV reads WAV and, through the music decoders, OGG as well.
   Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());

@@ -19,7 +19,7 @@ class SdlMixerBackend : public engine::AudioBackend {
 
   // Opens the audio device. Null, and a reason in `error`, when there is none (no sound
   // card, no audio server) or another SdlMixerBackend is open; the caller then logs the
-  // reason once and runs on SimulatedAudioBackend.
+  // reason once and runs on the headless mixer (HeadlessAudioBackend).
   static std::unique_ptr<engine::AudioBackend> create(std::string* error = nullptr);
   // A failed create leaves SDL's audio driver going down on a thread of its own (up to a
   // tenth of a second with ALSA); this waits for it and releases the audio subsystem. The

@@ -1,9 +1,6 @@
 #include "os/gallery/desktop_gallery.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <glib.h>
 
 #include <filesystem>
 
@@ -18,37 +15,6 @@ using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs `xdg-user-dir PICTURES` without a shell and returns its first line, or empty.
-std::string askXdgUserDir() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  char program[] = "xdg-user-dir";
-  char which[] = "PICTURES";
-  char* argv[] = {program, which, nullptr};
-  pid_t pid = 0;
-  int spawned = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  if (spawned == 0) {
-    char buf[512];
-    ssize_t n = 0;
-    // A folder name is short; anything past 4 KiB is not an answer.
-    while (out.size() < 4096 && (n = read(fds[0], buf, sizeof buf)) > 0)
-      out.append(buf, static_cast<size_t>(n));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.clear();
-  }
-  close(fds[0]);
-  if (size_t nl = out.find('\n'); nl != std::string::npos) out.resize(nl);
-  return out;
-}
 
 std::string lastPart(const std::string& location) {
   fs::path p = fs::path(location).lexically_normal();
@@ -72,10 +38,17 @@ DesktopGallery::DesktopGallery(std::string folderOverride, std::string home, Log
 }
 
 std::string DesktopGallery::picturesFolder(const std::string& home) {
-  std::string answer = askXdgUserDir();
-  auto same = [](const std::string& a, const std::string& b) {
-    return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
+  // GLib reads XDG_PICTURES_DIR from user-dirs.dirs in the user's config folder, once.
+  const char* answer = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
+  return picturesFolder(answer ? answer : "", home);
+}
+
+std::string DesktopGallery::picturesFolder(const std::string& answer, const std::string& home) {
+  auto normal = [](const std::string& p) {
+    fs::path n = fs::path(p).lexically_normal();
+    return n.has_filename() || n == n.root_path() ? n : n.parent_path();
   };
+  auto same = [&](const std::string& a, const std::string& b) { return normal(a) == normal(b); };
   if (!answer.empty() && fs::path(answer).is_absolute() && !same(answer, home)) return answer;
   return (fs::path(home.empty() ? "." : home) / "Pictures").string();
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio/simulated_audio_backend.h"
+#include "os/audio/track_lengths.h"
 #include "engine/audio/wav_writer.h"
 #include "engine/core/engine.h"
 
@@ -25,7 +25,7 @@ class AudioSourceTest : public ::testing::Test {
     return s;
   }
 
-  SimulatedAudioBackend audio;
+  os::HeadlessAudioBackend audio;
   ServiceSet services;
   StandardEngine engine{services.audio(audio)};
   AudioClipRef clip;

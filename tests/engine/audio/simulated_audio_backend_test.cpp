@@ -1,4 +1,4 @@
-#include "engine/audio/simulated_audio_backend.h"
+#include "os/audio/track_lengths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,39 +14,38 @@ namespace {
 
 using audio_test::WavLayout;
 
-struct ProbeCase {
+struct LengthCase {
   const char* name;
   WavLayout wav;
   double seconds;
   // Names the case in test listings instead of dumping its bytes.
-  friend void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class WavProbe : public ::testing::TestWithParam<ProbeCase> {};
+class WavLength : public ::testing::TestWithParam<LengthCase> {};
 
-TEST_P(WavProbe, LengthComesFromTheHeaders) {
-  const ProbeCase& c = GetParam();
+TEST_P(WavLength, ComesFromTheHeaders) {
+  const LengthCase& c = GetParam();
+  os::HeadlessAudioBackend audio;
   std::string error;
-  auto info = probeAudioFile(audio_test::wavBytes(c.wav), &error);
-  ASSERT_TRUE(info) << error;
-  EXPECT_EQ(info->sampleRate, c.wav.rate);
-  EXPECT_EQ(info->channels, c.wav.channels);
-  EXPECT_DOUBLE_EQ(info->duration(), c.seconds);
+  AudioClipRef clip =
+      audio.loadClip(audio_test::writeWav(std::string(c.name) + ".wav", c.wav), &error);
+  ASSERT_TRUE(clip) << error;
+  // Within one sample at the rates of the cases.
+  EXPECT_NEAR(clip->duration(), c.seconds, 1e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WavProbe,
-    ::testing::Values(ProbeCase{"pcm16_mono", {22050, 1, 16, 4410}, 0.2},
-                      ProbeCase{"pcm8_stereo", {44100, 2, 8, 22050}, 0.5},
-                      ProbeCase{"float32", {48000, 2, 32, 4800, 3}, 0.1},
-                      ProbeCase{"extensible", {44100, 2, 16, 441, 0xFFFE}, 0.01},
-                      ProbeCase{"streamed_size", {8000, 1, 16, 800, 1, true}, 0.1},
-                      ProbeCase{
-                          "padded_chunk_before_format", {8000, 1, 16, 400, 1, false, true}, 0.05}),
+    Cases, WavLength,
+    ::testing::Values(LengthCase{"pcm16_mono", {22050, 1, 16, 4410}, 0.2},
+                      LengthCase{"pcm8_stereo", {44100, 2, 8, 22050}, 0.5},
+                      LengthCase{"float32", {48000, 2, 32, 4800, 3}, 0.1},
+                      LengthCase{"extensible", {44100, 2, 16, 441, 0xFFFE}, 0.01},
+                      LengthCase{"padded_chunk_before_format", {8000, 1, 16, 400, 1, true}, 0.05}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(AudioProbe, OggVorbisLengthFromTheLastPage) {
-  SimulatedAudioBackend audio;
+TEST(AudioLength, OggVorbisToTheLastSample) {
+  os::HeadlessAudioBackend audio;
   std::string error;
   AudioClipRef clip = audio.loadClip(audio_test::oggFixture(), &error);
   ASSERT_TRUE(clip) << error;
@@ -54,23 +53,20 @@ TEST(AudioProbe, OggVorbisLengthFromTheLastPage) {
   EXPECT_EQ(clip->source(), audio_test::oggFixture());
 }
 
-TEST(AudioProbe, BadFilesFailWithAReason) {
-  struct Case {
-    std::string bytes;
-    const char* message;
-  };
+TEST(AudioLength, BadFilesFailWithAReasonNamingThem) {
   std::string cutWav = audio_test::wavBytes({22050, 1, 16, 100}).substr(0, 30);
   std::string noAudioOgg =
       "OggS" + std::string(22, '\0') + std::string(1, '\x01') + std::string(1, '\x08') + "OpusTag!";
-  for (const Case& c :
-       {Case{"", "neither a WAV nor an Ogg"}, Case{"ID3\x03 not audio", "neither"},
-        Case{cutWav, "format chunk is cut short"}, Case{noAudioOgg, "neither Vorbis nor Opus"}}) {
+  os::HeadlessAudioBackend audio;
+  for (const auto& [name, bytes] :
+       {std::pair{"empty.wav", std::string()},
+        std::pair{"id3.ogg", std::string("ID3\x03 not audio")}, std::pair{"cut.wav", cutWav},
+        std::pair{"no_audio.ogg", noAudioOgg}}) {
+    std::string path = audio_test::writeFile(name, bytes);
     std::string error;
-    EXPECT_FALSE(probeAudioFile(c.bytes, &error));
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(audio.loadClip(path, &error), nullptr) << name;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
   }
-
-  SimulatedAudioBackend audio;
   std::string error;
   EXPECT_EQ(audio.loadClip("/no/such/clip.wav", &error), nullptr);
   EXPECT_NE(error.find("/no/such/clip.wav"), std::string::npos) << error;
@@ -89,7 +85,7 @@ class SimulatedAudioTest : public ::testing::Test {
   // One frame of the game: the sound is heard in it, then game time moves on.
   void frame() { audio.advance(Time::kFixedStep); }
 
-  SimulatedAudioBackend audio;
+  os::HeadlessAudioBackend audio;
 };
 
 TEST_F(SimulatedAudioTest, ClipPlaysForExactlyTheFramesOfItsLength) {

@@ -15,7 +15,6 @@ struct WavLayout {
   int bits = 16;
   int frames = 0;
   uint16_t format = 1;          // 1 PCM, 3 float, 0xFFFE extensible
-  bool streamedSize = false;    // data chunk size left at ~0, as a live recording does
   bool junkChunkFirst = false;  // an odd-sized chunk before the format (needs padding)
 };
 
@@ -51,7 +50,7 @@ inline std::string wavBytes(const WavLayout& s) {
   body += fmt;
   std::string data(static_cast<size_t>(s.frames) * blockAlign, '\0');
   body += "data";
-  putLe(body, s.streamedSize ? 0xFFFFFFFFu : data.size(), 4);
+  putLe(body, data.size(), 4);
   body += data;
   std::string out = "RIFF";
   putLe(out, body.size(), 4);

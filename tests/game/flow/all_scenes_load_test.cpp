@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/simulated_audio_backend.h"
+#include "os/audio/track_lengths.h"
 #include "engine/core/engine.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
@@ -37,7 +37,7 @@ TEST(AllScenesLoadTest, EverySceneAndTemplateBuilds) {
   std::vector<std::string> templates = namesIn("templates");
   if (scenes.empty() && templates.empty()) GTEST_SKIP() << "no scenes or templates yet";
 
-  SimulatedAudioBackend audio;
+  os::HeadlessAudioBackend audio;
   AssetStore assets(PEEKSHOT_SOURCE_ASSETS, &audio, &test::codec());
   MemoryPreferenceStore store;
   ServiceSet services;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/input_script.h"
-#include "engine/audio/simulated_audio_backend.h"
+#include "os/audio/track_lengths.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
 #include "engine/data/template_data.h"
@@ -57,7 +57,7 @@ TEST_F(DocsExamples, SceneFormatExampleLoads) {
   ASSERT_FALSE(found.empty());
   ASSERT_EQ(found[0].first, "json");
   overlay.write("scenes/Stage1.json", found[0].second);
-  SimulatedAudioBackend audio;
+  os::HeadlessAudioBackend audio;
   AssetStore assets(overlay.root().string(), &audio, &test::codec());
   ServiceSet services;
   StandardEngine engine(services.audio(audio).assets(assets));
@@ -73,7 +73,7 @@ TEST_F(DocsExamples, TemplateFormatExampleLoads) {
   ASSERT_EQ(found[0].first, "json");
   overlay.replace("templates");
   overlay.write("templates/bullet_player.json", found[0].second);
-  SimulatedAudioBackend audio;
+  os::HeadlessAudioBackend audio;
   AssetStore assets(overlay.root().string(), &audio, &test::codec());
   ServiceSet services;
   StandardEngine engine(services.audio(audio).assets(assets));

@@ -14,6 +14,7 @@
 #include "engine/standard_engine.h"
 #include "support/test_codec.h"
 #include "support/test_services.h"
+#include "os/audio/track_lengths.h"
 
 namespace peekshot::os {
 
@@ -51,7 +52,7 @@ class HouseAdsTest : public ::testing::Test {
   }
 
   MainThreadQueue queue;
-  SimulatedAudioBackend audio;
+  os::HeadlessAudioBackend audio;
   AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio, &test::codec()};
   Log log;
   HouseAdsSettings settings{.loadDelaySeconds = 0.5,

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/simulated_audio_backend.h"
 #include "engine/audio/wav_writer.h"
+#include "os/audio/track_lengths.h"
 
 namespace peekshot::os {
 
@@ -43,17 +43,17 @@ TEST_F(SdlMixerBackendTest, OnlyOneDeviceAtATime) {
   EXPECT_NE(SdlMixerBackend::create(&error), nullptr) << error;
 }
 
-TEST_F(SdlMixerBackendTest, LoadsWavAndOggWithTheSameLengthsAsTheProbe) {
+TEST_F(SdlMixerBackendTest, LoadsWavAndOggWithTheSameLengthsAsTheSimulatedMixer) {
   AudioClipRef wav = load("mixer.wav", 0.2);
   ASSERT_TRUE(wav);
   EXPECT_NEAR(wav->duration(), 0.2, 1e-3);
 
-  SimulatedAudioBackend simulated;
-  AudioClipRef probed = simulated.loadClip(audio_test::oggFixture());
+  os::HeadlessAudioBackend simulated;
+  AudioClipRef simulatedOgg = simulated.loadClip(audio_test::oggFixture());
   std::string error;
   AudioClipRef ogg = audio->loadClip(audio_test::oggFixture(), &error);
-  ASSERT_TRUE(ogg && probed) << error;
-  EXPECT_NEAR(ogg->duration(), probed->duration(), 1e-3);
+  ASSERT_TRUE(ogg && simulatedOgg) << error;
+  EXPECT_NEAR(ogg->duration(), simulatedOgg->duration(), 1e-3);
 
   EXPECT_EQ(audio->loadClip("/no/such/sound.ogg", &error), nullptr);
   EXPECT_NE(error.find("/no/such/sound.ogg"), std::string::npos) << error;
@@ -117,7 +117,7 @@ TEST_F(SdlMixerBackendTest, LongClipsStreamOneAtATimeBesideTheEffects) {
   AudioClipRef first = audio->loadClip(title, &error);
   ASSERT_TRUE(first) << error;
   EXPECT_TRUE(first->streamed());
-  EXPECT_NEAR(first->duration(), SimulatedAudioBackend().loadClip(title)->duration(), 1e-9);
+  EXPECT_NEAR(first->duration(), os::HeadlessAudioBackend().loadClip(title)->duration(), 1e-9);
   AudioClipRef second = load("long.wav", 9.0);
   ASSERT_TRUE(second);
   EXPECT_TRUE(second->streamed());

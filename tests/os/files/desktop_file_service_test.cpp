@@ -147,26 +147,22 @@ TEST_F(DesktopFilesTest, FileAndFolderOperations) {
   EXPECT_FALSE(files.createFolder(a + "/sub", &error)) << "under a file";
 }
 
-// The pictures folder comes from xdg-user-dir, unless it answers only the home folder (its
-// answer when none is set) or is missing.
+// The pictures folder is the desktop's, unless it names only the home folder (what an
+// unset folder reads as) or is missing or relative.
 TEST_F(DesktopFilesTest, TheGalleryIsThePicturesFolderOrTheGivenOne) {
-  fs::path bin = dir / "bin";
-  fs::create_directories(bin);
-  std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", bin.c_str(), 1);
-  auto answer = [&](const std::string& text) {
-    std::ofstream(bin / "xdg-user-dir") << "#!/bin/sh\necho '" << text << "'\n";
-    fs::permissions(bin / "xdg-user-dir", fs::perms::owner_all);
+  struct Case {
+    const char* answer;
+    const char* folder;
+  } cases[] = {
+      {"", "/home/u/Pictures"},        {"/home/u/Bilder", "/home/u/Bilder"},
+      {"/home/u", "/home/u/Pictures"}, {"/home/u/", "/home/u/Pictures"},
+      {"Bilder", "/home/u/Pictures"},
   };
-  EXPECT_EQ(DesktopGallery::picturesFolder("/home/u"), "/home/u/Pictures") << "no xdg-user-dir";
-  answer("/home/u/Bilder");
-  EXPECT_EQ(DesktopGallery::picturesFolder("/home/u"), "/home/u/Bilder");
-  answer("/home/u");
-  EXPECT_EQ(DesktopGallery::picturesFolder("/home/u"), "/home/u/Pictures");
-  answer("/home/u/Bilder");
+  for (const Case& c : cases)
+    EXPECT_EQ(DesktopGallery::picturesFolder(c.answer, "/home/u"), c.folder) << c.answer;
   DesktopGallery gallery("", "/home/u", log);
-  EXPECT_EQ(gallery.folder("/../../../../DCIM/Screenshots"), "/home/u/Bilder/Screenshots");
-  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(gallery.folder("/../../../../DCIM/Screenshots"),
+            (fs::path(DesktopGallery::picturesFolder("/home/u")) / "Screenshots").string());
 
   DesktopGallery given((dir / "shots/").string(), "/home/u", log);
   EXPECT_EQ(given.folder("/../../../../DCIM/Screenshots"), (dir / "shots").string());

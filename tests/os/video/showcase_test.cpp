@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/audio/simulated_audio_backend.h"
+#include "os/audio/track_lengths.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
 #include "engine/engine_components.h"
@@ -31,7 +31,7 @@ TEST(Showcase, BuildsAndDrawsFromTheGamesAssets) {
   text << in.rdbuf();
   overlay.write("scenes/Showcase.json", text.str());
 
-  SimulatedAudioBackend audio;
+  os::HeadlessAudioBackend audio;
   AssetStore assets(overlay.root().string(), &audio, &test::codec());
   SceneLoader loader(assets);
   std::string error;

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Opens the game's window on a virtual X server and reads what a desktop reads from it:
+# the class that matches the launcher's StartupWMClass, and the 256-pixel window icon.
+# Skipped (exit 77) without xvfb-run or xprop. Usage: window_class_test.sh PEEKSHOT_BINARY
+set -euo pipefail
+binary=$1
+for tool in xvfb-run Xvfb xprop xwininfo; do
+  command -v "$tool" >/dev/null || { echo "window: skipped: $tool is missing (scripts/install-deps installs it)"; exit 77; }
+done
+if [[ "${1:-}" != --inside ]]; then
+  work=$(mktemp -d "${TMPDIR:-/tmp}/peekshot-window-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  env -u SDL_VIDEODRIVER -u SDL_VIDEO_X11_WMCLASS -u SDL_VIDEO_WAYLAND_WMCLASS \
+    SDL_AUDIODRIVER=dummy WORK="$work" \
+    xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$binary"
+  exit
+fi
+
+binary=$2
+"$binary" --frames 600 --data-dir "$WORK/data" >"$WORK/game.log" 2>&1 &
+game=$!
+trap 'kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true' EXIT
+id=""
+for _ in $(seq 100); do
+  id=$(xwininfo -root -tree | awk '/"peekshot"/ {print $1; exit}')
+  [[ -n "$id" ]] && break
+  kill -0 "$game" 2>/dev/null || { echo "window: the game ended early"; cat "$WORK/game.log"; exit 1; }
+  sleep 0.1
+done
+[[ -n "$id" ]] || { echo "window: no window named peekshot"; cat "$WORK/game.log"; exit 1; }
+
+class=$(xprop -id "$id" WM_CLASS)
+echo "$class"
+[[ "$class" == 'WM_CLASS(STRING) = "io.peekshot.Peekshot", "io.peekshot.Peekshot"' ]] ||
+  { echo "window: the class is not the launcher's"; exit 1; }
+icon=$(xprop -id "$id" -f _NET_WM_ICON 32c ' = $0 x $1' _NET_WM_ICON)
+echo "$icon"
+[[ "$icon" == "_NET_WM_ICON(CARDINAL) = 256 x 256" ]] || { echo "window: no 256-pixel icon"; exit 1; }
+echo "window: ok"
