@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "bench/timing_reporter.h"
-#include "os/audio/track_lengths.h"
 #include "engine/core/engine.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
@@ -45,6 +44,7 @@
 #include "game/player/zuv_boy_script.h"
 #include "game/prefs/preference_keys.h"
 #include "game/shell/main_game_script.h"
+#include "os/audio/track_lengths.h"
 #include "os/video/sdl_backend.h"
 #include "tests/support/test_codec.h"
 

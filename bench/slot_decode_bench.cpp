@@ -10,7 +10,6 @@
 #include <string>
 
 #include "bench/timing_reporter.h"
-#include "os/audio/track_lengths.h"
 #include "engine/core/engine.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
@@ -24,6 +23,7 @@
 #include "game/photo/menu_script.h"
 #include "game/photo/slot_picture.h"
 #include "game/prefs/preference_keys.h"
+#include "os/audio/track_lengths.h"
 #include "os/video/sdl_backend.h"
 #include "tests/support/test_codec.h"
 

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "bench/timing_reporter.h"
-#include "os/audio/track_lengths.h"
 #include "engine/core/engine.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
@@ -30,6 +29,7 @@
 #include "game/pilot/demo_pilot.h"
 #include "game/prefs/preference_keys.h"
 #include "game/shell/main_game_script.h"
+#include "os/audio/track_lengths.h"
 #include "os/video/sdl_backend.h"
 #include "tests/support/test_codec.h"
 

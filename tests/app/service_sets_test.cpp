@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "os/audio/track_lengths.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
 #include "engine/engine_components.h"
@@ -19,6 +18,7 @@
 #include "engine/services/service_set.h"
 #include "engine/standard_engine.h"
 #include "game/game_components.h"
+#include "os/audio/track_lengths.h"
 #include "os/video/sdl_backend.h"
 #include "support/test_codec.h"
 #include "support/test_services.h"

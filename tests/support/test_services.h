@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "os/audio/track_lengths.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/data/asset_store.h"
 #include "engine/services/ads_client.h"
@@ -21,6 +20,7 @@
 #include "engine/services/service_script.h"
 #include "engine/services/service_set.h"
 #include "engine/services/share_sheet.h"
+#include "os/audio/track_lengths.h"
 #include "os/keyboard/desktop_screen_keyboard.h"
 #include "support/test_codec.h"
 

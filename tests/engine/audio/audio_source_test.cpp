@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "os/audio/track_lengths.h"
 #include "engine/audio/wav_writer.h"
 #include "engine/core/engine.h"
+#include "os/audio/track_lengths.h"
 
 namespace peekshot::engine {
 namespace {

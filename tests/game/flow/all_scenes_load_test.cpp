@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "os/audio/track_lengths.h"
 #include "engine/core/engine.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
@@ -15,6 +14,7 @@
 #include "engine/services/service_set.h"
 #include "engine/standard_engine.h"
 #include "game/game_components.h"
+#include "os/audio/track_lengths.h"
 
 #include "engine/engine_components.h"
 #include "support/test_codec.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/input_script.h"
-#include "os/audio/track_lengths.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
 #include "engine/data/template_data.h"
@@ -16,6 +15,7 @@
 #include "engine/services/service_set.h"
 #include "engine/standard_engine.h"
 #include "game/game_components.h"
+#include "os/audio/track_lengths.h"
 #include "support/asset_overlay.h"
 #include "support/test_codec.h"
 

@@ -12,9 +12,9 @@
 #include "engine/input/input.h"
 #include "engine/services/service_script.h"
 #include "engine/standard_engine.h"
+#include "os/audio/track_lengths.h"
 #include "support/test_codec.h"
 #include "support/test_services.h"
-#include "os/audio/track_lengths.h"
 
 namespace peekshot::os {
 

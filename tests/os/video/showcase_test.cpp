@@ -6,7 +6,6 @@
 #include <set>
 #include <sstream>
 
-#include "os/audio/track_lengths.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
 #include "engine/engine_components.h"
@@ -14,6 +13,7 @@
 #include "engine/services/service_set.h"
 #include "engine/standard_engine.h"
 #include "game/game_components.h"
+#include "os/audio/track_lengths.h"
 #include "os/video/sdl_backend.h"
 #include "support/asset_overlay.h"
 #include "support/test_codec.h"
