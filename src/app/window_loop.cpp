@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/frame_times.h"
 #include "app/run_session.h"
@@ -117,11 +118,14 @@ int runWindowLoop(RunSession& session) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   const bool software = preferSoftwareWindowRendering();
   // SDL 2 reads the class from the environment as the video subsystem starts; a class the
-  // user set there wins.
-  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+  // user set there wins, and ours is not passed on to the programs the game starts.
+  std::vector<const char*> classVariables;
+  for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
+    if (!std::getenv(name) && setenv(name, kAppId, 0) == 0) classVariables.push_back(name);
   WindowHandle handle;
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
+  int init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  for (const char* name : classVariables) unsetenv(name);
+  if (init != 0) return noDisplay(SDL_GetError());
 
   // The window opens on the display under the mouse, sized to fit its usable area.
   int display = 0;
