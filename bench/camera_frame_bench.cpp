@@ -40,7 +40,7 @@ void cameraFrame(benchmark::State& state, Vec3 angles, int screenW, int screenH)
   set.mainThread(queue).camera(cameras);
   StandardEngine engine(set.services(), 1, backend.get());
   engine.setScreen({screenW, screenH});
-  registerPlatformComponents(engine.registry());
+  registerEngineComponents(engine.registry());
   Object& canvas = engine.createObject("CANVAS");
   canvas.add<Canvas>();
   canvas.add<RectTransform>();

@@ -79,7 +79,7 @@ struct PlayScene {
         .text(peekshot::test::text());
     engine = std::make_unique<engine::StandardEngine>(services, 1, backend.get());
     engine->log().setEcho(false);
-    engine::registerPlatformComponents(engine->registry());
+    engine::registerEngineComponents(engine->registry());
     game::registerGameComponents(engine->registry());
     engine->scenes().setSource(&loader);
     // Enough extra lives that a death never ends a run.

@@ -62,7 +62,7 @@ struct MenuScene {
         .text(peekshot::test::text());
     engine = std::make_unique<engine::StandardEngine>(services, 1, backend.get());
     engine->log().setEcho(false);
-    engine::registerPlatformComponents(engine->registry());
+    engine::registerEngineComponents(engine->registry());
     game::registerGameComponents(engine->registry());
     engine->scenes().setSource(&loader);
     engine->scenes().load("Menu", engine::LoadMode::Single);

@@ -43,7 +43,7 @@ std::shared_ptr<Texture> solidTexture(int w, int h, Color c) {
 }
 
 void populate(Engine& engine, int n) {
-  registerPlatformComponents(engine.registry());
+  registerEngineComponents(engine.registry());
   SpriteRef sprite = Sprite::create(solidTexture(32, 32, {1, 1, 1, 1}), {0, 0, 32, 32});
   for (int i = 0; i < n; ++i) {
     Object& o = engine.createObject("ACTOR_" + std::to_string(i));
@@ -92,7 +92,7 @@ void BM_FrameWithMaskReveal(benchmark::State& state) {
   }
   ServiceSet services;
   StandardEngine engine(services, 1, backend.get());
-  registerPlatformComponents(engine.registry());
+  registerEngineComponents(engine.registry());
   Object& content = engine.createObject("BG_CONTENT");
   content.setLocalScale({1.25f, 1.25f, 1});
   auto& picture = content.add<SpriteRenderer>();

@@ -55,7 +55,7 @@ class PlayedStage {
         .text(peekshot::test::text());
     m_engine = std::make_unique<engine::StandardEngine>(m_services, 1, m_backend.get());
     m_engine->log().setEcho(false);
-    engine::registerPlatformComponents(m_engine->registry());
+    engine::registerEngineComponents(m_engine->registry());
     game::registerGameComponents(m_engine->registry());
     m_engine->scenes().setSource(&m_loader);
     // Enough extra lives that a death never ends the run.

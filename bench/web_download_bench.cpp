@@ -64,7 +64,7 @@ struct WebScene {
         engine(services, 1, backend.get()),
         loader(services.assets) {
     services.http.target = &http;
-    engine::registerPlatformComponents(engine.registry());
+    engine::registerEngineComponents(engine.registry());
     game::registerGameComponents(engine.registry());
     engine.scenes().setSource(&loader);
     engine.log().setEcho(false);

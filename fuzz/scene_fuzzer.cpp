@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ServiceSet services;
   StandardEngine engine(services.store(store).assets(assets));
   engine.log().setEcho(false);
-  registerPlatformComponents(engine.registry());
+  registerEngineComponents(engine.registry());
   peekshot::game::registerGameComponents(engine.registry());
   SceneLoader loader(assets);
   engine.scenes().setSource(&loader);

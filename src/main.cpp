@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   using namespace peekshot;
   return app::runMain(argc, argv, [](engine::Engine& engine, const app::RunOptions& options) {
-    engine::registerPlatformComponents(engine.registry());
+    engine::registerEngineComponents(engine.registry());
     game::registerGameComponents(engine.registry());
     if (options.demo) {
       // The pilot feeds each frame's input from the frame hook, before the

@@ -17,7 +17,7 @@
 
 namespace peekshot::engine {
 
-void registerPlatformComponents(ComponentRegistry& registry) {
+void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<BoxCollider2D>("BoxCollider2D");
   registry.add<AudioSource>("AudioSource");
   registry.add<SpriteRenderer>("SpriteRenderer");

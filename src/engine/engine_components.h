@@ -7,6 +7,6 @@ class ComponentRegistry;
 // Registers every engine component under the type name scene data and traces use:
 // BoxCollider2D, AudioSource, SpriteRenderer, SpriteMask, Canvas, RectTransform, Image,
 // RawImage, Text, Button, Slider, InputField.
-void registerPlatformComponents(ComponentRegistry& registry);
+void registerEngineComponents(ComponentRegistry& registry);
 
 }  // namespace peekshot::engine

@@ -46,7 +46,7 @@ void play300Frames(const Services& services, AssetStore& assets, const std::stri
   SceneLoader loader(assets);
   StandardEngine engine(services, 7, backend.get());
   engine.log().setEcho(false);
-  registerPlatformComponents(engine.registry());
+  registerEngineComponents(engine.registry());
   game::registerGameComponents(engine.registry());
   engine.scenes().setSource(&loader);
   engine.scenes().load(scene, LoadMode::Single);

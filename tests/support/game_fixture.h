@@ -31,7 +31,7 @@ class FakeClip : public engine::AudioClip {
 class GameFixture : public ::testing::Test {
  protected:
   GameFixture() {
-    engine::registerPlatformComponents(engine.registry());
+    engine::registerEngineComponents(engine.registry());
     game::registerGameComponents(engine.registry());
     engine.scenes().setSource(&scenes);
     engine.log().setEcho(false);

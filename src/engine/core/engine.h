@@ -81,7 +81,7 @@ class Engine {
   ComponentRegistry& registry() { return m_registry; }
   SceneManager& scenes() { return *m_scenes; }
   RoutineScheduler& routines() { return m_routines; }
-  // The systems a full engine has (platform/runtime/standard_engine.h gives them).
+  // The systems a full engine has (engine/standard_engine.h gives them).
   Physics& physics() { return *m_physics; }
   Input& input() { return *m_input; }
   EventSystem& ui() { return *m_ui; }

@@ -23,7 +23,7 @@ class TextRasterizer;
 // The services an engine and its components run on: every operating-system service the
 // game uses, each behind its interface. Every slot is always filled, so nothing ever
 // tests a service for null: a set is made only by ServiceSet
-// (platform/services/service_set.h), which puts the null form of a service (always safe
+// (engine/services/service_set.h), which puts the null form of a service (always safe
 // to call, answering "nothing there") into every slot it is not given. The services are
 // borrowed: whoever built the set keeps them alive longer than the engine.
 class Services {

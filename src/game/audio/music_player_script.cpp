@@ -21,26 +21,24 @@ void MusicPlayerScript::describe(engine::Describe<MusicPlayerScript>& d) {
 }
 
 void MusicPlayerScript::start() {
-  m_audioMusicTitle = &object().add<AudioSource>();
-  m_audioMusicPlay = &object().add<AudioSource>();
-  m_audioMusicOver = &object().add<AudioSource>();
+  m_audioMusicTitle = addPlayer();
+  m_audioMusicPlay = addPlayer();
+  m_audioMusicOver = addPlayer();
   intCurrentMusic = 0;
   m_requestedMusic = -1;
 }
 
 void MusicPlayerScript::playTrack(int track) {
   m_requestedMusic = track;
-  if (!StoredPreferences::soundOn(engine().store())) return;
+  if (!soundOn()) return;
   AudioSource* players[] = {m_audioMusicTitle, m_audioMusicPlay, m_audioMusicOver};
   const engine::AudioClipRef* clips[] = {&audioMUSIC_TITLE, &audioMUSIC_PLAY, &audioMUSIC_OVER};
   AudioSource* player = players[track];
   // A call before start has made the players has nothing to play on.
   if (!player) return;
   if (player->isPlaying()) player->stop();
-  player->clip = *clips[track];
   player->loop = true;
-  player->volume = kVolume * StoredPreferences::musicVolume(engine().store());
-  player->play();
+  startClip(*player, *clips[track], kVolume * StoredPreferences::musicVolume(engine().store()));
   intCurrentMusic = track;
 }
 
@@ -56,7 +54,7 @@ void MusicPlayerScript::StopMusic() {
 }
 
 void MusicPlayerScript::PlayCurrentMusic() {
-  if (!StoredPreferences::soundOn(engine().store())) return;
+  if (!soundOn()) return;
   // A track asked for is at least as recent as the one last started (starting is asking).
   int track = m_requestedMusic >= 0 ? m_requestedMusic : intCurrentMusic;
   if (track >= 0 && track <= 2) playTrack(track);

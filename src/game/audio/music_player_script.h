@@ -1,8 +1,6 @@
 #pragma once
 
-#include "engine/audio/audio_source.h"
-#include "engine/core/component_type.h"
-#include "engine/data/asset_store.h"
+#include "game/audio/clip_player_script.h"
 
 namespace peekshot::game {
 
@@ -10,7 +8,7 @@ namespace peekshot::game {
 // last so that the sound button can bring the right one back. A track asked for while the
 // sound is off is remembered too: the sound button then brings that one, the scene's own,
 // rather than the title track of a scene that never got to start one.
-class MusicPlayerScript : public engine::Component {
+class MusicPlayerScript : public ClipPlayerScript {
  public:
   engine::AudioClipRef audioMUSIC_TITLE;
   engine::AudioClipRef audioMUSIC_PLAY;

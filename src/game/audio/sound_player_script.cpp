@@ -23,33 +23,29 @@ void SoundPlayerScript::describe(engine::Describe<SoundPlayerScript>& d) {
 
 void SoundPlayerScript::start() {
   for (size_t i = 0; i < kPoolSize; ++i) {
-    m_audioSoundAttacks[i] = &object().add<AudioSource>();
-    m_audioSoundDeads[i] = &object().add<AudioSource>();
-    m_audioSoundHits[i] = &object().add<AudioSource>();
+    m_audioSoundAttacks[i] = addPlayer();
+    m_audioSoundDeads[i] = addPlayer();
+    m_audioSoundHits[i] = addPlayer();
   }
-  m_audioSoundOrb = &object().add<AudioSource>();
-  m_audioSoundButton = &object().add<AudioSource>();
+  m_audioSoundOrb = addPlayer();
+  m_audioSoundButton = addPlayer();
 }
 
 void SoundPlayerScript::playPooled(Pool& pool, const engine::AudioClipRef& clip, float volume) {
-  if (!StoredPreferences::soundOn(engine().store())) return;
+  if (!soundOn()) return;
   for (AudioSource* player : pool) {
     if (!player || player->isPlaying()) continue;
-    player->clip = clip;
     // The scene's own loudness for this effect, scaled by the player's effects volume.
-    player->volume =
-        (volume >= 0 ? volume : 1.0f) * StoredPreferences::effectsVolume(engine().store());
-    player->play();
+    startClip(*player, clip,
+              (volume >= 0 ? volume : 1.0f) * StoredPreferences::effectsVolume(engine().store()));
     return;
   }
 }
 
 void SoundPlayerScript::playSingle(AudioSource* player, const engine::AudioClipRef& clip) {
-  if (!StoredPreferences::soundOn(engine().store())) return;
+  if (!soundOn()) return;
   if (!player || player->isPlaying()) return;
-  player->clip = clip;
-  player->volume = StoredPreferences::effectsVolume(engine().store());
-  player->play();
+  startClip(*player, clip, StoredPreferences::effectsVolume(engine().store()));
 }
 
 }  // namespace peekshot::game

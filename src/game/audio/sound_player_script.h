@@ -2,16 +2,14 @@
 
 #include <array>
 
-#include "engine/audio/audio_source.h"
-#include "engine/core/component_type.h"
-#include "engine/data/asset_store.h"
+#include "game/audio/clip_player_script.h"
 
 namespace peekshot::game {
 
 // Five short effects. Attack, dead and hit can overlap in a busy stage and each has a
 // fixed pool of ten players; a sound that finds its pool busy is dropped, never cutting a
 // playing one. Orb and button have one player each.
-class SoundPlayerScript : public engine::Component {
+class SoundPlayerScript : public ClipPlayerScript {
  public:
   static constexpr size_t kPoolSize = 10;
   using Pool = std::array<engine::AudioSource*, kPoolSize>;

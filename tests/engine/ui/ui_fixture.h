@@ -28,12 +28,12 @@ class CallTarget : public Component {
   std::vector<std::string> calls;
 };
 
-// An engine with the platform components, a 640 x 960 screen (one pixel per unit, so a
+// An engine with the engine's components, a 640 x 960 screen (one pixel per unit, so a
 // screen point is the world point plus (320, 480)) and a canvas.
 class UiFixture : public ::testing::Test {
  public:
   UiFixture() {
-    registerPlatformComponents(engine.registry());
+    registerEngineComponents(engine.registry());
     engine.registry().add<CallTarget>("CallTarget");
     canvas = &engine.createObject("CANVAS");
     canvas->add<Canvas>();

@@ -42,7 +42,7 @@ TEST(AllScenesLoadTest, EverySceneAndTemplateBuilds) {
   MemoryPreferenceStore store;
   ServiceSet services;
   StandardEngine engine(services.store(store).audio(audio).assets(assets));
-  registerPlatformComponents(engine.registry());
+  registerEngineComponents(engine.registry());
   game::registerGameComponents(engine.registry());
 
   for (const std::string& name : scenes) EXPECT_EQ(SceneLoader::check(engine, assets, name), "");

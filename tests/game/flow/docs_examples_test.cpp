@@ -62,7 +62,7 @@ TEST_F(DocsExamples, SceneFormatExampleLoads) {
   ServiceSet services;
   StandardEngine engine(services.audio(audio).assets(assets));
   engine.log().setEcho(false);
-  registerPlatformComponents(engine.registry());
+  registerEngineComponents(engine.registry());
   game::registerGameComponents(engine.registry());
   EXPECT_EQ(SceneLoader::check(engine, assets, "Stage1"), "");
 }
@@ -78,7 +78,7 @@ TEST_F(DocsExamples, TemplateFormatExampleLoads) {
   ServiceSet services;
   StandardEngine engine(services.audio(audio).assets(assets));
   engine.log().setEcho(false);
-  registerPlatformComponents(engine.registry());
+  registerEngineComponents(engine.registry());
   game::registerGameComponents(engine.registry());
   std::string error;
   auto data = assets.templ("bullet_player", &error);

@@ -88,6 +88,25 @@ TEST_F(CameraScrollTest, SavingIntoTheThirdButtonWritesSlotThreeAndClosesASecond
   EXPECT_FALSE(save.CAMERA_VIEW_SAVE->activeSelf());
 }
 
+TEST_F(CameraScrollTest, APhotoThatBringsItsPixelsIsNotDecodedAgain) {
+  // Pixels other than the text's picture show which of the two the slot's picture is.
+  slot_picture::Photo photo{noisyPhoto(), Bitmap{2, 1, {1, 2, 3, 255, 4, 5, 6, 255}}};
+  auto& save = saveList();
+  save.CAMERA_VIEW_SAVE->setActive(true);
+  save.LoadPhoto(photo);
+  stepUntil([&] { return save.boolIsLoaded; });
+  steps(1);
+  if (save.NEW_PHOTO_IMAGE) {
+    ASSERT_TRUE(save.NEW_PHOTO_IMAGE->sprite);
+    EXPECT_EQ(save.NEW_PHOTO_IMAGE->sprite->texture->width(), 2);
+  }
+  tap("SAVE_BUTTON_3");
+  EXPECT_EQ(slot(3), photo.text);
+  ASSERT_TRUE(picture(save, 2));
+  EXPECT_EQ(picture(save, 2)->texture->width(), 2);
+  EXPECT_EQ(picture(save, 2)->texture->data()[4 + 1], 5);  // the second pixel's green
+}
+
 TEST_F(CameraScrollTest, ASecondClickWithinThatSecondWritesItsSlotToo) {
   const std::string photo = noisyPhoto();
   auto& save = openSaveLoaded(photo);

@@ -65,7 +65,7 @@ class CameraViewTest : public ::testing::Test {
     engine = std::make_unique<StandardEngine>(services, 1, backend.get());
     engine->setScreen({width, height});
     engine->log().setEcho(false);
-    registerPlatformComponents(engine->registry());
+    registerEngineComponents(engine->registry());
     registerGameComponents(engine->registry());
     engine->addFrameHook([this] { services.deliver(); });
 

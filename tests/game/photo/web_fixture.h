@@ -44,7 +44,7 @@ class WebFixture : public ::testing::Test {
         loader(services.assets) {
     services.http.target = &http;
     engine.setScreen({width, height});
-    engine::registerPlatformComponents(engine.registry());
+    engine::registerEngineComponents(engine.registry());
     registerGameComponents(engine.registry());
     engine.scenes().setSource(&loader);
     engine.log().setEcho(false);

@@ -17,7 +17,7 @@ namespace {
 class PermissionDialogTest : public ::testing::Test {
  protected:
   PermissionDialogTest() {
-    registerPlatformComponents(engine.registry());
+    registerEngineComponents(engine.registry());
     engine.log().setEcho(false);
     services.permissions.askUser(true);
     engine.addFrameHook([this] {

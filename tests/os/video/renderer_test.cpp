@@ -60,7 +60,7 @@ TEST(RendererOrderTest, SortingOrderThenHierarchyAndTheUiAboveTheWorld) {
   RecordingBackend backend;
   ServiceSet services;
   StandardEngine engine(services, 1, &backend);
-  registerPlatformComponents(engine.registry());
+  registerEngineComponents(engine.registry());
   auto tex = [](int i) { return solid(10, 10, {i / 10.f, 0, 0, 1}); };
   std::vector<std::shared_ptr<Texture>> t;
   for (int i = 0; i < 6; ++i) t.push_back(tex(i));

@@ -40,7 +40,7 @@ TEST(Showcase, BuildsAndDrawsFromTheGamesAssets) {
   ServiceSet services;
   StandardEngine engine(services.audio(audio).assets(assets), 1, backend.get());
   engine.log().setEcho(false);
-  registerPlatformComponents(engine.registry());
+  registerEngineComponents(engine.registry());
   game::registerGameComponents(engine.registry());
   ASSERT_EQ(SceneLoader::check(engine, assets, "Showcase"), "");
   engine.scenes().setSource(&loader);
