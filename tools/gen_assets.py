@@ -1241,8 +1241,9 @@ def make_bullets():
         ),
     )
     orb = cv.ellipse(32, 32, 15)
-    cv.outline(orb, 2.0, hexc("#1466b8"))
-    cv.fill(orb, rad((29, 29), 17, [(0, WHITE), (0.45, hexc("#c8fbff")), (1, hexc("#2ec8ff"))]))
+    # A near-black ring and a white core: one of the two stands out on any backdrop.
+    cv.outline(orb, 4.0, hexc("#0b1030"))
+    cv.fill(orb, rad((29, 29), 17, [(0, WHITE), (0.55, WHITE), (1, hexc("#2ec8ff"))]))
     cv.fill(cv.ellipse(27, 26, 4.5, 3, -35), (255, 255, 255, 230))
     cv.save(SPRITES / "bullet_player.png")
 
@@ -1260,12 +1261,19 @@ def make_bullets():
     cv.part(
         spiky,
         rad((29, 29), 24, [(0, hexc("#ffe0f0")), (0.35, hexc("#ff5aa0")), (1, hexc("#d4124f"))]),
-        1.8,
+        3.5,
+        hexc("#1a0010"),
     )
-    core = cv.ellipse(32, 32, 7.5)
-    cv.fill(core, rad((31, 31), 8, [(0, WHITE), (1, hexc("#ffc2dd"))]))
+    core = cv.ellipse(32, 32, 10)
+    cv.fill(core, rad((31, 31), 10, [(0, WHITE), (0.7, WHITE), (1, hexc("#ffc2dd"))]))
     cv.fill(cv.ellipse(28.5, 27.5, 3, 2, -35), (255, 255, 255, 220))
     cv.save(SPRITES / "bullet_enemy.png")
+
+    # The hero's hit core: a red dot in a white and a dark ring (12 stage units).
+    cv = Canvas(24, 24)
+    cv.part(cv.ellipse(12, 12, 8), WHITE, 3.0, hexc("#0b1030"))
+    cv.fill(cv.ellipse(12, 12, 4.5), hexc("#ff2e5e"))
+    cv.save(SPRITES / "hit_core.png")
 
 
 def make_burst():
@@ -2875,6 +2883,63 @@ def sfx_locked():
     return fade_ends(norm(sig, 0.5), ms_in=3.0, ms_out=12)
 
 
+def sfx_kill():
+    """An enemy shot down: a bright pop that sparkles upward, unlike the dull hit."""
+    n = int(0.28 * SR)
+    t = np.arange(n) / SR
+    rng = np.random.default_rng(85)
+    pop = fft_filter(rng.standard_normal(n), lo=1500, hi=9000) * np.exp(-t / 0.025)
+    chirp = osc("pulse", 520, n, 0.5, slide=(1800, 0.7)) * np.exp(-t / 0.08)
+    ping = np.sin(2 * np.pi * hz(midi("E6")) * t) * np.exp(-t / 0.12) * 0.5
+    sig = pop / (np.max(np.abs(pop)) + 1e-9) * 0.6 + fft_filter(chirp, hi=7000) * 0.5 + ping
+    return fade_ends(norm(sig, 0.75), ms_out=15)
+
+
+def sfx_hurt():
+    """The hero takes a hit: a low thud under a falling buzz."""
+    n = int(0.32 * SR)
+    t = np.arange(n) / SR
+    thud = osc("sine", 120, n, slide=(45, 0.6)) * np.exp(-t / 0.09)
+    buzz = osc("pulse", 330, n, 0.3, slide=(110, 0.9)) * np.exp(-t / 0.12) * 0.45
+    rng = np.random.default_rng(86)
+    grit = fft_filter(rng.standard_normal(n), lo=150, hi=1800) * np.exp(-t / 0.04)
+    sig = thud + fft_filter(buzz, hi=3000) + grit / (np.max(np.abs(grit)) + 1e-9) * 0.35
+    return fade_ends(norm(np.tanh(sig * 1.4), 0.8), ms_in=3.0, ms_out=20)
+
+
+def arpeggio(notes, step, tail, decay, peak):
+    n = int((step * len(notes) + tail) * SR)
+    t = np.arange(n) / SR
+    sig = np.zeros(n)
+    for k, name in enumerate(notes):
+        s0 = int(k * step * SR)
+        tt = t[: n - s0]
+        f = hz(midi(name))
+        tone = np.sin(2 * np.pi * f * tt) + 0.3 * osc("tri", f * 2, len(tt))
+        sig[s0:] += tone * np.clip(tt / 0.003, 0, 1) * np.exp(-tt / decay)
+    return fade_ends(norm(sig, peak), ms_out=30)
+
+
+def sfx_life():
+    """An extra life spent: a quick rising call."""
+    return arpeggio(("G5", "B5", "D6", "G6"), 0.06, 0.3, 0.14, 0.7)
+
+
+def sfx_clear():
+    """A stage cleared: a short fanfare that ends on a held major chord."""
+    run = arpeggio(("C5", "E5", "G5", "C6", "E6"), 0.09, 0.05, 0.12, 0.6)
+    n = int(1.0 * SR)
+    t = np.arange(n) / SR
+    chord = sum(
+        np.sin(2 * np.pi * hz(midi(m)) * t) + 0.25 * osc("tri", hz(midi(m)), n)
+        for m in ("C5", "E5", "G5", "C6")
+    )
+    chord = chord * np.clip(t / 0.01, 0, 1) * np.exp(-t / 0.45)
+    sig = np.concatenate([run, np.zeros(n)])
+    sig[len(run) - int(0.05 * SR) : len(run) - int(0.05 * SR) + n] += chord * 0.18
+    return fade_ends(norm(sig, 0.75), ms_out=40)
+
+
 def write_wav(path, data):
     data = np.atleast_2d(data)
     pcm = np.clip(np.round(data.T * 32767), -32768, 32767).astype("<i2")
@@ -2913,6 +2978,10 @@ def make_sounds():
         ("sound_dead", sfx_dead, 203),
         ("sound_orb", sfx_orb, 204),
         ("sound_button", sfx_button, 205),
+        ("sound_kill", sfx_kill, 207),
+        ("sound_hurt", sfx_hurt, 208),
+        ("sound_life", sfx_life, 209),
+        ("sound_clear", sfx_clear, 210),
     ):
         write_ogg(SOUNDS / f"{name}.ogg", fn(), 5, serial)
 
@@ -2942,7 +3011,7 @@ LICENSE_GROUPS = [
         "Stage actors",
         "sprites/enemy1_*.png, sprites/enemy2_*.png, sprites/block_*.png, "
         "sprites/item_*.png, sprites/obstacle.png, sprites/point.png, sprites/bullet_player.png, "
-        "sprites/bullet_enemy.png, sprites/burst_*.png",
+        "sprites/bullet_enemy.png, sprites/hit_core.png, sprites/burst_*.png",
     ),
     (
         "Interface",
@@ -2959,7 +3028,8 @@ LICENSE_GROUPS = [
     (
         "Sound effects",
         "sounds/sound_attack.ogg, sounds/sound_hit.ogg, sounds/sound_dead.ogg, "
-        "sounds/sound_orb.ogg, sounds/sound_button.ogg, sounds/sound_locked.ogg",
+        "sounds/sound_orb.ogg, sounds/sound_button.ogg, sounds/sound_locked.ogg, "
+        "sounds/sound_kill.ogg, sounds/sound_hurt.ogg, sounds/sound_life.ogg, sounds/sound_clear.ogg",
     ),
 ]
 

@@ -18,6 +18,7 @@ HUD = [0.09, 0.08, 0.24, 1]
 DIM = [0.02, 0.02, 0.08, 0.6]
 HINT_TEXT = "Fly over the picture to uncover it \u00b7\n90 % opens the next stage"
 GOLD = [1, 0.84, 0.3, 1]
+SIDE_HINT_TEXT = "This stage scrolls sideways:\nyour shots fly to the right \u2192"
 SOUND_CLICK = "@SOUND.SoundPlayerScript.PlaySoundButton"
 
 
@@ -82,7 +83,11 @@ def audio():
                           audioSOUND_DEAD="sounds/sound_dead.ogg",
                           audioSOUND_HIT="sounds/sound_hit.ogg",
                           audioSOUND_ORB="sounds/sound_orb.ogg",
-                          audioSOUND_BUTTON="sounds/sound_button.ogg")),
+                          audioSOUND_BUTTON="sounds/sound_button.ogg",
+                          audioSOUND_KILL="sounds/sound_kill.ogg",
+                          audioSOUND_HURT="sounds/sound_hurt.ogg",
+                          audioSOUND_LIFE="sounds/sound_life.ogg",
+                          audioSOUND_CLEAR="sounds/sound_clear.ogg")),
     ]
 
 
@@ -228,16 +233,30 @@ def menu():
 
 
 def over():
+    # The play that ended: its picture as it was (small) beside its score and how much of
+    # it was uncovered; RETRY opens the same stage again, RESTART goes back to the title.
+    retry = {"call": "@RUN.RunSummaryScript.OnButtonRetryPressed"}
     return scene("Over", [
         main_game(UI_SHARE_HI_SCORE="@TEXT_HI_SCORE"),
         *audio(),
+        obj("RUN", comp("RunSummaryScript", SCRIPT_MAIN_GAME="@MAIN_GAME", TEXT_RUN="@TEXT_RUN",
+                        IMAGE_PICTURE="@IMAGE_PICTURE")),
         background("bg_over"),
         character("character_over", (0, 620), (0, 30), 2, speed=7.0),
         canvas(),
         text("TITLE", [0, 330], [600, 100], "GAME OVER", 64),
+        obj("RUN_PANEL", comp("Image", color=[0.06, 0.05, 0.18, 0.7], drawWhenEmpty=True, raycastTarget=False),
+            parent="CANVAS", rect=([0, 200], [560, 150])),
+        obj("IMAGE_PICTURE", comp("Image", color=WHITE, sprite=sprite("cover_1"), raycastTarget=False),
+            parent="CANVAS", rect=([-190, 200], [128, 128])),
+        text("TEXT_RUN", [70, 200], [360, 120], "SCORE 0\nUNCOVERED 0 %", 32, "MiddleLeft"),
         text("TEXT_HI_SCORE", [0, -150], [400, 80], "HI-SCORE\n0", 26),
-        button("BUTTON_RESTART", [0, -270], [384, 144], "button_restart", "OnButtonRestartPressed"),
-        button("BUTTON_SHARE", [0, -410], [336, 126], "button_share", "OnButtonSharePressed"),
+        obj("BUTTON_RETRY", comp("Image", sprite=sprite("button_wide")),
+            comp("Button", onClick=[SOUND_CLICK, retry]), parent="CANVAS", rect=([0, -260], [384, 112])),
+        obj("TEXT_RETRY", comp("Text", text="RETRY", fontSize=40, color=NAVY, alignment="MiddleCenter",
+                                raycastTarget=False), parent="BUTTON_RETRY", rect=([0, 0], [360, 60])),
+        button("BUTTON_RESTART", [-150, -390], [256, 96], "button_restart", "OnButtonRestartPressed"),
+        button("BUTTON_SHARE", [150, -390], [256, 96], "button_share", "OnButtonSharePressed"),
         sound_button(),
     ])
 
@@ -340,6 +359,9 @@ def play(s):
             parent="STAGE", pos=[start[0], start[1], 0], tag="Player"),
         overlay("PLAYER_DAMAGE", "player_damage", 21),
         overlay("PLAYER_COIN1UP", "player_coin1up", 22),
+        # The hit core: the middle of the contact box, which is smaller than the picture.
+        obj("PLAYER_CORE", comp("SpriteRenderer", sprite=sprite("hit_core", ppu=2), sortingOrder=23),
+            parent="PLAYER", pos=[HERO_BOX / 2, HERO_BOX / 2, 0]),
         canvas(comp("TouchCanvasScript")),
         obj("TOUCH_AREA", comp("Image", color=[0, 0, 0, 0]), parent="CANVAS", rect=([0, 0], [640, 640])),
         # Dark bands behind the score and status lines keep them readable on every backdrop.
@@ -350,12 +372,17 @@ def play(s):
         text("UI_SCORE", [-20, 425], [560, 80], "PLEASE WAIT", 24, "UpperLeft"),
         obj("STAGE_PROGRESS", comp("Slider", value=0, backgroundSprite=sprite("progress_bg"),
                                    fillSprite=sprite("progress_fill")),
-            parent="CANVAS", rect=([0, 352], [600, 28])),
-        # The bar fills up to the goal: its right end is 90 % of the picture.
-        text("PROGRESS_GOAL", [258, 352], [80, 28], "90 %", 18, "MiddleRight", color=GOLD),
-        text("UI_STATUS", [-190, -405], [220, 80], "HP 3/3\nLV 0", 24, "MiddleLeft"),
-        text("TEXT_COIN1UP", [20, -405], [160, 60], "x0", 28, "MiddleLeft"),
-        *first_play_hint(n),
+            parent="CANVAS", rect=([-80, 352], [440, 28])),
+        # The bar fills up to the goal, 90 % of the picture: the gold mark stands just past
+        # its end, where the fill never reaches; beside it the share uncovered so far.
+        obj("PROGRESS_MARK", comp("Image", color=GOLD, drawWhenEmpty=True, raycastTarget=False),
+            parent="CANVAS", rect=([146, 352], [6, 40])),
+        text("PROGRESS_VALUE", [200, 352], [92, 28], "0 %", 22, "MiddleLeft"),
+        text("PROGRESS_GOAL", [284, 352], [72, 28], "/ 90 %", 18, "MiddleLeft", color=GOLD),
+        text("UI_STATUS", [-190, -405], [220, 80], "HP 3/3", 24, "MiddleLeft"),
+        text("TEXT_LIVES", [20, -370], [180, 24], "EXTRA LIVES", 16, "MiddleLeft", color=GOLD),
+        text("TEXT_COIN1UP", [20, -412], [160, 56], "x0", 28, "MiddleLeft"),
+        *first_play_hint(n, s["horizontal"]),
         obj("HIT_FLASH", comp("Image", color=[1, 0.2, 0.2, 0], drawWhenEmpty=True, raycastTarget=False),
             parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
         # Over everything but the pause button, which stays to be pressed again.
@@ -370,19 +397,50 @@ def play(s):
         obj("BUTTON_JOYSTICK", comp("Image", sprite=sprite("button_joystick_on")),
             comp("Button", onClick=[SOUND_CLICK, "@PLAYER.ZUVBoyScript.OnButtonJoystickPressed"]),
             parent="CANVAS", rect=([250, -400], [104, 104])),
+        *stage_clear(n),
     ])
 
 
-def first_play_hint(n):
-    """The hint over the picture on the first play of the first stage."""
-    if n != 1:
+def stage_clear(n):
+    """The clear: "STAGE CLEAR" in the band below the picture, and on the round's last stage
+    the round's four photos in the band above it; both stay off the picture itself."""
+    last = n == len(STAGES)
+    fields = dict(SCRIPT_MAIN_GAME="@MAIN_GAME", SCRIPT_ZUV_BOY="@PLAYER", BANNER="@CLEAR_BANNER",
+                  PROGRESS_VALUE="@PROGRESS_VALUE")
+    objects = [
+        obj("CLEAR_BANNER", comp("Image", color=HUD, drawWhenEmpty=True), parent="CANVAS",
+            rect=([0, -400], [640, 160]), active=False),
+        obj("CLEAR_TEXT", comp("Text", text="STAGE CLEAR\nALL FOUR UNCOVERED" if last else "STAGE CLEAR",
+                               fontSize=40 if last else 60, alignment="MiddleCenter", color=GOLD,
+                               raycastTarget=False), parent="CLEAR_BANNER", rect=([0, 0], [620, 150])),
+    ]
+    if last:
+        fields["ROUND"] = "@CLEAR_ROUND"
+        objects.append(obj("CLEAR_ROUND", comp("Image", color=HUD, drawWhenEmpty=True), parent="CANVAS",
+                           rect=([0, 400], [640, 160]), active=False))
+        for k in range(4):
+            fields[f"ROUND_{k + 1}"] = f"@CLEAR_ROUND_{k + 1}"
+            objects.append(obj(f"CLEAR_ROUND_{k + 1}", comp("Image", sprite=sprite("content_default"),
+                                                            raycastTarget=False),
+                               parent="CLEAR_ROUND", rect=([-237 + 158 * k, 0], [146, 146])))
+    return [obj("CLEAR", comp("StageClearScript", **fields))] + objects
+
+
+def first_play_hint(n, horizontal):
+    """The hint over the picture on the first play of the first stage, and on the first
+    play of each stage whose hero flies and fires sideways."""
+    if n != 1 and not horizontal:
         return []
+    hint = comp("FirstPlayHintScript", SCRIPT_ZUV_BOY="@PLAYER", TEXT="@HINT_TEXT", PANEL="@HINT_PANEL")
+    content = HINT_TEXT
+    if horizontal:
+        hint["fields"]["HINT_KEY"] = f"PEEKSHOT_HINT_SEEN_STAGE{n}"
+        content = SIDE_HINT_TEXT
     return [
-        obj("HINT", comp("FirstPlayHintScript", SCRIPT_ZUV_BOY="@PLAYER", TEXT="@HINT_TEXT", PANEL="@HINT_PANEL"),
-            parent="CANVAS", rect=([0, 60], [560, 150])),
+        obj("HINT", hint, parent="CANVAS", rect=([0, 60], [560, 150])),
         obj("HINT_PANEL", comp("Image", color=[0.06, 0.05, 0.18, 0.7], drawWhenEmpty=True, raycastTarget=False),
             parent="HINT", rect=([0, 0], [560, 150])),
-        obj("HINT_TEXT", comp("Text", text=HINT_TEXT, fontSize=28, alignment="MiddleCenter", color=WHITE,
+        obj("HINT_TEXT", comp("Text", text=content, fontSize=28, alignment="MiddleCenter", color=WHITE,
                                raycastTarget=False), parent="HINT", rect=([0, 0], [540, 130])),
     ]
 

@@ -15,11 +15,19 @@ void SoundPlayerScript::describe(engine::Describe<SoundPlayerScript>& d) {
   d.field("audioSOUND_HIT", &SoundPlayerScript::audioSOUND_HIT);
   d.field("audioSOUND_ORB", &SoundPlayerScript::audioSOUND_ORB);
   d.field("audioSOUND_BUTTON", &SoundPlayerScript::audioSOUND_BUTTON);
+  d.field("audioSOUND_KILL", &SoundPlayerScript::audioSOUND_KILL);
+  d.field("audioSOUND_HURT", &SoundPlayerScript::audioSOUND_HURT);
+  d.field("audioSOUND_LIFE", &SoundPlayerScript::audioSOUND_LIFE);
+  d.field("audioSOUND_CLEAR", &SoundPlayerScript::audioSOUND_CLEAR);
   d.method("PlaySoundAttack", &SoundPlayerScript::PlaySoundAttack);
   d.method("PlaySoundHit", &SoundPlayerScript::PlaySoundHit);
   d.method("PlaySoundDead", &SoundPlayerScript::PlaySoundDead);
   d.method("PlaySoundOrb", &SoundPlayerScript::PlaySoundOrb);
   d.method("PlaySoundButton", &SoundPlayerScript::PlaySoundButton);
+  d.method("PlaySoundKill", &SoundPlayerScript::PlaySoundKill);
+  d.method("PlaySoundHurt", &SoundPlayerScript::PlaySoundHurt);
+  d.method("PlaySoundLife", &SoundPlayerScript::PlaySoundLife);
+  d.method("PlaySoundClear", &SoundPlayerScript::PlaySoundClear);
 }
 
 void SoundPlayerScript::start() {
@@ -30,6 +38,9 @@ void SoundPlayerScript::start() {
   }
   m_audioSoundOrb = &object().add<AudioSource>();
   m_audioSoundButton = &object().add<AudioSource>();
+  m_audioSoundHurt = &object().add<AudioSource>();
+  m_audioSoundLife = &object().add<AudioSource>();
+  m_audioSoundClear = &object().add<AudioSource>();
 }
 
 void SoundPlayerScript::playPooled(Pool& pool, const engine::AudioClipRef& clip, float volume) {
@@ -45,11 +56,12 @@ void SoundPlayerScript::playPooled(Pool& pool, const engine::AudioClipRef& clip,
   }
 }
 
-void SoundPlayerScript::playSingle(AudioSource* player, const engine::AudioClipRef& clip) {
+void SoundPlayerScript::playSingle(AudioSource* player, const engine::AudioClipRef& clip,
+                                   float volume) {
   if (!StoredPreferences::soundOn(engine().store())) return;
   if (!player || player->isPlaying()) return;
   player->clip = clip;
-  player->volume = SettingsScript::effectsVolume(engine().store());
+  player->volume = (volume >= 0 ? volume : 1.0f) * SettingsScript::effectsVolume(engine().store());
   player->play();
 }
 

@@ -96,6 +96,7 @@ class MainGameScript : public engine::Component {
   void showSoundSprite(bool on);
   void adSteps();
   std::string activeSceneName() const;
+  std::string builtinPhotoText();
 };
 
 }  // namespace peekshot::game
