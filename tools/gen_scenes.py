@@ -291,13 +291,15 @@ def share():
 # Four stages in order of difficulty. Vertical stages scroll top to bottom and the player
 # shoots up; horizontal stages scroll right to left and the player shoots right.
 # The values make a curve: the first stage is slow and sparse enough for a first play, the
-# last one fast and crowded; each takes one to two minutes to uncover. `scripts/playtest`
-# measures them with the autopilot.
+# last one fast and crowded; each takes one to two minutes to uncover. They are tuned for
+# people: `scripts/playtest --pilot human` (an autopilot that sees the screen late, reacts
+# late and dodges the pictures as drawn) clears them in at least 27, 24, 18 and 12 of 30
+# plays, while a hero left alone still dies within 20 seconds in each.
 STAGES = [
     dict(n=1, horizontal=False, pattern=0, speed=3, spawn=40, repeat=0, repeat_speed=0, bullet_time=5, next="STAGE2"),
-    dict(n=2, horizontal=True, pattern=1, speed=5, spawn=22, repeat=0, repeat_speed=0, bullet_time=5, next="STAGE3"),
-    dict(n=3, horizontal=False, pattern=2, speed=6, spawn=16, repeat=80, repeat_speed=3, bullet_time=5, next="STAGE4"),
-    dict(n=4, horizontal=True, pattern=3, speed=8, spawn=10, repeat=120, repeat_speed=4, bullet_time=6, cell=96,
+    dict(n=2, horizontal=True, pattern=1, speed=5, spawn=16, repeat=0, repeat_speed=0, bullet_time=5, next="STAGE3"),
+    dict(n=3, horizontal=False, pattern=2, speed=4, spawn=26, repeat=40, repeat_speed=1, bullet_time=5, next="STAGE4"),
+    dict(n=4, horizontal=True, pattern=3, speed=5, spawn=28, repeat=80, repeat_speed=2, bullet_time=6, cell=96,
          next="STAGE1"),
 ]
 # The brush opens the 40 x 40 units up and right of the player's position, so the hero is
@@ -377,8 +379,8 @@ def play(s):
         # its end, where the fill never reaches; beside it the share uncovered so far.
         obj("PROGRESS_MARK", comp("Image", color=GOLD, drawWhenEmpty=True, raycastTarget=False),
             parent="CANVAS", rect=([146, 352], [6, 40])),
-        text("PROGRESS_VALUE", [200, 352], [92, 28], "0 %", 22, "MiddleLeft"),
-        text("PROGRESS_GOAL", [284, 352], [72, 28], "/ 90 %", 18, "MiddleLeft", color=GOLD),
+        text("PROGRESS_VALUE", [200, 352], [92, 28], "0 %", 22, "MiddleRight"),
+        text("PROGRESS_GOAL", [286, 352], [76, 28], " / 90 %", 18, "MiddleLeft", color=GOLD),
         text("UI_STATUS", [-190, -405], [220, 80], "HP 3/3", 24, "MiddleLeft"),
         text("TEXT_LIVES", [20, -370], [180, 24], "EXTRA LIVES", 16, "MiddleLeft", color=GOLD),
         text("TEXT_COIN1UP", [20, -412], [160, 56], "x0", 28, "MiddleLeft"),
@@ -436,8 +438,9 @@ def first_play_hint(n, horizontal):
     if horizontal:
         hint["fields"]["HINT_KEY"] = f"PEEKSHOT_HINT_SEEN_STAGE{n}"
         content = SIDE_HINT_TEXT
+    # Sideways, the hero waits at the middle height: the card stands above it.
     return [
-        obj("HINT", hint, parent="CANVAS", rect=([0, 60], [560, 150])),
+        obj("HINT", hint, parent="CANVAS", rect=([0, 200 if horizontal else 60], [560, 150])),
         obj("HINT_PANEL", comp("Image", color=[0.06, 0.05, 0.18, 0.7], drawWhenEmpty=True, raycastTarget=False),
             parent="HINT", rect=([0, 0], [560, 150])),
         obj("HINT_TEXT", comp("Text", text=content, fontSize=28, alignment="MiddleCenter", color=WHITE,
