@@ -247,7 +247,8 @@ def over():
         text("TITLE", [0, 330], [600, 100], "GAME OVER", 64),
         obj("RUN_PANEL", comp("Image", color=[0.06, 0.05, 0.18, 0.7], drawWhenEmpty=True, raycastTarget=False),
             parent="CANVAS", rect=([0, 200], [560, 150])),
-        obj("IMAGE_PICTURE", comp("Image", color=WHITE, sprite=sprite("cover_1"), raycastTarget=False),
+        # Dark, as the covered parts of the picture are, until the picture has been read.
+        obj("IMAGE_PICTURE", comp("Image", color=[0.165, 0.114, 0.29, 1], drawWhenEmpty=True, raycastTarget=False),
             parent="CANVAS", rect=([-190, 200], [128, 128])),
         text("TEXT_RUN", [70, 200], [360, 120], "SCORE 0\nUNCOVERED 0 %", 32, "MiddleLeft"),
         text("TEXT_HI_SCORE", [0, -150], [400, 80], "HI-SCORE\n0", 26),

@@ -131,7 +131,9 @@ void RunSummaryScript::start() {
             .image;
       },
       [image](std::optional<engine::Bitmap> bitmap) {
-        if (bitmap && image) image->sprite = slot_picture::toSprite(*bitmap, "last picture");
+        if (!bitmap || !image) return;
+        image->sprite = slot_picture::toSprite(*bitmap, "last picture");
+        image->color = engine::Color::white();
       });
 }
 
