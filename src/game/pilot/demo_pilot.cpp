@@ -247,29 +247,30 @@ std::vector<DemoPilot::Threat> DemoPilot::seenThreats() {
   m_sightings = std::move(kept);
   for (auto& [id, seen] : m_sightings) {
     if (now - m_firstSeen[id] < m_profile.reactionFrames) continue;
-    // The sighting of `lag` frames ago, and one a couple of frames before it.
-    const Sighting* late = nullptr;
-    const Sighting* earlier = nullptr;
-    for (const Sighting& s : seen) {
-      if (s.frame <= now - lag) {
-        earlier = late;
-        late = &s;
-      }
-    }
-    if (!late) continue;
-    Vec2 v{};
-    if (earlier && late->frame > earlier->frame)
-      v = (late->centre - earlier->centre) *
-          (1.f / static_cast<float>(late->frame - earlier->frame));
     Threat t;
-    t.half = late->half;
-    const float ahead = static_cast<float>(now - late->frame);
-    for (int i = 0; i <= kHorizon; ++i)
-      t.centre[static_cast<size_t>(i)] = late->centre + v * (ahead + static_cast<float>(i));
-    out.push_back(t);
+    if (foresee(seen, now, lag, t)) out.push_back(t);
   }
   keepNearest(out);
   return out;
+}
+
+bool DemoPilot::foresee(const std::vector<Sighting>& seen, int64_t now, int lag, Threat& out) {
+  const Sighting* late = nullptr;
+  const Sighting* earlier = nullptr;
+  for (const Sighting& s : seen)
+    if (s.frame <= now - lag) {
+      earlier = late;
+      late = &s;
+    }
+  if (!late) return false;
+  Vec2 v{};
+  if (earlier && late->frame > earlier->frame)
+    v = (late->centre - earlier->centre) * (1.f / static_cast<float>(late->frame - earlier->frame));
+  out.half = late->half;
+  const float ahead = static_cast<float>(now - late->frame);
+  for (int i = 0; i <= kHorizon; ++i)
+    out.centre[static_cast<size_t>(i)] = late->centre + v * (ahead + static_cast<float>(i));
+  return true;
 }
 
 Vec2 DemoPilot::chooseStep(Vec2 hero, Vec2 boxOffset, Vec2 boxHalf, Vec2 goal,

@@ -69,6 +69,17 @@ class DemoPilot {
   // of the candidate steps, and among the safe ones the one that gets nearest the goal.
   // `graceFrames`: frames in which a contact costs nothing (the hero blinks after a hit).
   // Bounds are the hero's movement bounds; `cap` the largest step per axis.
+  // Where a picture was on screen in one frame.
+  struct Sighting {
+    int64_t frame;
+    engine::Vec2 centre;
+    engine::Vec2 half;
+  };
+  // A threat as a person foresees it in frame `now`, seeing the screen `lag` frames late:
+  // from the latest sighting at least that old it moves on as it was seen to move (the
+  // sighting before gives the motion). False when nothing is that old yet.
+  static bool foresee(const std::vector<Sighting>& seen, int64_t now, int lag, Threat& out);
+
   static engine::Vec2 chooseStep(engine::Vec2 hero, engine::Vec2 boxOffset, engine::Vec2 boxHalf,
                                  engine::Vec2 goal, const std::vector<Threat>& threats,
                                  int graceFrames, engine::Vec2 boundsMin, engine::Vec2 boundsMax,
@@ -89,11 +100,6 @@ class DemoPilot {
   engine::Engine& m_engine;
   PilotProfile m_profile;
   // What the screen showed of each actor, by object id: where its picture was, by frame.
-  struct Sighting {
-    int64_t frame;
-    engine::Vec2 centre;
-    engine::Vec2 half;
-  };
   std::unordered_map<uint64_t, std::vector<Sighting>> m_sightings;
   // The opaque bounds of each picture, in its texture's pixels (x0, y0, x1, y1).
   std::unordered_map<const engine::Sprite*, std::array<int, 4>> m_opaque;
