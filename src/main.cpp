@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
     if (options.demo) {
       // The pilot feeds each frame's input from the frame hook, before the
       // engine reads it.
-      auto pilot = std::make_shared<game::DemoPilot>(engine);
+      auto pilot = std::make_shared<game::DemoPilot>(engine, options.pilot == "human"
+                                                                 ? game::PilotProfile::human()
+                                                                 : game::PilotProfile::sharp());
       engine.addFrameHook([pilot] { pilot->drive(); });
     }
   });

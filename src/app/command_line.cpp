@@ -240,6 +240,12 @@ std::string setPermissions(RunParse& p, const std::string& v) {
   return {};
 }
 
+std::string setPilot(RunParse& p, const std::string& v) {
+  if (v != "sharp" && v != "human") return "--pilot needs sharp or human, got '" + v + "'";
+  p.o.pilot = v;
+  return {};
+}
+
 std::string setAds(RunParse& p, const std::string& v) {
   p.adsGiven = true;
   if (v == "house")
@@ -307,6 +313,10 @@ const std::vector<Option>& optionTable() {
         "the game plays itself: an autopilot dodges, fires and\nsweeps the picture through the "
         "stages (soak runs,\nbenchmarks); it implies --ads off unless --ads is given"},
        setFlag<&RunOptions::demo>},
+      {{"--pilot", "sharp|human",
+        "with --demo, how the autopilot plays: sharp (the default)\nreads the actors' state; "
+        "human sees the screen late,\nreacts late and dodges the pictures as drawn"},
+       setPilot},
       {{"--gallery-dir", "DIR",
         "where saved screenshots go (default the pictures folder's\nScreenshots: $(xdg-user-dir "
         "PICTURES)/Screenshots, else\n~/Pictures/Screenshots)"},

@@ -51,7 +51,8 @@ struct RunOptions {
   bool denyPermissions = false;
   bool askPermissions = false;  // each request shows a dialog that the user answers
   bool demo = false;
-  std::string galleryDir;  // empty: the pictures folder's Screenshots
+  std::string pilot = "sharp";  // --pilot: the autopilot's profile, "sharp" or "human"
+  std::string galleryDir;       // empty: the pictures folder's Screenshots
   AdsOption ads = AdsOption::House;
   std::string frameTimesFile;          // --frame-times: each presented frame's real time
   std::optional<std::string> cameras;  // --cameras: test cameras in place of the real ones

@@ -19,7 +19,9 @@
 #include "game/shell/locked_button_script.h"
 #include "game/shell/main_game_script.h"
 #include "game/shell/pause_overlay_script.h"
+#include "game/shell/run_summary_script.h"
 #include "game/shell/settings_script.h"
+#include "game/shell/stage_clear_script.h"
 #include "game/stage/stage_components.h"
 
 namespace peekshot::game {
@@ -31,6 +33,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
   registry.add<FirstPlayHintScript>("FirstPlayHintScript");
   registry.add<LockedButtonScript>("LockedButtonScript");
   registry.add<SettingsScript>("SettingsScript");
+  registry.add<StageClearScript>("StageClearScript");
+  registry.add<RunSummaryScript>("RunSummaryScript");
   // Audio.
   registry.add<MusicPlayerScript>("MusicPlayerScript");
   registry.add<SoundPlayerScript>("SoundPlayerScript");

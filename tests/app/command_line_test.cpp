@@ -268,5 +268,12 @@ TEST(CommandLine, AdsChooseTheAdvertisingClient) {
   EXPECT_EQ(parse({"--demo", "--ads", "house"}).commandLine.run.ads, AdsOption::House);
 }
 
+TEST(CommandLine, PilotChoosesTheAutopilotsProfile) {
+  EXPECT_EQ(parse({"--demo"}).commandLine.run.pilot, "sharp");
+  EXPECT_EQ(parse({"--demo", "--pilot", "human"}).commandLine.run.pilot, "human");
+  EXPECT_EQ(parse({"--demo", "--pilot", "sharp"}).commandLine.run.pilot, "sharp");
+  EXPECT_EQ(parse({"--pilot", "robot"}).error, "--pilot needs sharp or human, got 'robot'");
+}
+
 }  // namespace
 }  // namespace peekshot::app

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/box_collider_2d.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/services/preference_store.h"
 #include "engine/ui/rect_transform.h"
 #include "game/player/zuv_boy_script.h"
@@ -110,6 +111,7 @@ void DemoPilot::tap(const char* objectName) {
 }
 
 std::vector<DemoPilot::Threat> DemoPilot::threats() {
+  if (!m_profile.readsState) return seenThreats();
   std::vector<Threat> out;
   const int64_t now = m_engine.time().frame;
   for (const char* tag : {"Obstacle", "Enemy", "Enemy_Block", "Bullet_Enemy"}) {
@@ -117,7 +119,7 @@ std::vector<DemoPilot::Threat> DemoPilot::threats() {
       auto* box = o->get<engine::BoxCollider2D>();
       if (!box || !box->isActiveAndEnabled()) continue;
       auto seen = m_firstSeen.try_emplace(static_cast<uint64_t>(o->id()), now).first->second;
-      if (now - seen < kReactionFrames) continue;
+      if (now - seen < m_profile.reactionFrames) continue;
       Threat t;
       Vec2 c0;
       box->worldBox(c0, t.half);
@@ -172,18 +174,102 @@ std::vector<DemoPilot::Threat> DemoPilot::threats() {
       out.push_back(t);
     }
   }
-  if (out.size() > kAttention) {
-    auto* boy = m_engine.findComponent<ZUVBoyScript>();
-    Vec2 hero = boy ? Vec2{boy->floatX + 20, boy->floatY + 20} : Vec2{};
-    auto distance = [hero](const Threat& t) {
-      return std::fabs(t.centre[0].x - hero.x) - t.half.x + std::fabs(t.centre[0].y - hero.y) -
-             t.half.y;
-    };
-    std::partial_sort(out.begin(), out.begin() + kAttention, out.end(),
-                      [&](const Threat& a, const Threat& b) { return distance(a) < distance(b); });
-    out.resize(kAttention);
-  }
+  keepNearest(out);
   return out;
+}
+
+void DemoPilot::keepNearest(std::vector<Threat>& out) {
+  const size_t keep = m_profile.attention;
+  if (out.size() <= keep) return;
+  auto* boy = m_engine.findComponent<ZUVBoyScript>();
+  Vec2 hero = boy ? Vec2{boy->floatX + 20, boy->floatY + 20} : Vec2{};
+  auto distance = [hero](const Threat& t) {
+    return std::fabs(t.centre[0].x - hero.x) - t.half.x + std::fabs(t.centre[0].y - hero.y) -
+           t.half.y;
+  };
+  std::partial_sort(out.begin(), out.begin() + static_cast<long>(keep), out.end(),
+                    [&](const Threat& a, const Threat& b) { return distance(a) < distance(b); });
+  out.resize(keep);
+}
+
+bool DemoPilot::drawnBox(const engine::Object& o, Vec2& centre, Vec2& half) {
+  auto* renderer = o.get<engine::SpriteRenderer>();
+  if (!renderer || !renderer->sprite || !renderer->sprite->texture) return false;
+  const engine::Sprite& sprite = *renderer->sprite;
+  auto found = m_opaque.find(&sprite);
+  if (found == m_opaque.end()) {
+    // Once per picture: the box around its pixels that are more than half opaque.
+    const engine::IntRect& r = sprite.region;
+    std::array<int, 4> box{r.w, r.h, 0, 0};
+    for (int y = 0; y < r.h; ++y)
+      for (int x = 0; x < r.w; ++x)
+        if (sprite.texture->getPixel(r.x + x, r.y + y).a > 0.5f) {
+          box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+          box[2] = std::max(box[2], x + 1), box[3] = std::max(box[3], y + 1);
+        }
+    if (box[2] <= box[0]) box = {0, 0, r.w, r.h};
+    found = m_opaque.emplace(&sprite, box).first;
+  }
+  const auto& box = found->second;
+  const float ppu = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 1;
+  Vec2 scale = o.worldScale();
+  engine::Vec3 at = o.worldPosition();
+  Vec2 pivot{sprite.pivot.x * sprite.region.w, sprite.pivot.y * sprite.region.h};
+  Vec2 mid{(box[0] + box[2]) * 0.5f - pivot.x, (box[1] + box[3]) * 0.5f - pivot.y};
+  centre = Vec2{at.x + mid.x / ppu * scale.x, at.y + mid.y / ppu * scale.y};
+  half = Vec2{(box[2] - box[0]) * 0.5f / ppu * std::fabs(scale.x),
+              (box[3] - box[1]) * 0.5f / ppu * std::fabs(scale.y)};
+  return true;
+}
+
+// What a person sees: each threat's picture as the screen showed it `lagFrames` ago, moving
+// on as it was seen to move; a new one only once it has been on screen `reactionFrames`.
+std::vector<DemoPilot::Threat> DemoPilot::seenThreats() {
+  const int64_t now = m_engine.time().frame;
+  const int lag = m_profile.lagFrames;
+  std::vector<Threat> out;
+  std::unordered_map<uint64_t, std::vector<Sighting>> kept;
+  for (const char* tag : {"Obstacle", "Enemy", "Enemy_Block", "Bullet_Enemy"}) {
+    for (engine::Object* o : m_engine.findWithTag(tag)) {
+      // A shot-down enemy spins away: plain to see, and no threat.
+      if (const StageActor* actor = actorOf(*o); actor && actor->boolIsDead) continue;
+      Sighting now_{now, {}, {}};
+      if (!drawnBox(*o, now_.centre, now_.half)) continue;
+      auto id = static_cast<uint64_t>(o->id());
+      m_firstSeen.try_emplace(id, now);
+      auto& seen = kept[id];
+      if (auto old = m_sightings.find(id); old != m_sightings.end()) seen = std::move(old->second);
+      seen.push_back(now_);
+      if (seen.size() > static_cast<size_t>(lag + 4)) seen.erase(seen.begin());
+    }
+  }
+  m_sightings = std::move(kept);
+  for (auto& [id, seen] : m_sightings) {
+    if (now - m_firstSeen[id] < m_profile.reactionFrames) continue;
+    Threat t;
+    if (foresee(seen, now, lag, t)) out.push_back(t);
+  }
+  keepNearest(out);
+  return out;
+}
+
+bool DemoPilot::foresee(const std::vector<Sighting>& seen, int64_t now, int lag, Threat& out) {
+  const Sighting* late = nullptr;
+  const Sighting* earlier = nullptr;
+  for (const Sighting& s : seen)
+    if (s.frame <= now - lag) {
+      earlier = late;
+      late = &s;
+    }
+  if (!late) return false;
+  Vec2 v{};
+  if (earlier && late->frame > earlier->frame)
+    v = (late->centre - earlier->centre) * (1.f / static_cast<float>(late->frame - earlier->frame));
+  out.half = late->half;
+  const float ahead = static_cast<float>(now - late->frame);
+  for (int i = 0; i <= kHorizon; ++i)
+    out.centre[static_cast<size_t>(i)] = late->centre + v * (ahead + static_cast<float>(i));
+  return true;
 }
 
 Vec2 DemoPilot::chooseStep(Vec2 hero, Vec2 boxOffset, Vec2 boxHalf, Vec2 goal,
@@ -360,6 +446,7 @@ void DemoPilot::play() {
     m_countedAt = -1000;
     m_open.fill(0);
     m_firstSeen.clear();
+    m_sightings.clear();
   }
   if (!m_holding) {
     // Press in the middle of the screen; only the drag's steps move the hero.
@@ -377,15 +464,18 @@ void DemoPilot::play() {
   Vec2 goal = pickGoal(*boy);
   Vec2 hero{boy->floatX, boy->floatY};
   Vec2 boxOffset{20, 20}, boxHalf{28, 28};
-  if (auto* box = boy->object().get<engine::BoxCollider2D>()) {
-    Vec2 c;
+  Vec2 c;
+  engine::Vec3 placed = boy->object().localPosition();
+  if (m_profile.drawnBounds && drawnBox(boy->object(), c, boxHalf)) {
+    boxOffset = c - Vec2{placed.x, placed.y};
+  } else if (auto* box = boy->object().get<engine::BoxCollider2D>()) {
     box->worldBox(c, boxHalf);
-    engine::Vec3 placed = boy->object().localPosition();
     boxOffset = c - Vec2{placed.x, placed.y};
   }
-  Vec2 step =
-      chooseStep(hero, boxOffset, boxHalf, goal, threats(), boy->intDamageTime - 2,
-                 {boy->MIN_X, boy->MIN_Y}, {boy->MAX_X, boy->MAX_Y}, {boy->SPEED_X, boy->SPEED_Y});
+  // The blink after a hit shows, but not how long it lasts: a person keeps dodging.
+  const int grace = m_profile.readsState ? boy->intDamageTime - 2 : 0;
+  Vec2 step = chooseStep(hero, boxOffset, boxHalf, goal, threats(), grace, {boy->MIN_X, boy->MIN_Y},
+                         {boy->MAX_X, boy->MAX_Y}, {boy->SPEED_X, boy->SPEED_Y});
   // The drag's delta is applied 1:1 up to the hero's step; only deltas count, so the
   // pointer may wander off the screen's edge without harm.
   m_pointer = m_pointer + step;

@@ -69,7 +69,7 @@ void ZUVBoyScript::damage(GameRound& game) {
   if (auto* effects = engine().findComponent<HitEffectsScript>()) effects->flash();
   floatHP -= 1;
   if (floatHP > 0) {
-    hit();
+    if (sound) sound->PlaySoundHurt();
     intDamageTime = kInvulnerableFrames;
     return;
   }
@@ -85,7 +85,7 @@ void ZUVBoyScript::damage(GameRound& game) {
   floatHP = floatMaxHP;
   store.setInt(keys::kCoin1Up, lives - 1);
   store.save();
-  hit();
+  if (sound) sound->PlaySoundLife();
   intDamageTime = kInvulnerableFrames;
   intCoin1UPTime = kInvulnerableFrames;
 }

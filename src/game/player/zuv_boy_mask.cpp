@@ -1,5 +1,7 @@
 // The photo-reveal mask: a closed mask over the stage's hidden picture that the player
 // opens brush by brush, and the picture load.
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/render_target.h"
@@ -105,6 +107,29 @@ void ZUVBoyScript::PointMask(engine::Vec2 local) {
     }
   }
   if (game) game->updateStageProgress(intTarget, intMaxTarget);
+}
+
+int ZUVBoyScript::openMaskRows(int fromRow, int toRow) {
+  if (!textureBGPixels) return 0;
+  const int w = BG_PIXELS_W;
+  fromRow = std::max(fromRow, 0);
+  toRow = std::min(toRow, BG_PIXELS_H);
+  const Color open{1, 1, 1, 1};
+  int opened = 0;
+  for (int y = fromRow; y < toRow; ++y)
+    for (int x = 0; x < w; ++x) {
+      Color& pixel = COLOR_BG_PIXELs[static_cast<size_t>(y) * w + x];
+      if (pixel != kClosed) continue;
+      pixel = open;
+      textureBGPixels->setPixel(x, y, open);
+      ++opened;
+    }
+  if (opened > 0) textureBGPixels->apply();
+  return opened;
+}
+
+int ZUVBoyScript::closedMaskPixels() const {
+  return static_cast<int>(std::count(COLOR_BG_PIXELs.begin(), COLOR_BG_PIXELs.end(), kClosed));
 }
 
 namespace {

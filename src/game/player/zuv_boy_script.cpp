@@ -120,9 +120,12 @@ void ZUVBoyScript::OnButtonJoystickPressed() {
 }
 
 namespace {
+// The level shows only once there is one: a "LV 0" that never changes says nothing.
 std::string statusLine(float hp, float maxHp, int level) {
-  return "HP " + std::to_string(static_cast<int>(hp)) + "/" +
-         std::to_string(static_cast<int>(maxHp)) + "\nLV " + std::to_string(level);
+  std::string line =
+      "HP " + std::to_string(static_cast<int>(hp)) + "/" + std::to_string(static_cast<int>(maxHp));
+  if (level != 0) line += "\nLV " + std::to_string(level);
+  return line;
 }
 }  // namespace
 

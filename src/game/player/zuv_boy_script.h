@@ -118,6 +118,12 @@ class ZUVBoyScript : public RoundPlayer {
                                engine::Vec2 stage, engine::Vec2 stageSize, engine::Vec2& local);
   void OnButtonJoystickPressed();
   engine::Routine LoadPhoto();
+  // The stage clear's wipe: opens every mask pixel still closed in rows [fromRow, toRow)
+  // (clamped to the mask) and returns how many it opened. It leaves `intTarget` alone: the
+  // count stays the one the play reached.
+  int openMaskRows(int fromRow, int toRow);
+  // Mask pixels still closed.
+  int closedMaskPixels() const;
 
  private:
   void setUpMask();

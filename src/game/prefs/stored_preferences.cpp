@@ -35,16 +35,42 @@ void StoredPreferences::runStartSequence(engine::PreferenceStore& store, bool re
 }
 
 void StoredPreferences::randomContent(engine::PreferenceStore& store, engine::Random& random) {
+  randomContent(store, random, {});
+}
+
+void StoredPreferences::randomContent(engine::PreferenceStore& store, engine::Random& random,
+                                      std::vector<int> preferred, int firstStage) {
   std::array<int, keys::kStageCount> slots{};
-  for (size_t i = 0; i < slots.size(); ++i) {
+  size_t first = 0;
+  for (; first < slots.size() && !preferred.empty(); ++first) {
+    auto k = static_cast<size_t>(random.range(0, static_cast<int>(preferred.size())));
+    slots[first] = preferred[k];
+    preferred.erase(preferred.begin() + static_cast<long>(k));
+  }
+  for (size_t i = first; i < slots.size(); ++i) {
     int v;
     do v = random.range(1, keys::kSlotCount + 1);
     while (std::find(slots.begin(), slots.begin() + static_cast<long>(i), v) !=
            slots.begin() + static_cast<long>(i));
     slots[i] = v;
   }
-  for (int n = 1; n <= keys::kStageCount; ++n) store.setInt(keys::content(n), slots[n - 1]);
+  // Drawn in stage order, or from `firstStage` on when there are slots to prefer.
+  std::array<int, keys::kStageCount> stages{};
+  for (int i = 0; i < keys::kStageCount; ++i) stages[static_cast<size_t>(i)] = i + 1;
+  if (first > 0 && firstStage >= 1 && firstStage <= keys::kStageCount)
+    std::rotate(stages.begin(), stages.begin() + firstStage - 1, stages.begin() + firstStage);
+  for (size_t i = 0; i < slots.size(); ++i) store.setInt(keys::content(stages[i]), slots[i]);
   store.save();
+}
+
+std::vector<int> StoredPreferences::ownSlots(const engine::PreferenceStore& store,
+                                             const std::string& builtin) {
+  std::vector<int> own;
+  for (int n = 1; n <= keys::kSlotCount; ++n) {
+    std::string text = store.getString(keys::cameraImage(n), "");
+    if (!text.empty() && text != builtin) own.push_back(n);
+  }
+  return own;
 }
 
 int StoredPreferences::addScore(engine::PreferenceStore& store, int oldScore, int award,

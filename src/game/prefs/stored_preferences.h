@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace peekshot::engine {
 class PreferenceStore;
 class Random;
@@ -18,6 +21,16 @@ struct StoredPreferences {
   static void runStartSequence(engine::PreferenceStore& store, bool resetData, bool clearData);
   // Four distinct slot numbers from 1 to 12 for "CONTENT_1" … "CONTENT_4".
   static void randomContent(engine::PreferenceStore& store, engine::Random& random);
+  // The same draw with `preferred` slots taken first, in random order, and the rest drawn
+  // as above among the others; with none preferred it is the draw above, draw for draw.
+  // The preferred slots go to `firstStage` first (the stage about to be played), then to
+  // the other stages in order.
+  static void randomContent(engine::PreferenceStore& store, engine::Random& random,
+                            std::vector<int> preferred, int firstStage = 1);
+  // The slots (1 to 12) whose picture is the user's own: not empty and not `builtin`,
+  // the text of the default photo that seeds empty slots.
+  static std::vector<int> ownSlots(const engine::PreferenceStore& store,
+                                   const std::string& builtin);
   // The score award: capped at 99,999,999, the hi-score follows. Returns the new score.
   static int addScore(engine::PreferenceStore& store, int oldScore, int award, int& hiScore);
   // "SOUND" is on only when it is exactly 1.

@@ -15,12 +15,13 @@ void FirstPlayHintScript::describe(engine::Describe<FirstPlayHintScript>& d) {
   d.field("SCRIPT_ZUV_BOY", &H::SCRIPT_ZUV_BOY)
       .field("TEXT", &H::TEXT)
       .field("PANEL", &H::PANEL)
+      .field("HINT_KEY", &H::HINT_KEY)
       .field("FADE_FRAMES", &H::FADE_FRAMES)
       .field("intFade", &H::intFade);
 }
 
 void FirstPlayHintScript::start() {
-  if (engine().store().getInt(keys::kHintSeen, 0) != 0) {
+  if (engine().store().getInt(key(), 0) != 0) {
     object().setActive(false);
     return;
   }
@@ -36,7 +37,7 @@ void FirstPlayHintScript::update() {
     if (!boy || boy->boolIsInitail) return;
     if (boy->floatX == boy->TARGET_X && boy->floatY == boy->TARGET_Y) return;
     auto& store = engine().store();
-    store.setInt(keys::kHintSeen, 1);
+    store.setInt(key(), 1);
     store.save();
     intFade = FADE_FRAMES;
   }

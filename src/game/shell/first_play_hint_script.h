@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
+#include "game/prefs/preference_keys.h"
 
 namespace peekshot::engine {
 class Image;
@@ -20,6 +23,8 @@ class FirstPlayHintScript : public engine::Component {
   engine::Ref<ZUVBoyScript> SCRIPT_ZUV_BOY;
   engine::Ref<engine::Text> TEXT;
   engine::Ref<engine::Image> PANEL;
+  // The key that remembers the hint was seen; empty: the first stage's own.
+  std::string HINT_KEY;
   int FADE_FRAMES = 15;
   int intFade = -1;  // frames of fading left; -1 while it waits for the first move
 
@@ -28,6 +33,7 @@ class FirstPlayHintScript : public engine::Component {
   void update() override;
 
  private:
+  std::string key() const { return HINT_KEY.empty() ? keys::kHintSeen : HINT_KEY; }
   float m_textAlpha = 1;
   float m_panelAlpha = 1;
 };

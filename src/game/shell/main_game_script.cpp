@@ -1,6 +1,7 @@
 #include "game/shell/main_game_script.h"
 
 #include "engine/core/engine.h"
+#include "engine/data/asset_store.h"
 #include "engine/input/input.h"
 #include "engine/services/permissions.h"
 #include "engine/services/preference_store.h"
@@ -11,9 +12,11 @@
 #include "game/ads/admob_script.h"
 #include "game/audio/music_player_script.h"
 #include "game/audio/sound_player_script.h"
+#include "game/photo/slot_picture.h"
 #include "game/player/zuv_boy_script.h"
 #include "game/prefs/preference_keys.h"
 #include "game/prefs/stored_preferences.h"
+#include "game/shell/run_summary_script.h"
 
 namespace peekshot::game {
 
@@ -90,6 +93,7 @@ void MainGameScript::start() {
   intHiScore = store.getInt(keys::kHiScore, 0);
 
   updateUnlockStage();
+  if (SCRIPT_ZUV_BOY) RunSummaryScript::beginPlay(engine(), intScore);
   if (UI_INFO) {
     auto screen = engine().screen();
     UI_INFO->text =
@@ -103,7 +107,12 @@ void MainGameScript::start() {
   boolIsStage1 = boolIsStage2 = boolIsStage3 = boolIsStage4 = false;
 
   showSoundSprite(StoredPreferences::soundOn(store));
-  StoredPreferences::randomContent(store, engine().random());
+  if (store.getInt(keys::kOwnPhotosFirst, 0) == 1)
+    StoredPreferences::randomContent(store, engine().random(),
+                                     StoredPreferences::ownSlots(store, builtinPhotoText()),
+                                     SCRIPT_ZUV_BOY ? SCRIPT_ZUV_BOY->CONTENT_ID : 1);
+  else
+    StoredPreferences::randomContent(store, engine().random());
 
   auto& permissions = engine().permissions();
   if (!permissions.isGranted(kStoragePermission)) permissions.request(kStoragePermission);
@@ -173,6 +182,12 @@ void MainGameScript::update() {
   }
 }
 
+std::string MainGameScript::builtinPhotoText() {
+  // The text the menu seeds empty slots with (an encoding is the same every time).
+  auto texture = engine().services().assets().builtinTexture("photo_default");
+  return texture ? slot_picture::encode(engine().services().image(), *texture) : std::string();
+}
+
 void MainGameScript::onDestroy() {
   engine().log().line("Destroy");
 }
@@ -224,6 +239,8 @@ void MainGameScript::GameOver() {
   boolIsOver = true;
   floatTimeDelay = kCountdownFrames;
   if (MUSIC_PLAYER) MUSIC_PLAYER->StopMusic();
+  // What the game-over screen tells of this play (our own keys; the game's stay as they are).
+  if (ZUVBoyScript* boy = SCRIPT_ZUV_BOY.get()) RunSummaryScript::record(engine(), *boy, intScore);
 }
 
 void MainGameScript::addScore(int intAddScore) {

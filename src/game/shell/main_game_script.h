@@ -78,6 +78,7 @@ class MainGameScript : public GameRound {
   void showSoundSprite(bool on);
   void adSteps();
   std::string activeSceneName() const;
+  std::string builtinPhotoText();
 };
 
 }  // namespace peekshot::game

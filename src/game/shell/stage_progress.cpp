@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "game/audio/music_player_script.h"
 #include "game/prefs/preference_keys.h"
 #include "game/shell/main_game_script.h"
@@ -53,6 +54,11 @@ void MainGameScript::updateStageProgress(int intTarget, int intMaxTarget) {
   if (!bar) return;
   if (auto* slider = bar->get<engine::Slider>())
     slider->setValue(static_cast<float>(intTarget) / static_cast<float>(intMaxTarget));
+  // Beside the bar, the share of the picture uncovered so far; the goal is 90 % of it.
+  if (engine::Object* value = engine().find("PROGRESS_VALUE"))
+    if (auto* label = value->get<engine::Text>())
+      if (intMaxTarget > 0)
+        label->text = std::to_string(static_cast<long long>(intTarget) * 90 / intMaxTarget) + " %";
 }
 
 }  // namespace peekshot::game

@@ -4,8 +4,7 @@
 
 namespace peekshot::game {
 
-// The enemy of pattern 3, whose every member fires; a kill scores kKillScore. It logs its
-// x and the player's while it flies on past the player.
+// The enemy of pattern 3, whose every member fires; a kill scores kKillScore.
 class Enemy2Script : public EnemyScript {
  public:
   static constexpr int kKillScore = 10;
@@ -13,7 +12,6 @@ class Enemy2Script : public EnemyScript {
 
  protected:
   int killScore() const override { return kKillScore; }
-  void diagnose(const GameRound& game) override;
 };
 
 }  // namespace peekshot::game

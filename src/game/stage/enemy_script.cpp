@@ -35,7 +35,6 @@ void EnemyScript::afterStep(GameRound& game) {
       fire(game);
     }
   }
-  diagnose(game);
 }
 
 void EnemyScript::fire(GameRound& game) {
@@ -76,7 +75,13 @@ void EnemyScript::onTriggerEnter2D(engine::Object& other) {
     if (auto* effects = engine().findComponent<HitEffectsScript>())
       effects->burstAt({floatX, floatY});
   }
-  if (SoundPlayerScript* sound = game->SOUND_PLAYER.get()) sound->PlaySoundHit();
+  // A kill sounds like a kill; a hit that leaves the enemy alive, like a hit.
+  if (SoundPlayerScript* sound = game->SOUND_PLAYER.get()) {
+    if (boolIsDead)
+      sound->PlaySoundKill();
+    else
+      sound->PlaySoundHit();
+  }
 }
 
 }  // namespace peekshot::game

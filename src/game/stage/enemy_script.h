@@ -34,8 +34,6 @@ class EnemyScript : public StageActor {
 
  protected:
   virtual int killScore() const = 0;
-  // Once per travelling frame, after the step; nothing by default.
-  virtual void diagnose(const GameRound& game) { (void)game; }
 
   const std::vector<engine::SpriteRef>& animationFrames() const override {
     return ANIMATIONS_ENEMY;

@@ -256,6 +256,36 @@ TEST_F(PlayScreensTest, TheAutopilotClearsStageOneWithoutExtraLives) {
   EXPECT_EQ(prefs("COIN1UP"), "");  // no extra life was there to spend
 }
 
+// The human profile plays as a person does (late, wary of the pictures as drawn), and
+// Stage1 is tuned so that it clears it too; its road differs from the sharp pilot's.
+TEST_F(PlayScreensTest, TheHumanAutopilotClearsStageOneOnItsOwnRoad) {
+  auto play = [&](const std::string& pilot, const fs::path& trace) {
+    Result r =
+        run(headless({"--no-render", "--demo", "--pilot", pilot, "--scene", "Stage1", "--seed", "4",
+                      "--frames", std::to_string(3 * 60 * 30), "--trace", trace.string(),
+                      "--trace-objects", "MAIN_GAME,PLAYER", "--trace-every", "10"}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return readTrace(trace);
+  };
+  auto human = play("human", dir / "human.jsonl");
+  bool cleared = false;
+  for (const Json& f : human) {
+    if (f["scenes"][0] != "Stage1") continue;
+    const Json& game = (*object(f, "MAIN_GAME"))["components"]["MainGameScript"];
+    EXPECT_FALSE(game["boolIsOver"]) << "the hero died in frame " << f["frame"];
+    if (game["boolIsStage2"]) {
+      cleared = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(cleared);
+  auto sharp = play("sharp", dir / "sharp.jsonl");
+  auto heroAt = [&](const std::vector<Json>& frames, int n) {
+    return (*object(at(frames, n), "PLAYER"))["components"]["ZUVBoyScript"]["floatX"];
+  };
+  EXPECT_NE(heroAt(human, 600), heroAt(sharp, 600));
+}
+
 TEST_F(PlayScreensTest, TheReadmeScriptedRunWorks) {
   fs::path example =
       fs::path(PEEKSHOT_SOURCE_ASSETS).parent_path() / "docs" / "examples" / "stage1-fly.jsonl";

@@ -60,5 +60,29 @@ TEST(DemoPilotTest, PinnedAtTheEdgeItStillFindsTheFreeSide) {
   EXPECT_TRUE(step.x > 0 || step.y < 0) << step.x << "," << step.y;
 }
 
+// The human profile sees the screen 6 frames late: it foresees a straight mover where it
+// really is, but a turn only 6 frames after it happened.
+TEST(DemoPilotTest, AHumanForeseesFromWhatItSawLagFramesAgo) {
+  using Sighting = DemoPilot::Sighting;
+  std::vector<Sighting> straight, turning;
+  for (int f = 0; f <= 20; ++f) {
+    straight.push_back({f, {100.f - 10.f * f, 0}, {8, 8}});
+    // Down by 10 a frame until frame 16, then sideways.
+    Vec2 at = f <= 16 ? Vec2{0, -10.f * f} : Vec2{10.f * (f - 16), -160};
+    turning.push_back({f, at, {8, 8}});
+  }
+  Threat t;
+  ASSERT_TRUE(DemoPilot::foresee(straight, 20, 6, t));
+  EXPECT_EQ(t.centre[0], (Vec2{-100, 0}));  // frame 20, from frames 13 and 14
+  EXPECT_EQ(t.centre[5], (Vec2{-150, 0}));
+  EXPECT_EQ(t.half, (Vec2{8, 8}));
+  ASSERT_TRUE(DemoPilot::foresee(turning, 20, 6, t));
+  EXPECT_EQ(t.centre[0], (Vec2{0, -200}));  // still falling, as it was seen to
+  ASSERT_TRUE(DemoPilot::foresee(turning, 23, 6, t));
+  EXPECT_EQ(t.centre[0], (Vec2{70, -160}));  // the turn seen at last
+  // Nothing is 6 frames old yet: nothing to foresee.
+  EXPECT_FALSE(DemoPilot::foresee({{18, {0, 0}, {8, 8}}}, 20, 6, t));
+}
+
 }  // namespace
 }  // namespace peekshot::game

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
+#include "engine/data/asset_store.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/audio/music_player_script.h"
 #include "game/audio/sound_player_script.h"
+#include "game/photo/slot_picture.h"
 #include "game/prefs/preference_keys.h"
+#include "game/prefs/stored_preferences.h"
 #include "game/shell/main_game_script.h"
 #include "support/game_fixture.h"
 
@@ -79,6 +83,56 @@ TEST_F(MainGameTest, FirstStartSeedsThenDrawsFourDistinctContentSlots) {
   }
   EXPECT_EQ(slots.size(), 4u);
   EXPECT_EQ(soundSprite(), on);
+}
+
+// The draw with the setting on: the user's own photos first (any slot whose picture is
+// not the built-in one), then the plain draw among the rest. With it off, or with no own
+// photo, the draw is the plain one, draw for draw.
+TEST_F(MainGameTest, OwnPhotosFirstDrawsTheUsersPhotosBeforeTheRest) {
+  auto drawWith = [&](bool setting, const std::vector<int>& own, uint64_t seed) {
+    store.deleteAll();
+    store.setInt(keys::kInitial, 1);
+    std::string builtin =
+        slot_picture::encode(engine.services().image(), *assets.builtinTexture("photo_default"));
+    for (int n = 1; n <= 12; ++n) store.setString(keys::cameraImage(n), builtin);
+    for (int n : own) store.setString(keys::cameraImage(n), "own photo " + std::to_string(n));
+    if (setting) store.setInt(keys::kOwnPhotosFirst, 1);
+    engine.random().reseed(seed);
+    open("Intro");
+    engine.step();
+    std::vector<int> slots;
+    for (int n = 1; n <= 4; ++n) slots.push_back(store.getInt(keys::content(n), 0));
+    return slots;
+  };
+  struct Case {
+    std::vector<int> own;
+    size_t ownDrawn;  // how many of the four are own photos
+  };
+  for (const Case& c : {Case{{}, 0}, Case{{3}, 1}, Case{{2, 11}, 2}, Case{{1, 4, 6, 9}, 4},
+                        Case{{1, 4, 6, 9, 10, 12}, 4}})
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+      std::vector<int> slots = drawWith(true, c.own, seed);
+      SCOPED_TRACE("own " + std::to_string(c.own.size()) + ", seed " + std::to_string(seed));
+      EXPECT_EQ(std::set<int>(slots.begin(), slots.end()).size(), 4u);
+      for (int v : slots) {
+        EXPECT_GE(v, 1);
+        EXPECT_LE(v, 12);
+      }
+      size_t drawn = 0;
+      for (int v : slots) drawn += std::count(c.own.begin(), c.own.end(), v) > 0;
+      EXPECT_EQ(drawn, c.ownDrawn);
+      // The own photos come first: stage 1 here, outside a play scene.
+      for (size_t i = 0; i < c.ownDrawn; ++i)
+        EXPECT_TRUE(std::count(c.own.begin(), c.own.end(), slots[i])) << "stage " << i + 1;
+      if (c.own.empty()) {
+        EXPECT_EQ(slots, drawWith(false, {}, seed));
+      }
+    }
+  // Off, own photos have no say: the plain draw.
+  EXPECT_EQ(drawWith(false, {3}, 7), drawWith(false, {}, 7));
+  // In a play scene the stage about to be played gets the first own photo.
+  StoredPreferences::randomContent(store, engine.random(), {5}, 3);
+  EXPECT_EQ(store.getInt(keys::content(3), 0), 5);
 }
 
 TEST_F(MainGameTest, InfoTextGainsTheScreenSizeAsOneLine) {

@@ -194,14 +194,13 @@ TEST_F(EnemyTest, ArrivalRemovesSilentlyAndPauseFreezes) {
   EXPECT_EQ(controller->intScore, 0);
 }
 
-TEST_F(EnemyTest, EnemyTwoLogsItsPositionOnceItHasPassedThePlayer) {
+TEST_F(EnemyTest, EnemyTwoFliesOnPastThePlayerWithoutALogLine) {
   auto& e = spawn<Enemy2Script>("enemy2");
   e.spawnEnemy(12.5f, -1000, 0, 0, 5, 5, 1, false, controller);
   controller->PLAYER_X = 0;
   steps(3);  // 7.5, 2.5, -2.5
-  auto lines = engine.log().all();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "-2.5 0");
+  EXPECT_EQ(e.floatX, -2.5f);
+  EXPECT_TRUE(engine.log().all().empty());
 }
 
 }  // namespace
