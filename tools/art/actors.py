@@ -1,5 +1,5 @@
 """Stage actors: the two enemies, the block, the item, the obstacle, the point, the bullets,
-the hit burst and the hero's damage and coin overlays.
+the hero's hit core, the hit burst and the hero's damage and coin overlays.
 """
 
 import math
@@ -308,8 +308,9 @@ def make_bullets():
         ),
     )
     orb = cv.ellipse(32, 32, 15)
-    cv.outline(orb, 2.0, hexc("#1466b8"))
-    cv.fill(orb, rad((29, 29), 17, [(0, WHITE), (0.45, hexc("#c8fbff")), (1, hexc("#2ec8ff"))]))
+    # A near-black ring and a white core: one of the two stands out on any backdrop.
+    cv.outline(orb, 4.0, hexc("#0b1030"))
+    cv.fill(orb, rad((29, 29), 17, [(0, WHITE), (0.55, WHITE), (1, hexc("#2ec8ff"))]))
     cv.fill(cv.ellipse(27, 26, 4.5, 3, -35), (255, 255, 255, 230))
     cv.save(SPRITES / "bullet_player.png")
 
@@ -327,12 +328,19 @@ def make_bullets():
     cv.part(
         spiky,
         rad((29, 29), 24, [(0, hexc("#ffe0f0")), (0.35, hexc("#ff5aa0")), (1, hexc("#d4124f"))]),
-        1.8,
+        3.5,
+        hexc("#1a0010"),
     )
-    core = cv.ellipse(32, 32, 7.5)
-    cv.fill(core, rad((31, 31), 8, [(0, WHITE), (1, hexc("#ffc2dd"))]))
+    core = cv.ellipse(32, 32, 10)
+    cv.fill(core, rad((31, 31), 10, [(0, WHITE), (0.7, WHITE), (1, hexc("#ffc2dd"))]))
     cv.fill(cv.ellipse(28.5, 27.5, 3, 2, -35), (255, 255, 255, 220))
     cv.save(SPRITES / "bullet_enemy.png")
+
+    # The hero's hit core: a red dot in a white and a dark ring (12 stage units).
+    cv = Canvas(24, 24)
+    cv.part(cv.ellipse(12, 12, 8), WHITE, 3.0, hexc("#0b1030"))
+    cv.fill(cv.ellipse(12, 12, 4.5), hexc("#ff2e5e"))
+    cv.save(SPRITES / "hit_core.png")
 
 
 def make_burst():

@@ -44,7 +44,11 @@ def audio():
                           audioSOUND_DEAD="sounds/sound_dead.ogg",
                           audioSOUND_HIT="sounds/sound_hit.ogg",
                           audioSOUND_ORB="sounds/sound_orb.ogg",
-                          audioSOUND_BUTTON="sounds/sound_button.ogg")),
+                          audioSOUND_BUTTON="sounds/sound_button.ogg",
+                          audioSOUND_KILL="sounds/sound_kill.ogg",
+                          audioSOUND_HURT="sounds/sound_hurt.ogg",
+                          audioSOUND_LIFE="sounds/sound_life.ogg",
+                          audioSOUND_CLEAR="sounds/sound_clear.ogg")),
     ]
 
 

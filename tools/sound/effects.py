@@ -114,6 +114,65 @@ def sfx_locked():
     return fade_ends(norm(sig, 0.5), ms_in=3.0, ms_out=12)
 
 
+def sfx_kill():
+    """An enemy shot down: a bright pop that sparkles upward, unlike the dull hit."""
+    n = int(0.28 * SR)
+    t = np.arange(n) / SR
+    rng = np.random.default_rng(85)
+    pop = fft_filter(rng.standard_normal(n), lo=1500, hi=9000) * np.exp(-t / 0.025)
+    chirp = osc("pulse", 520, n, 0.5, slide=(1800, 0.7)) * np.exp(-t / 0.08)
+    ping = np.sin(2 * np.pi * hz(midi("E6")) * t) * np.exp(-t / 0.12) * 0.5
+    sig = pop / (np.max(np.abs(pop)) + 1e-9) * 0.6 + fft_filter(chirp, hi=7000) * 0.5 + ping
+    return fade_ends(norm(sig, 0.75), ms_out=15)
+
+
+def sfx_hurt():
+    """The hero takes a hit: a low thud under a falling buzz."""
+    n = int(0.32 * SR)
+    t = np.arange(n) / SR
+    thud = osc("sine", 120, n, slide=(45, 0.6)) * np.exp(-t / 0.09)
+    buzz = osc("pulse", 330, n, 0.3, slide=(110, 0.9)) * np.exp(-t / 0.12) * 0.45
+    rng = np.random.default_rng(86)
+    grit = fft_filter(rng.standard_normal(n), lo=150, hi=1800) * np.exp(-t / 0.04)
+    sig = thud + fft_filter(buzz, hi=3000) + grit / (np.max(np.abs(grit)) + 1e-9) * 0.35
+    return fade_ends(norm(np.tanh(sig * 1.4), 0.8), ms_in=3.0, ms_out=20)
+
+
+def arpeggio(notes, step, tail, decay, peak):
+    """`notes` one after another, `step` seconds apart, each a sine with a little triangle
+    an octave up that dies away with `decay`; `tail` seconds after the last one."""
+    n = int((step * len(notes) + tail) * SR)
+    t = np.arange(n) / SR
+    sig = np.zeros(n)
+    for k, name in enumerate(notes):
+        s0 = int(k * step * SR)
+        tt = t[: n - s0]
+        f = hz(midi(name))
+        tone = np.sin(2 * np.pi * f * tt) + 0.3 * osc("tri", f * 2, len(tt))
+        sig[s0:] += tone * np.clip(tt / 0.003, 0, 1) * np.exp(-tt / decay)
+    return fade_ends(norm(sig, peak), ms_out=30)
+
+
+def sfx_life():
+    """An extra life spent: a quick rising call."""
+    return arpeggio(("G5", "B5", "D6", "G6"), 0.06, 0.3, 0.14, 0.7)
+
+
+def sfx_clear():
+    """A stage cleared: a short fanfare that ends on a held major chord."""
+    run = arpeggio(("C5", "E5", "G5", "C6", "E6"), 0.09, 0.05, 0.12, 0.6)
+    n = int(1.0 * SR)
+    t = np.arange(n) / SR
+    chord = sum(
+        np.sin(2 * np.pi * hz(midi(m)) * t) + 0.25 * osc("tri", hz(midi(m)), n)
+        for m in ("C5", "E5", "G5", "C6")
+    )
+    chord = chord * np.clip(t / 0.01, 0, 1) * np.exp(-t / 0.45)
+    sig = np.concatenate([run, np.zeros(n)])
+    sig[len(run) - int(0.05 * SR) : len(run) - int(0.05 * SR) + n] += chord * 0.18
+    return fade_ends(norm(sig, 0.75), ms_out=40)
+
+
 def make_sounds():
     for name, fn, serial in (
         ("sound_attack", sfx_attack, 201),
@@ -121,6 +180,10 @@ def make_sounds():
         ("sound_dead", sfx_dead, 203),
         ("sound_orb", sfx_orb, 204),
         ("sound_button", sfx_button, 205),
+        ("sound_kill", sfx_kill, 207),
+        ("sound_hurt", sfx_hurt, 208),
+        ("sound_life", sfx_life, 209),
+        ("sound_clear", sfx_clear, 210),
     ):
         write_ogg(SOUNDS / f"{name}.ogg", fn(), 5, serial)
 
