@@ -316,6 +316,13 @@ const std::vector<Option>& optionTable() {
         "the camera that faces the user (\"none\": none; default: a\nbuilt-in camera, see "
         "docs/command-line.md)"},
        [](RunParse& p, const std::string& v) { return (p.o.frontCamera = v, std::string()); }},
+      {{"--verbose", nullptr,
+        "the log lines on stderr too (they always go to the log file,\n"
+        "$XDG_STATE_HOME/peekshot/peekshot.log, else\n~/.local/state/peekshot/peekshot.log)"},
+       [](RunParse& p, const std::string&) { return (p.o.verbose = true, std::string()); }},
+      {{"--log-file", "FILE",
+        "write the log there instead (kept under 1 MB, the one\nbefore as FILE.1)"},
+       [](RunParse& p, const std::string& v) { return (p.o.logFile = v, std::string()); }},
   };
   return table;
 }

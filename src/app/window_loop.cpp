@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
 #include <thread>
 
 #include "app/frame_times.h"
+#include "app/library_messages.h"
 #include "app/run_session.h"
 #include "app/window_geometry.h"
 #include "engine/audio/simulated_audio_backend.h"
@@ -43,6 +46,19 @@ struct WindowHandle {
 void toggleFullscreen(SDL_Window* window) {
   bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Whether SDL_VIDEODRIVER names this driver (it may be a comma-separated list).
+bool videoDriverAskedFor(std::string_view name) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  std::string_view list = asked ? asked : "";
+  while (!list.empty()) {
+    size_t comma = list.find(',');
+    if (list.substr(0, comma) == name) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
 }
 
 int noDisplay(const std::string& why) {
@@ -101,8 +117,14 @@ int runWindowLoop(RunSession& session) {
   // Pacing is ours: a vsynced present would tie the frame rate to the display's.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   const bool software = preferSoftwareWindowRendering();
+  LibraryMessages libraries(session.runLog());  // outlives the window: SDL_Quit may still talk
   WindowHandle handle;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
+  // With no display SDL falls back to its off-screen driver, and the game would run in a
+  // window nobody can see until it is killed. Only a run that asks for it gets it.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && std::string_view(driver) == "offscreen" && !videoDriverAskedFor("offscreen"))
+    return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY names one");
 
   // The window opens on the display under the mouse, sized to fit its usable area.
   int display = 0;

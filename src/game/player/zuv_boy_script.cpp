@@ -11,6 +11,7 @@
 #include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/services/preference_store.h"
+#include "engine/services/translator.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -120,9 +121,10 @@ void ZUVBoyScript::OnButtonJoystickPressed() {
 }
 
 namespace {
-std::string statusLine(float hp, float maxHp, int level) {
-  return "HP " + std::to_string(static_cast<int>(hp)) + "/" +
-         std::to_string(static_cast<int>(maxHp)) + "\nLV " + std::to_string(level);
+std::string statusLine(const engine::Services& services, float hp, float maxHp, int level) {
+  return engine::tr(services, "HP {}/{}\nLV {}",
+                    {std::to_string(static_cast<int>(hp)), std::to_string(static_cast<int>(maxHp)),
+                     std::to_string(level)});
 }
 }  // namespace
 
@@ -135,8 +137,8 @@ void ZUVBoyScript::start() {
   floatY = START_Y;
   intLevel = engine().store().getInt(keys::kLevel, 0);
   object().setLocalPosition({floatX, floatY, 0});
-  if (UI_STATUS) UI_STATUS->text = statusLine(floatHP, floatMaxHP, intLevel);
-  if (UI_SCORE) UI_SCORE->text = "PLEASE WAIT";
+  if (UI_STATUS) UI_STATUS->text = statusLine(engine().services(), floatHP, floatMaxHP, intLevel);
+  if (UI_SCORE) UI_SCORE->text = engine::N_("PLEASE WAIT");
   if (SCRIPT_OBSTACLE_LOOP) SCRIPT_OBSTACLE_LOOP->setActive(false);
   intDamageTime = intCoin1UPTime = intFrame = intFrameDelay = 0;
   renderAnimation = object().get<engine::SpriteRenderer>();
@@ -237,7 +239,7 @@ void ZUVBoyScript::afterMove(MainGameScript& game) {
   object().setLocalPosition({floatX, floatY, 0});
   // Also in a frame whose own reveal completed the picture: the line replaces the
   // completion text then, as it should.
-  if (UI_STATUS) UI_STATUS->text = statusLine(floatHP, floatMaxHP, intLevel);
+  if (UI_STATUS) UI_STATUS->text = statusLine(engine().services(), floatHP, floatMaxHP, intLevel);
   if (UI_SCORE) {
     std::string line = CURRENT_SCENE + "\n SCORE : " + std::to_string(game.intScore) +
                        " - HI : " + std::to_string(game.intHiScore);

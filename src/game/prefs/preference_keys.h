@@ -38,5 +38,7 @@ namespace peekshot::game::keys {
 inline constexpr const char* kMusicVolume = "PEEKSHOT_MUSIC_VOLUME";      // 0 to 100
 inline constexpr const char* kEffectsVolume = "PEEKSHOT_EFFECTS_VOLUME";  // 0 to 100
 inline constexpr const char* kFullscreen = "PEEKSHOT_FULLSCREEN";         // 0 or 1
+// 1: a hit pulses the screen's border in place of the full-screen flash, nothing shakes.
+inline constexpr const char* kReduceFlashing = "PEEKSHOT_REDUCE_FLASHING";  // 0 or 1
 inline constexpr int kFullVolume = 100;
 }  // namespace peekshot::game::keys
