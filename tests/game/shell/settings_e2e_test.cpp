@@ -16,8 +16,8 @@ TEST_F(SettingsEndToEnd, AVolumeSetInOneRunIsThereInTheNext) {
   // Open the panel, drag the music slider to about a third, let go.
   fs::path drag = write("drag.jsonl",
                         "{\"frame\": 10, \"click\": \"BUTTON_SETTINGS\"}\n"
-                        "{\"frame\": 20, \"pointer\": \"down\", \"x\": 200, \"y\": 685}\n"
-                        "{\"frame\": 21, \"pointer\": \"move\", \"x\": 250, \"y\": 685}\n"
+                        "{\"frame\": 20, \"pointer\": \"down\", \"x\": 200, \"y\": 695}\n"
+                        "{\"frame\": 21, \"pointer\": \"move\", \"x\": 250, \"y\": 695}\n"
                         "{\"frame\": 22, \"pointer\": \"up\"}\n");
   Result first = run(headless({"--ads", "off", "--frames", "30", "--input", drag.string()}));
   ASSERT_EQ(first.exitCode, 0) << first.err;
