@@ -57,8 +57,15 @@ struct CameraPortal::Worker {
     thread = std::thread([this] { run(); });
   }
   ~Worker() {
-    g_main_loop_quit(loop);
-    g_main_context_wakeup(context);
+    // The quit runs on the bus thread's loop: a quit sent before the loop runs (the probe
+    // may still wait for the bus) would be lost, and the thread would never end.
+    g_main_context_invoke(
+        context,
+        [](gpointer loop) {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        loop);
     thread.join();
     if (bus) g_object_unref(bus);
     g_main_loop_unref(loop);
