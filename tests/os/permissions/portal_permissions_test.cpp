@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,7 +51,6 @@ struct Portal {
   std::mutex mutex;
   uint32_t response = 0;  // 0 allowed, 1 cancelled by the user, 2 refused
   bool cameraPresent = true;
-  std::string remoteFile;  // OpenPipeWireRemote hands over a descriptor of this file
   int accessCalls = 0;
   int remoteCalls = 0;
   std::string token;
@@ -82,7 +82,12 @@ void onCall(GDBusConnection* bus, const gchar* sender, const gchar*, const gchar
     return;
   }
   ++portal.remoteCalls;
-  int fd = ::open(portal.remoteFile.c_str(), O_RDONLY | O_CLOEXEC);
+  // A connection whose far end has said its word and hung up.
+  int pair[2];
+  socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+  (void)!write(pair[1], "pipewire", 8);
+  ::close(pair[1]);
+  int fd = pair[0];
   GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
   g_dbus_method_invocation_return_value_with_unix_fd_list(invocation, g_variant_new("(h)", 0), fds);
   g_object_unref(fds);
@@ -102,8 +107,6 @@ class PortalPermissionsTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "peekshot-camera-portal-XXXXXX").string();
     dir = mkdtemp(pattern.data());
     log.setEcho(false);
-    portal.remoteFile = (dir / "remote").string();
-    std::ofstream(portal.remoteFile) << "pipewire";
     address = "unix:path=" + (dir / "bus").string();
     std::string config = (dir / "bus.conf").string();
     std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
@@ -236,7 +239,7 @@ TEST_F(PortalPermissionsTest, AnAllowedCameraOpensFromThePortalsRemote) {
   EXPECT_TRUE(permissions.isGranted(kCameraPermission));
   ASSERT_TRUE(cameraPortal.remote());
   char text[16] = {};
-  EXPECT_EQ(pread(cameraPortal.remote()->fd(), text, sizeof text - 1, 0), 8);
+  EXPECT_EQ(recv(cameraPortal.remote()->fd(), text, sizeof text - 1, MSG_PEEK), 8);
   EXPECT_STREQ(text, "pipewire");
   std::vector<CameraDevice> devices = cameras.devices();
   ASSERT_EQ(devices.size(), 1u);
