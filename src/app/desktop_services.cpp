@@ -8,6 +8,7 @@
 #include "engine/data/asset_store.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "engine/services/translator.h"
 #include "os/camera/desktop_camera_service.h"
 #include "os/camera/portal_camera_service.h"
 
@@ -103,6 +104,7 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
     m_set.ads(*m_houseAds);
   }
   m_script.setAds(m_houseAds.get(), &m_log);
+  m_keyboard.setHint(tr(m_set.services(), "Enter: done    Esc: cancel    Ctrl+V: paste"));
 }
 
 DesktopServices::~DesktopServices() = default;
