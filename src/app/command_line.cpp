@@ -338,6 +338,13 @@ const std::vector<Option>& optionTable() {
         "the camera that faces the user (\"none\": none; default: a\nbuilt-in camera, see "
         "docs/command-line.md)"},
        setText<&RunOptions::frontCamera>},
+      {{"--verbose", nullptr,
+        "the log lines on stderr too (they always go to the log file,\n"
+        "$XDG_STATE_HOME/peekshot/peekshot.log, else\n~/.local/state/peekshot/peekshot.log)"},
+       setFlag<&RunOptions::verbose>},
+      {{"--log-file", "FILE",
+        "write the log there instead (kept under 1 MB, the one\nbefore as FILE.1)"},
+       setText<&RunOptions::logFile>},
   };
   return table;
 }

@@ -57,6 +57,8 @@ struct RunOptions {
   std::string frameTimesFile;          // --frame-times: each presented frame's real time
   std::optional<std::string> cameras;  // --cameras: test cameras in place of the real ones
   std::string frontCamera;             // --front-camera: which real camera faces the user
+  bool verbose = false;                // --verbose: the log lines on stderr too
+  std::string logFile;                 // --log-file; empty: defaultLogFile() (run_log.h)
 };
 
 enum class PrefsAction { Dump, Get, Set, Reset };

@@ -8,7 +8,9 @@
 #include "engine/data/asset_store.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "engine/services/translator.h"
 #include "os/camera/desktop_camera_service.h"
+#include "os/camera/portal_camera_service.h"
 
 namespace peekshot::app {
 
@@ -21,12 +23,19 @@ std::string homeFolder() {
   return home ? home : "";
 }
 const char* const kKeyboardFont = "fonts/DejaVuSans-Bold.ttf";
+// The installed catalogues' folder, from the binary's (set by the build: po/CMakeLists.txt).
+#ifdef PEEKSHOT_LOCALE_FROM_EXE
+const char* const kLocaleFromExe = PEEKSHOT_LOCALE_FROM_EXE;
+#else
+const char* const kLocaleFromExe = "../share/locale";
+#endif
 }  // namespace
 
 DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& store,
                                  AudioBackend& audio, AssetStore& assets, const ImageCodec& codec,
                                  const TextRasterizer& text, AppControl& app)
-    : m_files(options.dataDir, m_mainThread, m_log),
+    : m_translator(findLocaleDir(CommandLineEnvironment::current().exeDir, kLocaleFromExe)),
+      m_files(options.dataDir, m_mainThread, m_log),
       m_gallery(options.galleryDir, homeFolder(), m_log),
       m_settleCaptures(options.headless) {
   m_log.setEcho(false);
@@ -41,6 +50,16 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
                           .value_or(std::vector<TestCameraConfig>{}));
     m_script.setTestCameras(test.get());
     m_camera = std::move(test);
+  } else if (!options.denyPermissions && !options.askPermissions) {
+    m_cameraPortal =
+        std::make_unique<CameraPortal>(m_mainThread, CameraPortal::sessionBusAddress());
+    m_portalPermissions =
+        std::make_unique<PortalPermissions>(m_permissions, *m_cameraPortal, m_mainThread, m_log);
+    m_camera = std::make_unique<PortalCameraService>(
+        *m_cameraPortal, m_mainThread, options.frontCamera,
+        [this, front = options.frontCamera]() -> std::unique_ptr<CameraService> {
+          return std::make_unique<DesktopCameraService>(m_mainThread, front);
+        });
   } else {
     m_camera = std::make_unique<DesktopCameraService>(m_mainThread, options.frontCamera);
   }
@@ -51,14 +70,16 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
       .text(text)
       .app(app)
       .mainThread(m_mainThread)
-      .permissions(m_permissions)
+      .permissions(m_portalPermissions ? static_cast<Permissions&>(*m_portalPermissions)
+                                       : m_permissions)
       .clock(m_clock)
       .camera(*m_camera)
       .files(m_files)
       .gallery(m_gallery)
       .http(m_http)
       .keyboard(m_keyboard)
-      .script(m_script);
+      .script(m_script)
+      .translator(m_translator);
   if (options.headless) {
     m_recordedShare = std::make_unique<RecordingShareSheet>(m_log);
     m_set.share(*m_recordedShare);
@@ -83,6 +104,7 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
     m_set.ads(*m_houseAds);
   }
   m_script.setAds(m_houseAds.get(), &m_log);
+  m_keyboard.setHint(tr(m_set.services(), "Enter: done    Esc: cancel    Ctrl+V: paste"));
 }
 
 DesktopServices::~DesktopServices() = default;

@@ -12,12 +12,15 @@
 #include "engine/services/service_script.h"
 #include "engine/services/service_set.h"
 #include "os/ads/house_ads_client.h"
+#include "os/camera/camera_portal.h"
 #include "os/camera/test_camera_service.h"
 #include "os/clock/system_local_clock.h"
 #include "os/files/desktop_file_service.h"
 #include "os/gallery/desktop_gallery.h"
 #include "os/http/curl_http_client.h"
 #include "os/keyboard/desktop_screen_keyboard.h"
+#include "os/locale/gettext_translator.h"
+#include "os/permissions/portal_permissions.h"
 #include "os/share/desktop_share_sheet.h"
 #include "os/share/recording_share_sheet.h"
 
@@ -111,6 +114,7 @@ class DesktopServices {
  private:
   engine::MainThreadQueue m_mainThread;
   engine::Log m_log;
+  os::GettextTranslator m_translator;
   engine::DesktopPermissions m_permissions;
   os::SystemLocalClock m_clock;
   os::DesktopFileService m_files;
@@ -119,6 +123,10 @@ class DesktopServices {
   std::unique_ptr<os::RecordingShareSheet> m_recordedShare;
   std::unique_ptr<os::DesktopShareSheet> m_desktopShare;
   bool m_settleCaptures = false;
+  // A window run that answers permissions as the desktop does asks the desktop's camera
+  // portal for the camera, when there is one; both are null otherwise.
+  std::unique_ptr<os::CameraPortal> m_cameraPortal;
+  std::unique_ptr<os::PortalPermissions> m_portalPermissions;
   std::unique_ptr<engine::CameraService> m_camera;  // the machine's cameras, or the test cameras
   // Null unless ads are on (--ads house or fail); its thread stops before the queue goes.
   std::unique_ptr<os::HouseAdsClient> m_houseAds;

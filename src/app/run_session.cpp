@@ -44,7 +44,9 @@ std::string listScenes(const std::string& assetsDir) {
 }  // namespace
 
 RunSession::RunSession(const RunOptions& options, RegisterComponents registerComponents)
-    : m_options(options), m_register(std::move(registerComponents)) {}
+    : m_options(options),
+      m_register(std::move(registerComponents)),
+      m_runLog(options.logFile.empty() ? defaultLogFile() : options.logFile, options.verbose) {}
 
 RunSession::~RunSession() {
   shutdown();
@@ -54,8 +56,8 @@ RunSession::~RunSession() {
 void RunSession::shutdown() {
   // Lines no frame handed on (a run that stopped before its first frame) and lines of
   // saves made as components are destroyed must still be heard.
-  for (const std::string& line : m_storeLog.takeFrameLines()) std::cerr << line << '\n';
-  m_storeLog.setEcho(true);
+  for (const std::string& line : m_storeLog.takeFrameLines()) m_runLog.write(line);
+  m_storeLog.setSink(&m_runLog);
   m_engine.reset();
   m_permissionDialog.reset();
   m_services.reset();
@@ -93,7 +95,7 @@ int RunSession::prepare() {
 int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& audioProblem,
                       std::unique_ptr<RenderBackend> renderer, Engine::Screen screen) {
   // Until the engine exists the store's lines wait in its log; the frame hook hands them on.
-  m_storeLog.setEcho(false);
+  m_storeLog.setSink(&m_runLog.relay());
   m_store = SqlitePreferenceStore::open(preferenceStorePath(m_options.dataDir), m_storeLog);
   m_audio = std::move(audio);
   m_renderer = std::move(renderer);
@@ -101,12 +103,14 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
   m_scenes = std::make_unique<SceneLoader>(*m_assets);
   m_services = std::make_unique<DesktopServices>(m_options, *m_store, *m_audio, *m_assets, m_codec,
                                                  m_text, *this);
+  m_services->log().setSink(&m_runLog.relay());
 
   uint64_t seed = m_options.seed ? *m_options.seed : std::random_device{}();
   m_engine = std::make_unique<StandardEngine>(m_services->services(), seed, m_renderer.get());
   Engine& engine = *m_engine;
+  engine.log().setSink(&m_runLog);
   engine.setScreen(screen);
-  if (!audioProblem.empty()) engine.log().line(audioProblem);
+  if (!audioProblem.empty()) engine.log().notice(audioProblem);
 
   BackgroundTasks::runInline(m_options.headless);
   if (m_options.askPermissions)

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/desktop_services.h"
 #include "app/input_script.h"
+#include "app/run_log.h"
 #include "app/runner.h"
 #include "app/trace_writer.h"
 #include "engine/core/engine.h"
@@ -67,6 +68,8 @@ class RunSession final : public engine::AppControl {
   engine::AudioBackend& audio() { return *m_audio; }
   engine::RenderBackend* renderBackend() { return m_renderer.get(); }
   const RunOptions& options() const { return m_options; }
+  // Where the run's log lines go (the log file; stderr with --verbose).
+  RunLog& runLog() { return m_runLog; }
 
   // AppControl: the game's quit (and the window's close) end the run after this frame.
   void quit() override { m_quit = true; }
@@ -87,6 +90,8 @@ class RunSession final : public engine::AppControl {
 
   const RunOptions& m_options;
   RegisterComponents m_register;
+  // First: every log of the run writes through it, to the end.
+  RunLog m_runLog;
   // The store logs here: it must outlive the store, and the store must outlive the engine
   // (components may write preferences when they are destroyed). Its lines are handed to
   // the engine's log each frame, so they reach the trace too.

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/ui/text.h"
 
 namespace peekshot::app {
 
@@ -76,6 +77,11 @@ TraceWriter::LineJson TraceWriter::frameJson(Engine& engine, const TraceFilter& 
       if (!type) continue;  // helpers the registry does not know have no table to show
       LineJson fields = type->writeFields(*c);
       fields["enabled"] = c->enabled();
+      // A text drawn in another language than it is written in shows both.
+      if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+        const std::string& shown = text->shown(engine);
+        if (shown != text->text) fields["drawn"] = shown;
+      }
       // A second component of one type gets "Type#2", so neither hides the other.
       int n = ++seen[type->name];
       components[n == 1 ? type->name : type->name + "#" + std::to_string(n)] = std::move(fields);

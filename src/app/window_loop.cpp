@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/frame_times.h"
+#include "app/library_messages.h"
 #include "app/run_session.h"
 #include "app/window_geometry.h"
 #include "engine/data/asset_store.h"
@@ -65,6 +67,19 @@ void setWindowIcon(SDL_Window* window, const std::string& assetsDir) {
   SDL_FreeSurface(surface);
 }
 
+// Whether SDL_VIDEODRIVER names this driver (it may be a comma-separated list).
+bool videoDriverAskedFor(std::string_view name) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  std::string_view list = asked ? asked : "";
+  while (!list.empty()) {
+    size_t comma = list.find(',');
+    if (list.substr(0, comma) == name) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
 int noDisplay(const std::string& why) {
   std::cerr << "peekshot: no display available (" << why
             << "); to run without a window: peekshot --headless --frames 300 --screenshot "
@@ -117,6 +132,7 @@ int runWindowLoop(RunSession& session) {
   // Pacing is ours: a vsynced present would tie the frame rate to the display's.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   const bool software = preferSoftwareWindowRendering();
+  LibraryMessages libraries(session.runLog());  // outlives the window: SDL_Quit may still talk
   // SDL 2 reads the class from the environment as the video subsystem starts; a class the
   // user set there wins, and ours is not passed on to the programs the game starts.
   std::vector<const char*> classVariables;
@@ -126,6 +142,11 @@ int runWindowLoop(RunSession& session) {
   int init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   for (const char* name : classVariables) unsetenv(name);
   if (init != 0) return noDisplay(SDL_GetError());
+  // With no display SDL falls back to its off-screen driver, and the game would run in a
+  // window nobody can see until it is killed. Only a run that asks for it gets it.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && std::string_view(driver) == "offscreen" && !videoDriverAskedFor("offscreen"))
+    return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY names one");
 
   // The window opens on the display under the mouse, sized to fit its usable area.
   int display = 0;

@@ -48,8 +48,10 @@ class BinaryRunTest : public ::testing::Test {
     fs::remove_all(dir, ec);
   }
 
+  // The log file goes into the test's folder, not the user's.
   Result run(const std::vector<std::string>& args, const std::string& env = "") {
-    std::string cmd = env + " " + quote(PEEKSHOT_BINARY);
+    std::string cmd = "XDG_STATE_HOME=" + quote((dir / "state").string()) + " " + env + " " +
+                      quote(PEEKSHOT_BINARY);
     for (const std::string& a : args) cmd += " " + quote(a);
     fs::path out = dir / "stdout", err = dir / "stderr";
     cmd += " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
@@ -72,6 +74,9 @@ class BinaryRunTest : public ::testing::Test {
     std::ofstream(p, std::ios::binary) << text;
     return p;
   }
+
+  // What the runs of this test wrote to their log file.
+  std::string logText() const { return readFile(dir / "state" / "peekshot" / "peekshot.log"); }
 
   // The trace file as one JSON value per line.
   static std::vector<nlohmann::json> readTrace(const fs::path& p) {

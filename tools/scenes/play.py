@@ -19,6 +19,13 @@ STAGES = [
     dict(n=4, horizontal=True, pattern=3, speed=5, spawn=28, repeat=80, repeat_speed=2, bullet_time=6, cell=96,
          next="STAGE1"),
 ]
+# The strips of the reduced-flashing hit pulse, 24 units wide along the screen's edges.
+HIT_BORDER = [
+    ("HIT_BORDER_TOP", ([0, (SCREEN_H - 24) // 2], [SCREEN_W, 24])),
+    ("HIT_BORDER_BOTTOM", ([0, -(SCREEN_H - 24) // 2], [SCREEN_W, 24])),
+    ("HIT_BORDER_LEFT", ([-(SCREEN_W - 24) // 2, 0], [24, SCREEN_H - 48])),
+    ("HIT_BORDER_RIGHT", ([(SCREEN_W - 24) // 2, 0], [24, SCREEN_H - 48])),
+]
 # The brush opens the 40 x 40 units up and right of the player's position, so the hero is
 # drawn centred on that square (pivot shifted by 20 units of its 96).
 HERO_PIVOT = [round(0.5 - 20 / 96, 4)] * 2
@@ -73,7 +80,8 @@ def play(s):
         obj("BG_CONTENT", comp("SpriteRenderer", sprite=sprite("content_default"), sortingOrder=-50,
                                maskInteraction="VisibleInsideMask"), pos=[0, 0, 0], scale=[1.25, 1.25, 1]),
         obj("BG_MASK", comp("SpriteMask"), pos=[0, 0, 0]),
-        obj("STAGE", loop, comp("HitEffectsScript", PREFAB_BURST="template:burst", FLASH="@HIT_FLASH"),
+        obj("STAGE", loop, comp("HitEffectsScript", PREFAB_BURST="template:burst", FLASH="@HIT_FLASH",
+                                 BORDER=[f"@{name}" for name, _ in HIT_BORDER]),
             pos=[0, 0, 0]),
         obj("PLAYER", comp("SpriteRenderer", sprite=sprite(f"{frames}_0", ppu=2, pivot=HERO_PIVOT), sortingOrder=20),
             comp("BoxCollider2D", size=[hero_box, hero_box], offset=[20, 20]), player,
@@ -102,6 +110,9 @@ def play(s):
         text("TEXT_COIN1UP", [20, -412], [160, 56], "x0", 28, "MiddleLeft"),
         *first_play_hint(n, s["horizontal"]),
         obj("HIT_FLASH", flat([1, 0.2, 0.2, 0]), parent="CANVAS", rect=full_screen(), active=False),
+        # With reduced flashing a hit pulses these strips along the edges instead.
+        *[obj(name, flat([1, 0.2, 0.2, 0]), parent="CANVAS", rect=rect, active=False)
+          for name, rect in HIT_BORDER],
         # Over everything but the pause button, which stays to be pressed again.
         obj("PAUSE_OVERLAY", parent="CANVAS", rect=full_screen(), active=False),
         obj("PAUSE_DIM", flat(DIM), parent="PAUSE_OVERLAY", rect=full_screen()),

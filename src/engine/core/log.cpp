@@ -16,7 +16,22 @@ void keepNewest(std::vector<std::string>& lines) {
 }  // namespace
 
 void Log::line(std::string text) {
-  if (m_echo) std::fprintf(stderr, "%s\n", text.c_str());
+  if (m_sink)
+    m_sink->write(text);
+  else if (m_echo)
+    std::fprintf(stderr, "%s\n", text.c_str());
+  keep(std::move(text));
+}
+
+void Log::notice(std::string text) {
+  if (m_sink)
+    m_sink->notice(text);
+  else if (m_echo)
+    std::fprintf(stderr, "%s\n", text.c_str());
+  keep(std::move(text));
+}
+
+void Log::keep(std::string text) {
   m_frame.push_back(text);
   m_all.push_back(std::move(text));
   keepNewest(m_frame);

@@ -17,6 +17,7 @@
 #include "engine/services/service_script.h"
 #include "engine/services/share_sheet.h"
 #include "engine/services/text_rasterizer.h"
+#include "engine/services/translator.h"
 
 namespace peekshot::engine {
 
@@ -42,6 +43,7 @@ struct ServiceSet::Nulls {
   NullAdsClient ads;
   FixedLocalClock clock;
   ServiceScript script;
+  IdentityTranslator translator;
 };
 
 ServiceSet::ServiceSet() : m_nulls(std::make_unique<Nulls>(m_set)) {
@@ -63,6 +65,7 @@ ServiceSet::ServiceSet() : m_nulls(std::make_unique<Nulls>(m_set)) {
   m_set.m_ads = &n.ads;
   m_set.m_clock = &n.clock;
   m_set.m_script = &n.script;
+  m_set.m_translator = &n.translator;
 }
 
 ServiceSet::~ServiceSet() = default;
@@ -85,6 +88,7 @@ ServiceSet& ServiceSet::share(ShareSheet& s) { m_set.m_share = &s; return *this;
 ServiceSet& ServiceSet::ads(AdsClient& s) { m_set.m_ads = &s; return *this; }
 ServiceSet& ServiceSet::clock(LocalClock& s) { m_set.m_clock = &s; return *this; }
 ServiceSet& ServiceSet::script(ServiceScript& s) { m_set.m_script = &s; return *this; }
+ServiceSet& ServiceSet::translator(const Translator& s) { m_set.m_translator = &s; return *this; }
 // clang-format on
 
 }  // namespace peekshot::engine

@@ -34,6 +34,7 @@ class ServiceSet {
   ServiceSet& ads(AdsClient& s);
   ServiceSet& clock(LocalClock& s);
   ServiceSet& script(ServiceScript& s);
+  ServiceSet& translator(const Translator& s);
 
   const Services& services() const { return m_set; }
   operator const Services&() const { return m_set; }

@@ -19,6 +19,7 @@ class ScreenKeyboard;
 class ServiceScript;
 class ShareSheet;
 class TextRasterizer;
+class Translator;
 
 // The services an engine and its components run on: every operating-system service the
 // game uses, each behind its interface. Every slot is always filled, so nothing ever
@@ -48,6 +49,8 @@ class Services {
   AdsClient& ads() const { return *m_ads; }
   // The local date and time.
   LocalClock& clock() const { return *m_clock; }
+  // The player's language for the texts the game shows (engine/services/translator.h).
+  const Translator& translator() const { return *m_translator; }
   // How scripted input (and tests) reach the services: one interface for all of them.
   ServiceScript& script() const { return *m_script; }
 
@@ -72,6 +75,7 @@ class Services {
   AdsClient* m_ads = nullptr;
   LocalClock* m_clock = nullptr;
   ServiceScript* m_script = nullptr;
+  const Translator* m_translator = nullptr;
 };
 
 }  // namespace peekshot::engine

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/render_backend.h"
 #include "engine/services/services.h"
+#include "engine/services/translator.h"
 
 namespace peekshot::engine {
 
@@ -117,8 +118,17 @@ bool Text::drawText(RenderContext& ctx, const Object& owner, TextCache& cache, c
   return true;
 }
 
+const std::string& Text::shown(const Engine& engine) const {
+  if (!m_translated || m_shownFor != text) {
+    m_shown = engine.services().translator().translate(text);
+    m_shownFor = text;
+    m_translated = true;
+  }
+  return m_shown;
+}
+
 void Text::draw(RenderContext& ctx) {
-  drawText(ctx, object(), m_cache, font, fontSize, text, alignment, color, rect());
+  drawText(ctx, object(), m_cache, font, fontSize, shown(ctx.engine()), alignment, color, rect());
 }
 
 }  // namespace peekshot::engine

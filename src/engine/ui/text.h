@@ -73,6 +73,8 @@ class Text : public Graphic {
 
   static void describe(Describe<Text>& d);
   void draw(RenderContext& ctx) override;
+  // The text as it is drawn: `text` in the player's language (the services' translator).
+  const std::string& shown(const Engine& engine) const;
 
   // Draws `content` as a Text with these settings would, into `rect` of `owner`; the
   // placed rectangle comes back in `placed` (for a caret). False when nothing was drawn.
@@ -82,6 +84,10 @@ class Text : public Graphic {
 
  private:
   TextCache m_cache;
+  // The last translation, redone only when the text changes.
+  mutable std::string m_shownFor;
+  mutable std::string m_shown;
+  mutable bool m_translated = false;
 };
 
 }  // namespace peekshot::engine

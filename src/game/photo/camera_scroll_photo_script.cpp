@@ -1,6 +1,8 @@
 #include "game/photo/camera_scroll_photo_script.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/services/translator.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -34,7 +36,8 @@ void CameraScrollPhotoScript::OnScrollPhotoSelected(int intIndex) {
   if (!picture || !PHOTO_LARGE_VIEW || !PHOTO_LARGE_IMAGE) return;
   PHOTO_LARGE_IMAGE->sprite = picture;
   if (PHOTO_LARGE_TEXT)
-    PHOTO_LARGE_TEXT->text = "Photo " + std::to_string(intIndex + 1) + "  -  tap to go back";
+    PHOTO_LARGE_TEXT->text = engine::tr(engine().services(), "Photo {}  -  tap to go back",
+                                        {std::to_string(intIndex + 1)});
   PHOTO_LARGE_VIEW->setActive(true);
 }
 

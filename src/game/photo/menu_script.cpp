@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/services/permissions.h"
 #include "engine/services/preference_store.h"
+#include "engine/services/translator.h"
 #include "engine/ui/text.h"
 #include "game/ads/admob_script.h"
 #include "game/photo/camera_scroll_photo_script.h"
@@ -66,7 +67,8 @@ void MenuScript::update() {
     return;
   }
   if (PERMISSION_VIEW) PERMISSION_VIEW->setActive(true);
-  if (PERMISSION_TEXT) PERMISSION_TEXT->text = std::string("REQUEST PERMISSION ") + missing;
+  if (PERMISSION_TEXT)
+    PERMISSION_TEXT->text = engine::tr(engine().services(), "REQUEST PERMISSION {}", {missing});
   if (PERMISSION_REFUSED) PERMISSION_REFUSED->text = m_refused == missing ? kRefusedLine : "";
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
+#include "engine/services/translator.h"
 
 namespace peekshot::engine {
 class Object;
@@ -31,7 +32,8 @@ class MenuScript : public engine::Component {
   // Optional: a line on the panel once the player has refused the permission it asks for.
   // An answer lasts for the run, so asking again changes nothing; the line says so.
   engine::Ref<engine::Text> PERMISSION_REFUSED;
-  static constexpr const char* kRefusedLine = "Refused for this run. Back returns to the title.";
+  static constexpr const char* kRefusedLine =
+      engine::N_("Refused for this run. Back returns to the title.");
 
   // The chain, in the order it is walked.
   static constexpr const char* kPermissions[] = {

@@ -3,6 +3,7 @@
 #include "engine/core/background_tasks.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/services/translator.h"
 #include "engine/ui/text.h"
 #include "game/photo/camera_scroll_save_script.h"
 
@@ -27,7 +28,7 @@ void PhotoDropScript::update() {
   engine::Ref<PhotoDropScript> self(this);
   for (const std::string& path : dropped) {
     ++intReading;
-    if (DROP_TEXT) DROP_TEXT->text = "Reading the picture...";
+    if (DROP_TEXT) DROP_TEXT->text = engine::N_("Reading the picture...");
     const engine::ImageCodec* codec = &engine().services().image();
     m_tasks->run<DroppedPhoto>([codec, path] { return prepareDroppedPhoto(*codec, path); },
                                [self](DroppedPhoto result) {

@@ -2,6 +2,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/services/preference_store.h"
+#include "engine/services/translator.h"
 #include "engine/ui/text.h"
 #include "game/audio/sound_player_script.h"
 #include "game/player/zuv_boy_script.h"
@@ -77,7 +78,7 @@ void ZUVBoyScript::damage(GameRound& game) {
   auto& store = engine().store();
   int lives = store.getInt(keys::kCoin1Up, 0);
   if (lives <= 0) {
-    if (UI_STATUS) UI_STATUS->text = "OH! NO";
+    if (UI_STATUS) UI_STATUS->text = engine::N_("OH! NO");
     if (sound) sound->PlaySoundDead();
     game.GameOver();
     return;

@@ -9,6 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/services/image_codec.h"
 #include "engine/services/preference_store.h"
+#include "engine/services/translator.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -88,7 +89,8 @@ void ZUVBoyScript::PointMask(engine::Vec2 local) {
     int stage = 1;
     for (int n = 0; n < 4; ++n)
       if (NEXT_SCENE == names[n]) stage = n + 1;
-    if (UI_STATUS) UI_STATUS->text = "STAGE " + std::to_string(stage);
+    if (UI_STATUS)
+      UI_STATUS->text = engine::tr(engine().services(), "STAGE {}", {std::to_string(stage)});
     if (game) {
       switch (stage) {
         case 2:

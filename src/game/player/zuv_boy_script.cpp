@@ -11,6 +11,7 @@
 #include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/services/preference_store.h"
+#include "engine/services/translator.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -121,10 +122,11 @@ void ZUVBoyScript::OnButtonJoystickPressed() {
 
 namespace {
 // The level shows only once there is one: a "LV 0" that never changes says nothing.
-std::string statusLine(float hp, float maxHp, int level) {
-  std::string line =
-      "HP " + std::to_string(static_cast<int>(hp)) + "/" + std::to_string(static_cast<int>(maxHp));
-  if (level != 0) line += "\nLV " + std::to_string(level);
+std::string statusLine(const engine::Services& services, float hp, float maxHp, int level) {
+  std::string line = engine::tr(services, "HP {}/{}",
+                                {std::to_string(static_cast<int>(hp)),
+                                 std::to_string(static_cast<int>(maxHp))});
+  if (level != 0) line += "\n" + engine::tr(services, "LV {}", {std::to_string(level)});
   return line;
 }
 }  // namespace
@@ -138,8 +140,8 @@ void ZUVBoyScript::start() {
   floatY = START_Y;
   intLevel = engine().store().getInt(keys::kLevel, 0);
   object().setLocalPosition({floatX, floatY, 0});
-  if (UI_STATUS) UI_STATUS->text = statusLine(floatHP, floatMaxHP, intLevel);
-  if (UI_SCORE) UI_SCORE->text = "PLEASE WAIT";
+  if (UI_STATUS) UI_STATUS->text = statusLine(engine().services(), floatHP, floatMaxHP, intLevel);
+  if (UI_SCORE) UI_SCORE->text = engine::N_("PLEASE WAIT");
   if (SCRIPT_OBSTACLE_LOOP) SCRIPT_OBSTACLE_LOOP->setActive(false);
   intDamageTime = intCoin1UPTime = intFrame = intFrameDelay = 0;
   renderAnimation = object().get<engine::SpriteRenderer>();
@@ -240,7 +242,7 @@ void ZUVBoyScript::afterMove(GameRound& game) {
   object().setLocalPosition({floatX, floatY, 0});
   // Also in a frame whose own reveal completed the picture: the line replaces the
   // completion text then, as it should.
-  if (UI_STATUS) UI_STATUS->text = statusLine(floatHP, floatMaxHP, intLevel);
+  if (UI_STATUS) UI_STATUS->text = statusLine(engine().services(), floatHP, floatMaxHP, intLevel);
   if (UI_SCORE) {
     std::string line = CURRENT_SCENE + "\n SCORE : " + std::to_string(game.intScore) +
                        " - HI : " + std::to_string(game.intHiScore);

@@ -56,6 +56,8 @@ namespace peekshot::game::keys {
 inline constexpr const char* kMusicVolume = "PEEKSHOT_MUSIC_VOLUME";      // 0 to 100
 inline constexpr const char* kEffectsVolume = "PEEKSHOT_EFFECTS_VOLUME";  // 0 to 100
 inline constexpr const char* kFullscreen = "PEEKSHOT_FULLSCREEN";         // 0 or 1
+// 1: a hit pulses the screen's border in place of the full-screen flash, nothing shakes.
+inline constexpr const char* kReduceFlashing = "PEEKSHOT_REDUCE_FLASHING";  // 0 or 1
 inline constexpr int kFullVolume = 100;
 // 1: the stages show the user's own photos first (the content draw picks among them
 // before the rest); 0 or absent: the plain draw.

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/services/translator.h"
 
 namespace peekshot::engine {
 class Text;
@@ -22,7 +23,7 @@ inline constexpr double kTimeoutSeconds = 5.0;
 // How long a line stays on screen.
 inline constexpr double kStatusSeconds = 4.0;
 
-inline constexpr const char* kCaptureFailed = "The screenshot could not be taken";
+inline constexpr const char* kCaptureFailed = engine::N_("The screenshot could not be taken");
 
 // Puts `line` into `status` (when the scene gave one) and clears it after kStatusSeconds,
 // unless another line has replaced it by then. The clearing routine is `owner`'s.

@@ -7,6 +7,7 @@
 #include "engine/services/file_uri.h"
 #include "engine/services/preference_store.h"
 #include "engine/services/share_sheet.h"
+#include "engine/services/translator.h"
 #include "engine/ui/text.h"
 #include "game/prefs/preference_keys.h"
 #include "game/share/capture_status.h"
@@ -75,7 +76,7 @@ void NativeShare::Share(const std::string& shareText, const std::string& imagePa
   (void)url;
   if (!engine().services().files().fileExists(imagePath)) {
     engine().log().line("NativeShare: no picture at " + imagePath);
-    capture::showStatus(*this, UI_STATUS, "Not shared: the picture is missing");
+    capture::showStatus(*this, UI_STATUS, engine::N_("Not shared: the picture is missing"));
     return;
   }
   // A file address names an absolute path, each odd character escaped.

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/services/file_service.h"
 #include "engine/services/gallery.h"
+#include "engine/services/translator.h"
 #include "engine/ui/text.h"
 #include "game/share/capture_status.h"
 
@@ -94,12 +95,12 @@ engine::Routine ScreenCaptureScript::SaveFile(std::string screenShotPath) {
   strFileName = galleryFileName(now);
   std::string folder = gallery.folder(GALLERY_PATH);
   if (folder.empty()) {
-    fail("There is no gallery to save to", "no gallery folder for " + GALLERY_PATH);
+    fail(engine::N_("There is no gallery to save to"), "no gallery folder for " + GALLERY_PATH);
     co_return;
   }
   std::string error;
   if (!files.folderExists(folder) && !files.createFolder(folder, &error)) {
-    fail("Not saved: cannot create " + folderLabel(folder),
+    fail(engine::tr(engine().services(), "Not saved: cannot create {}", {folderLabel(folder)}),
          "cannot create " + folder + ": " + error);
     co_return;
   }
@@ -107,19 +108,21 @@ engine::Routine ScreenCaptureScript::SaveFile(std::string screenShotPath) {
   std::string target = folder + "/" + strFileName;
   for (int n = 1; files.fileExists(target); ++n) {
     if (n > kMaxSameSecond) {
-      fail("Not saved: too many screenshots this second", "no free name for " + target);
+      fail(engine::N_("Not saved: too many screenshots this second"), "no free name for " + target);
       co_return;
     }
     strFileName = galleryFileName(now, n);
     target = folder + "/" + strFileName;
   }
   if (!files.copyFile(screenShotPath, target, &error)) {
-    fail("Not saved: " + error, "cannot copy to " + target + ": " + error);
+    fail(engine::tr(engine().services(), "Not saved: {}", {error}),
+         "cannot copy to " + target + ": " + error);
     co_return;
   }
   gallery.scanFile(target);
   showButtons(true);
-  capture::showStatus(*this, UI_STATUS, "Saved to " + folderLabel(folder));
+  capture::showStatus(*this, UI_STATUS,
+                      engine::tr(engine().services(), "Saved to {}", {folderLabel(folder)}));
 }
 
 }  // namespace peekshot::game

@@ -6,9 +6,11 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/services/preference_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "game/prefs/preference_keys.h"
 #include "game/prefs/stored_preferences.h"
 
 namespace peekshot::game {
@@ -42,6 +44,8 @@ void LockedButtonScript::update() {
   }
   if (!rect || intShake <= 0) return;
   intShake -= 1;
+  // Players who asked for less flashing get the sound alone.
+  if (engine().store().getInt(keys::kReduceFlashing, 0) == 1) intShake = 0;
   // A quick side-to-side shake that dies away, ending where it started.
   float left =
       SHAKE_FRAMES > 0 ? static_cast<float>(intShake) / static_cast<float>(SHAKE_FRAMES) : 0;

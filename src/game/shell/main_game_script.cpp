@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/services/permissions.h"
 #include "engine/services/preference_store.h"
+#include "engine/services/translator.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -100,7 +101,8 @@ void MainGameScript::start() {
         UI_INFO->text + std::to_string(screen.width) + " " + std::to_string(screen.height) + "\n";
   }
   if (UI_SHARE_HI_SCORE)
-    UI_SHARE_HI_SCORE->text = "HI-SCORE\n" + std::to_string(store.getInt(keys::kHiScore, 0));
+    UI_SHARE_HI_SCORE->text = engine::tr(engine().services(), "HI-SCORE\n{}",
+                                         {std::to_string(store.getInt(keys::kHiScore, 0))});
 
   floatTimeDelay = 0;
   STOP = PAUSE = boolIsOver = false;

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/services/app_control.h"
 #include "engine/services/preference_store.h"
+#include "engine/services/translator.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/audio/music_player_script.h"
@@ -30,10 +31,12 @@ void SettingsScript::describe(engine::Describe<SettingsScript>& d) {
       .field("TEXT_MUSIC", &S::TEXT_MUSIC)
       .field("TEXT_EFFECTS", &S::TEXT_EFFECTS)
       .field("TEXT_FULLSCREEN", &S::TEXT_FULLSCREEN)
+      .field("TEXT_REDUCE_FLASHING", &S::TEXT_REDUCE_FLASHING)
       .field("MUSIC_PLAYER", &S::MUSIC_PLAYER);
   d.method("OnButtonSettingsPressed", &S::OnButtonSettingsPressed)
       .method("OnButtonSettingsClosePressed", &S::OnButtonSettingsClosePressed)
-      .method("OnButtonFullscreenPressed", &S::OnButtonFullscreenPressed);
+      .method("OnButtonFullscreenPressed", &S::OnButtonFullscreenPressed)
+      .method("OnButtonReduceFlashingPressed", &S::OnButtonReduceFlashingPressed);
 }
 
 void SettingsScript::start() {
@@ -58,10 +61,18 @@ void SettingsScript::showValues() {
   int effects = StoredPreferences::volume(store, keys::kEffectsVolume);
   if (SLIDER_MUSIC) SLIDER_MUSIC->setValue(static_cast<float>(music));
   if (SLIDER_EFFECTS) SLIDER_EFFECTS->setValue(static_cast<float>(effects));
-  if (TEXT_MUSIC) TEXT_MUSIC->text = "Music  " + std::to_string(music) + " %";
-  if (TEXT_EFFECTS) TEXT_EFFECTS->text = "Effects  " + std::to_string(effects) + " %";
+  if (TEXT_MUSIC)
+    TEXT_MUSIC->text = engine::tr(engine().services(), "Music  {} %", {std::to_string(music)});
+  if (TEXT_EFFECTS)
+    TEXT_EFFECTS->text =
+        engine::tr(engine().services(), "Effects  {} %", {std::to_string(effects)});
   if (TEXT_FULLSCREEN)
-    TEXT_FULLSCREEN->text = engine().app().isFullscreen() ? "Fullscreen: on" : "Fullscreen: off";
+    TEXT_FULLSCREEN->text = engine().app().isFullscreen() ? engine::N_("Fullscreen: on")
+                                                          : engine::N_("Fullscreen: off");
+  if (TEXT_REDUCE_FLASHING)
+    TEXT_REDUCE_FLASHING->text = store.getInt(keys::kReduceFlashing, 0) == 1
+                                     ? engine::N_("Fewer flashes: on")
+                                     : engine::N_("Fewer flashes: off");
 }
 
 void SettingsScript::update() {
@@ -107,7 +118,15 @@ void SettingsScript::OnButtonFullscreenPressed() {
   app.toggleFullscreen();
   engine().store().setInt(keys::kFullscreen, wanted ? 1 : 0);
   engine().store().save();
-  if (TEXT_FULLSCREEN) TEXT_FULLSCREEN->text = wanted ? "Fullscreen: on" : "Fullscreen: off";
+  if (TEXT_FULLSCREEN)
+    TEXT_FULLSCREEN->text = wanted ? engine::N_("Fullscreen: on") : engine::N_("Fullscreen: off");
+}
+
+void SettingsScript::OnButtonReduceFlashingPressed() {
+  auto& store = engine().store();
+  store.setInt(keys::kReduceFlashing, store.getInt(keys::kReduceFlashing, 0) == 1 ? 0 : 1);
+  store.save();
+  showValues();
 }
 
 }  // namespace peekshot::game

@@ -13,9 +13,9 @@ namespace peekshot::game {
 
 class MusicPlayerScript;
 
-// The settings panel of the title: music and effects volume, fullscreen, and the
-// controls. Values live in the preference store under keys of our own; a volume change is
-// heard at once and saved when the slider is let go.
+// The settings panel of the title: music and effects volume, fullscreen, reduced
+// flashing, and the controls. Values live in the preference store under keys of our own; a volume
+// change is heard at once and saved when the slider is let go.
 class SettingsScript : public engine::Component {
  public:
   engine::Ref<engine::Object> PANEL;
@@ -24,6 +24,7 @@ class SettingsScript : public engine::Component {
   engine::Ref<engine::Text> TEXT_MUSIC;
   engine::Ref<engine::Text> TEXT_EFFECTS;
   engine::Ref<engine::Text> TEXT_FULLSCREEN;
+  engine::Ref<engine::Text> TEXT_REDUCE_FLASHING;
   engine::Ref<MusicPlayerScript> MUSIC_PLAYER;
 
   static void describe(engine::Describe<SettingsScript>& d);
@@ -35,6 +36,8 @@ class SettingsScript : public engine::Component {
   void OnButtonSettingsPressed();
   void OnButtonSettingsClosePressed();
   void OnButtonFullscreenPressed();
+  // Switches the reduce-flashing setting (keys::kReduceFlashing) and saves it.
+  void OnButtonReduceFlashingPressed();
 
  private:
   void showValues();

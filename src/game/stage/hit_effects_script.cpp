@@ -6,8 +6,10 @@
 #include "engine/data/asset_store.h"
 #include "engine/data/template.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/services/preference_store.h"
 #include "engine/ui/image.h"
 #include "game/round/game_round.h"
+#include "game/prefs/preference_keys.h"
 
 namespace peekshot::game {
 
@@ -17,11 +19,15 @@ void HitEffectsScript::describe(engine::Describe<HitEffectsScript>& d) {
       .field("FLASH", &H::FLASH)
       .field("FLASH_FRAMES", &H::FLASH_FRAMES)
       .field("FLASH_ALPHA", &H::FLASH_ALPHA)
-      .field("intFlash", &H::intFlash);
+      .field("BORDER", &H::BORDER)
+      .field("BORDER_ALPHA", &H::BORDER_ALPHA)
+      .field("intFlash", &H::intFlash)
+      .field("boolReduceFlashing", &H::boolReduceFlashing);
 }
 
 void HitEffectsScript::start() {
   intFlash = 0;
+  boolReduceFlashing = engine().store().getInt(keys::kReduceFlashing, 0) == 1;
   showFlash();
 }
 
@@ -32,10 +38,17 @@ void HitEffectsScript::update() {
 }
 
 void HitEffectsScript::showFlash() {
-  if (!FLASH) return;
-  FLASH->object().setActive(intFlash > 0);
-  if (FLASH_FRAMES > 0)
-    FLASH->color.a = FLASH_ALPHA * static_cast<float>(intFlash) / static_cast<float>(FLASH_FRAMES);
+  float left =
+      FLASH_FRAMES > 0 ? static_cast<float>(intFlash) / static_cast<float>(FLASH_FRAMES) : 0.f;
+  if (FLASH) {
+    FLASH->object().setActive(intFlash > 0 && !boolReduceFlashing);
+    FLASH->color.a = FLASH_ALPHA * left;
+  }
+  for (const engine::Ref<engine::Image>& strip : BORDER) {
+    if (!strip) continue;
+    strip->object().setActive(intFlash > 0 && boolReduceFlashing);
+    strip->color.a = BORDER_ALPHA * left;
+  }
 }
 
 void HitEffectsScript::burstAt(engine::Vec2 p) {

@@ -18,15 +18,19 @@ namespace peekshot::game {
 class GameRound;
 
 // What makes a hit felt: a short burst where an enemy was shot down, and a short flash of
-// the screen when the hero is hurt. One per play scene, on the stage loop's object, so
-// bursts sit in stage units like the actors.
+// the screen when the hero is hurt; with the reduce-flashing setting, a pulse of the
+// screen's border (the BORDER strips) in place of the flash. One per play scene, on the
+// stage loop's object, so bursts sit in stage units like the actors.
 class HitEffectsScript : public engine::Component {
  public:
   engine::TemplateRef PREFAB_BURST;
   engine::Ref<engine::Image> FLASH;
   int FLASH_FRAMES = 8;
   float FLASH_ALPHA = 0.45f;
-  int intFlash = 0;  // frames of flash left
+  std::vector<engine::Ref<engine::Image>> BORDER;
+  float BORDER_ALPHA = 0.8f;
+  int intFlash = 0;                 // frames of flash left
+  bool boolReduceFlashing = false;  // read from the store at start
 
   static void describe(engine::Describe<HitEffectsScript>& d);
   void start() override;

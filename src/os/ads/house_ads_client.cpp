@@ -21,6 +21,7 @@
 #include "engine/render/renderer.h"
 #include "engine/services/service_script.h"
 #include "engine/services/text_rasterizer.h"
+#include "engine/services/translator.h"
 #include "os/text/ttf_text_rasterizer.h"
 
 namespace peekshot::os {
@@ -511,10 +512,10 @@ void HouseAdsClient::draw(Engine& engine) {
   b.fillRect({ox, oy, static_cast<float>(s.width), static_cast<float>(s.height)}, {0, 0, 0, 1});
   picture(c.showing->card, l.card, {0.15f, 0.1f, 0.3f, 1});
   if (c.showing->kind == AdKind::Rewarded) {
-    std::string text =
-        c.showing->rewardGiven
-            ? std::string("REWARD GRANTED")
-            : "REWARD IN " + std::to_string(static_cast<int>(std::ceil(countdownLeft())));
+    std::string text = c.showing->rewardGiven
+                           ? tr(engine.services(), "REWARD GRANTED")
+                           : tr(engine.services(), "REWARD IN {}",
+                                {std::to_string(static_cast<int>(std::ceil(countdownLeft())))});
     Rect r = l.label;
     b.fillRect({r.x + ox, r.y + oy, r.w, r.h}, {0.06f, 0.04f, 0.16f, 0.7f});
     if (Texture* t = c.label(text, std::max(8, static_cast<int>(kLabelFontSize * l.ppu)))) {

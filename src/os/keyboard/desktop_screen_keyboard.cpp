@@ -224,8 +224,7 @@ void DesktopScreenKeyboard::draw(RenderBackend& backend, int width, int height,
   backend.fillRect({caretX, y, std::max(2.f, 2 * unit), static_cast<float>(lineH)},
                    {0.95f, 0.55f, 0.15f, 1});
 
-  const Texture* hint =
-      rendered(m_hint, fontPath, hintSize, "Enter: done    Esc: cancel    Ctrl+V: paste");
+  const Texture* hint = rendered(m_hint, fontPath, hintSize, m_hintText);
   if (hint)
     blit(hint, 0, std::min(hint->width(), static_cast<int>(box.w)), margin,
          box.y + box.h + 30 * unit, {0.85f, 0.85f, 0.9f, 1});

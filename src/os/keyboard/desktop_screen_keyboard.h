@@ -57,6 +57,8 @@ class DesktopScreenKeyboard : public engine::ScreenKeyboard {
   // After the frame's end-of-frame routines, before present: the overlay, while active.
   // `fontPath` is a font file; `width` x `height` the screen in pixels.
   void draw(engine::RenderBackend& backend, int width, int height, const std::string& fontPath);
+  // The line of keys under the field, in the player's language.
+  void setHint(std::string hint) { m_hintText = std::move(hint); }
 
  private:
   void insert(const std::string& clean);
@@ -72,6 +74,7 @@ class DesktopScreenKeyboard : public engine::ScreenKeyboard {
     std::shared_ptr<engine::Texture> texture;
   };
   Rendered m_before, m_after, m_hint;
+  std::string m_hintText = "Enter: done    Esc: cancel    Ctrl+V: paste";
 };
 
 }  // namespace peekshot::os

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/permissions.h"
+#include "engine/services/translator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -45,9 +46,11 @@ PermissionDialog::PermissionDialog(Engine& engine, DesktopPermissions& permissio
 
 std::string PermissionDialog::plainWords(const std::string& permission) {
   if (permission == "android.permission.WRITE_EXTERNAL_STORAGE")
-    return "save photos and screenshots in your files";
-  if (permission == "android.permission.CAMERA") return "take pictures with your camera";
-  if (permission == "android.permission.RECORD_AUDIO") return "record sound with your microphone";
+    return engine::N_("save photos and screenshots in your files");
+  if (permission == "android.permission.CAMERA")
+    return engine::N_("take pictures with your camera");
+  if (permission == "android.permission.RECORD_AUDIO")
+    return engine::N_("record sound with your microphone");
   return "use " + permission;
 }
 
@@ -75,7 +78,8 @@ void PermissionDialog::show(const std::string& permission) {
   cardImage.color = kCard;
   cardImage.drawWhenEmpty = true;
   addText(e, "PERMISSION_DIALOG_TEXT", card, {0, 80}, {480, 180},
-          "Allow peekshot to " + plainWords(permission) + "?", 30, kInk);
+          tr(e.services(), "Allow peekshot to {}?", {tr(e.services(), plainWords(permission))}), 30,
+          kInk);
   addText(e, "PERMISSION_DIALOG_NAME", card, {0, -30}, {480, 40}, permission, 16,
           {0.4f, 0.4f, 0.5f, 1});
   struct Choice {
@@ -87,8 +91,9 @@ void PermissionDialog::show(const std::string& permission) {
     bool granted;
   };
   for (const Choice& c :
-       {Choice{"PERMISSION_DIALOG_DENY", "DENY", {-125, -140}, kDeny, kInk, false},
-        Choice{"PERMISSION_DIALOG_ALLOW", "ALLOW", {125, -140}, kAllow, Color::white(), true}}) {
+       {Choice{"PERMISSION_DIALOG_DENY", N_("DENY"), {-125, -140}, kDeny, kInk, false},
+        Choice{
+            "PERMISSION_DIALOG_ALLOW", N_("ALLOW"), {125, -140}, kAllow, Color::white(), true}}) {
     Object& button = uiObject(e, c.name, card, c.pos, {220, 90});
     Image& image = button.add<Image>();
     image.color = c.color;

@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/services/translator.h"
 
 extern char** environ;
 
@@ -76,12 +77,13 @@ void DesktopShareSheet::share(const ShareIntent& intent, Done done) {
   // The text goes where the person can paste it into whatever app they pick.
   bool copied = false;
   if (!intent.text.empty() && m_options.setClipboard) copied = m_options.setClipboard(intent.text);
-  std::string clipNote = copied ? "\nText copied to the clipboard" : "";
+  std::string clipNote = copied ? std::string("\n") + N_("Text copied to the clipboard") : "";
 
   std::string path = pathOfUri(intent.stream);
   if (path.empty()) {
     m_log.line("share: " + intent.stream + " is not a local file");
-    if (done) done({false, "Not shared: the picture is not a local file" + clipNote});
+    if (done)
+      done({false, std::string(N_("Not shared: the picture is not a local file")) + clipNote});
     return;
   }
   std::string bus = m_options.usePortal ? (m_options.busAddress.empty() ? sessionBusAddress()
@@ -94,15 +96,15 @@ void DesktopShareSheet::share(const ShareIntent& intent, Done done) {
       switch (outcome.route) {
         case Route::Portal:
           m_log.line("share: " + path + " handed to the desktop's open-with dialog");
-          result = {true, "Choose an app for the picture" + clipNote};
+          result = {true, std::string(N_("Choose an app for the picture")) + clipNote};
           break;
         case Route::Opener:
           m_log.line("share: " + path + " opened with " + m_options.opener);
-          result = {true, "Picture opened" + clipNote};
+          result = {true, std::string(N_("Picture opened")) + clipNote};
           break;
         case Route::None:
           m_log.line("share: " + path + " not shared: " + outcome.why);
-          result = {false, "Not shared: no share dialog here" + clipNote};
+          result = {false, std::string(N_("Not shared: no share dialog here")) + clipNote};
           break;
       }
       if (done) done(result);

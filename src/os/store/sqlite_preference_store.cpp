@@ -285,12 +285,12 @@ bool SqlitePreferenceStore::moveAside(const std::string& why, std::string& probl
     }
     if (*suffix) alongside += (alongside.empty() ? "" : ", ") + std::string(suffix);
   }
-  m_log.line(kLogPrefix + std::string("cannot use ") + inQuotes(m_path) + " (" + why +
-             "); moved it aside to " + inQuotes(target) +
-             (alongside.empty()
-                  ? ""
-                  : " (and its " + alongside + (alongside.size() > 4 ? " files)" : " file)")) +
-             " and started a fresh store file");
+  m_log.notice(kLogPrefix + std::string("cannot use ") + inQuotes(m_path) + " (" + why +
+               "); moved it aside to " + inQuotes(target) +
+               (alongside.empty()
+                    ? ""
+                    : " (and its " + alongside + (alongside.size() > 4 ? " files)" : " file)")) +
+               " and started a fresh store file");
   return true;
 }
 

@@ -61,7 +61,7 @@ TEST_F(ShareSceneRun, SaveWritesTheFrameWithoutItsTwoButtonsIntoTheGallery) {
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0].filename().string().rfind("screenshot_", 0), 0u);
   EXPECT_TRUE(fs::exists(dir / "data" / "screenshot.png"));
-  EXPECT_NE(saved.err.find("gallery: " + pictures[0].string()), std::string::npos) << saved.err;
+  EXPECT_NE(logText().find("gallery: " + pictures[0].string()), std::string::npos) << logText();
 
   Bitmap shot = decode(pictures[0]);
   Bitmap sameFrame = decode(dir / "saved4.png");
@@ -127,7 +127,7 @@ TEST_F(ShareSceneRun, WithNothingDrawnTheSaveGivesUpAndSaysSo) {
                            script.string(), "--gallery-dir", (dir / "g").string(), "--trace",
                            trace.string(), "--trace-objects", "BUTTON_SAVE,TEXT_STATUS"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("nothing is drawn in this run"), std::string::npos) << r.err;
+  EXPECT_NE(logText().find("nothing is drawn in this run"), std::string::npos) << logText();
   nlohmann::json last = readTrace(trace).back();
   for (auto& o : last["objects"]) {
     if (o["name"] == "BUTTON_SAVE") {

@@ -1,0 +1,77 @@
+// The player's language: a German or French desktop gets the title's texts in its
+// language, drawn and traced as drawn, while the scene keeps the English it is written in.
+#include <gtest/gtest.h>
+
+#include "support/binary_run.h"
+
+namespace peekshot::test {
+namespace {
+
+class Translations : public BinaryRunTest {
+ protected:
+  // The Text of each named object in the last frame of a title run in this environment.
+  std::map<std::string, nlohmann::json> titleTexts(const std::string& env) {
+    fs::path trace = dir / "trace.jsonl";
+    Result r =
+        run(headless({"--ads", "off", "--frames", "2", "--trace", trace.string(), "--trace-objects",
+                      "TEXT_HI_SCORE,TEXT_SETTINGS_TITLE,TEXT_FULLSCREEN,TEXT_CONTROLS"}),
+            env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<nlohmann::json> frames = readTrace(trace);
+    std::map<std::string, nlohmann::json> texts;
+    for (const auto& o : frames.back()["objects"])
+      texts[o["name"].get<std::string>()] = o["components"]["Text"];
+    return texts;
+  }
+};
+
+TEST_F(Translations, ADesktopInGermanOrFrenchShowsTheTitleInItsLanguage) {
+  struct Case {
+    const char* env;
+    const char* hiScore;
+    const char* settings;
+    const char* fullscreen;
+  };
+  const Case cases[] = {
+      // The language list on top of a locale that is not plain C, as any desktop has.
+      {"LANG=C.UTF-8 LANGUAGE=de", "HIGHSCORE\n0", "Einstellungen", "Vollbild: aus"},
+      {"LC_ALL=C.UTF-8 LANGUAGE=fr:de", "RECORD\n0", "Réglages", "Plein écran : non"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    auto texts = titleTexts(c.env);
+    ASSERT_EQ(texts.size(), 4u);
+    // The scene's texts keep their English and are drawn translated; a text the code
+    // fills in with a value (the hi-score) is written translated.
+    EXPECT_EQ(texts["TEXT_HI_SCORE"]["text"], c.hiScore);
+    EXPECT_EQ(texts["TEXT_SETTINGS_TITLE"]["text"], "Settings");
+    EXPECT_EQ(texts["TEXT_SETTINGS_TITLE"]["drawn"], c.settings);
+    EXPECT_EQ(texts["TEXT_FULLSCREEN"]["drawn"], c.fullscreen);
+    EXPECT_TRUE(texts["TEXT_CONTROLS"].contains("drawn"));
+    EXPECT_FALSE(texts["TEXT_HI_SCORE"].contains("drawn"));
+  }
+  // English (and a language without a catalogue) draws the texts as they are written.
+  for (const char* env : {"LANG=C.UTF-8 LANGUAGE=en", "LANG=C.UTF-8 LANGUAGE=xx"}) {
+    SCOPED_TRACE(env);
+    for (auto& [name, text] : titleTexts(env)) EXPECT_FALSE(text.contains("drawn")) << name;
+  }
+}
+
+TEST_F(Translations, TextsTheCodeFillsInAreTranslatedAroundTheirValues) {
+  // The settings panel writes its values into translated texts when it opens.
+  fs::path open = write("open.jsonl", "{\"frame\": 3, \"click\": \"BUTTON_SETTINGS\"}\n");
+  fs::path trace = dir / "trace.jsonl";
+  Result r = run(headless({"--ads", "off", "--frames", "5", "--input", open.string(), "--trace",
+                           trace.string(), "--trace-objects", "TEXT_MUSIC,TEXT_REDUCE_FLASHING"}),
+                 "LANG=C.UTF-8 LANGUAGE=de");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<nlohmann::json> frames = readTrace(trace);
+  std::map<std::string, nlohmann::json> texts;
+  for (const auto& o : frames.back()["objects"])
+    texts[o["name"].get<std::string>()] = o["components"]["Text"];
+  EXPECT_EQ(texts["TEXT_MUSIC"]["text"], "Musik  100 %");
+  EXPECT_EQ(texts["TEXT_REDUCE_FLASHING"]["drawn"], "Weniger Blitze: aus");
+}
+
+}  // namespace
+}  // namespace peekshot::test
