@@ -123,9 +123,9 @@ void ZUVBoyScript::OnButtonJoystickPressed() {
 namespace {
 // The level shows only once there is one: a "LV 0" that never changes says nothing.
 std::string statusLine(const engine::Services& services, float hp, float maxHp, int level) {
-  std::string line = engine::tr(services, "HP {}/{}",
-                                {std::to_string(static_cast<int>(hp)),
-                                 std::to_string(static_cast<int>(maxHp))});
+  std::string line =
+      engine::tr(services, "HP {}/{}",
+                 {std::to_string(static_cast<int>(hp)), std::to_string(static_cast<int>(maxHp))});
   if (level != 0) line += "\n" + engine::tr(services, "LV {}", {std::to_string(level)});
   return line;
 }

@@ -10,6 +10,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/services/image_codec.h"
 #include "engine/services/preference_store.h"
+#include "engine/services/translator.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/photo/slot_picture.h"
@@ -116,8 +117,9 @@ std::string RunSummaryScript::lastStage(engine::Engine& engine) {
 void RunSummaryScript::start() {
   auto& store = engine().store();
   if (TEXT_RUN)
-    TEXT_RUN->text = "SCORE " + std::to_string(store.getInt(keys::kLastScore, 0)) + "\nUNCOVERED " +
-                     std::to_string(store.getInt(keys::kLastUncovered, 0)) + " %";
+    TEXT_RUN->text = engine::tr(engine().services(), "SCORE {}\nUNCOVERED {} %",
+                                {std::to_string(store.getInt(keys::kLastScore, 0)),
+                                 std::to_string(store.getInt(keys::kLastUncovered, 0))});
   std::string text = store.getString(keys::kLastPicture, "");
   if (!IMAGE_PICTURE || text.empty()) return;
   // The store's bytes are read like any picture from outside: bounded, off the frame.
