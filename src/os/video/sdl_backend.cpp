@@ -61,9 +61,18 @@ class SdlBackend final : public WindowRenderBackend {
   int height() const override { return m_viewport.h; }
 
   void setViewport(int x, int y, int w, int h) override {
-    m_viewport = {x, y, std::max(0, w), std::max(0, h)};
+    SDL_Rect viewport{x, y, std::max(0, w), std::max(0, h)};
+    if (!SDL_RectEquals(&viewport, &m_viewport)) m_kept = false;
+    m_viewport = viewport;
     SDL_RenderSetViewport(m_renderer, &m_viewport);
   }
+
+  void loseFrame() override { m_kept = false; }
+
+  // The software renderer draws into the window's surface, which keeps the last frame; a
+  // GPU renderer's back buffer is undefined after a present. Off-screen (headless) every
+  // frame is drawn, so a run takes the same time whatever its frames show.
+  bool keepsFrame() const override { return m_window && m_software && m_kept; }
 
   void beginFrame(Color clear) override {
     SDL_RenderSetViewport(m_renderer, nullptr);
@@ -181,6 +190,7 @@ class SdlBackend final : public WindowRenderBackend {
       SDL_RenderPresent(m_renderer);
     else
       SDL_RenderFlush(m_renderer);
+    m_kept = true;
   }
 
  private:
@@ -240,6 +250,7 @@ class SdlBackend final : public WindowRenderBackend {
   bool m_warnedCreate = false;
   bool m_warnedUpload = false;
   bool m_software = false;
+  bool m_kept = false;               // the output shows the last frame presented
   SDL_Texture* m_scratch = nullptr;  // freed with the renderer
   int m_scratchW = 0, m_scratchH = 0;
 };
