@@ -13,6 +13,11 @@ namespace {
 constexpr uint64_t kUnusedFrames = 30;
 // All copies together: as many pixels as a few 1080 x 1920 screens.
 constexpr size_t kMaxPixels = size_t{8} << 20;
+// The copies are stored as the window's surface stores its pixels (X11: 32-bit BGRX), so
+// SDL blends them with its fast same-order path instead of converting every pixel: bytes
+// B, G, R, A in memory.
+constexpr Uint32 kCopyFormat = SDL_PIXELFORMAT_ARGB8888;
+constexpr int kChannelAt[4] = {2, 1, 0, 3};  // where R, G, B and A go
 
 // Where output pixel i of n samples a source span of `length` from `start`: the two
 // neighbouring source pixels and the weight of the second, in 1/256.
@@ -61,7 +66,7 @@ SDL_Texture* ScaledCopies::copy(const Texture& texture, IntRect src, int w, int 
     const size_t pixels = static_cast<size_t>(w) * h;
     if (m_pixels + pixels > kMaxPixels) return nullptr;
     SDL_Texture* made =
-        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+        SDL_CreateTexture(m_renderer, kCopyFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!made) return nullptr;
     m_pixels += pixels;
     it = m_entries.emplace(key, Entry{made, 0, m_frame}).first;
@@ -111,7 +116,8 @@ void ScaledCopies::resample(const Texture& texture, const Key& key, IntRect dst,
       for (int ch = 0; ch < 4; ++ch) {
         int top = p00[ch] * (256 - c.weight) + p01[ch] * c.weight;
         int bottom = p10[ch] * (256 - c.weight) + p11[ch] * c.weight;
-        o[ch] = static_cast<uint8_t>((top * (256 - r.weight) + bottom * r.weight + 32768) >> 16);
+        o[kChannelAt[ch]] =
+            static_cast<uint8_t>((top * (256 - r.weight) + bottom * r.weight + 32768) >> 16);
       }
     }
   }
