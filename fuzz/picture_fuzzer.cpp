@@ -2,7 +2,10 @@
 // (dropped files, downloads). Every input must end in a picture of a sane size or a reason.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/base64.h"
 #include "engine/services/image_codec.h"
@@ -36,16 +39,48 @@ DecodeBudget fuzzBudget(int shown) {
   return budget;
 }
 
+uint32_t crc32(const uint8_t* p, size_t n) {
+  uint32_t c = 0xffffffffu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+  }
+  return ~c;
+}
+
+// A PNG with every chunk's checksum made right, so that mutations reach the pixel data's
+// inflate and filters instead of ending at the first checksum. Empty for anything else.
+std::vector<uint8_t> withMendedChecksums(std::span<const uint8_t> raw) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (raw.size() < 8 || std::memcmp(raw.data(), kSignature, 8) != 0) return {};
+  std::vector<uint8_t> png(raw.begin(), raw.end());
+  for (size_t pos = 8; png.size() - pos >= 12;) {
+    uint8_t* c = &png[pos];
+    size_t length = (size_t{c[0]} << 24) | (size_t{c[1]} << 16) | (size_t{c[2]} << 8) | c[3];
+    if (length > png.size() - pos - 12) break;
+    uint32_t crc = crc32(c + 4, length + 4);
+    for (int i = 0; i < 4; ++i) c[8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    pos += length + 12;
+  }
+  return png;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::span<const uint8_t> raw(data, size);
-  if (auto bytes = peekshot::engine::base64Decode(text)) {
+  std::optional<std::vector<uint8_t>> bytes = peekshot::engine::base64Decode(text);
+  if (bytes) {
     decodeChecked(*bytes, fuzzBudget(512));  // a slot behind the mask
     decodeChecked(*bytes, fuzzBudget(256));  // a list button
   } else {
     decodeChecked(raw, fuzzBudget(512));
+  }
+  std::vector<uint8_t> mended = withMendedChecksums(bytes ? std::span<const uint8_t>(*bytes) : raw);
+  if (!mended.empty()) {
+    decodeChecked(mended, fuzzBudget(512));
+    decodeChecked(mended, DecodeBudget{2048, 2048, size_t{64} << 20, 0, 0});  // full size
   }
   return 0;
 }

@@ -234,6 +234,7 @@ int runWindowLoop(RunSession& session) {
       while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) closing = true;
         if (e.type == SDL_WINDOWEVENT) {
+          view->loseFrame();  // uncovered, resized, restored: drawn again in full
           suspension.onWindowEvent(e.window.event);
           // Releases would happen elsewhere and never arrive: nothing stays held.
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.releaseAll();

@@ -12,7 +12,10 @@
 namespace peekshot::engine {
 
 Renderer::Renderer(Engine& engine, RenderBackend& backend)
-    : m_engine(engine), m_backend(backend), m_white(std::make_shared<Texture>(1, 1)) {
+    : m_engine(engine),
+      m_backend(backend),
+      m_record(backend),
+      m_white(std::make_shared<Texture>(1, 1)) {
   m_white->fill(Color::white());
   m_white->apply();
   m_white->setFilter(FilterMode::Point);
@@ -21,9 +24,11 @@ Renderer::Renderer(Engine& engine, RenderBackend& backend)
 Renderer::~Renderer() = default;
 
 void Renderer::render() {
-  m_backend.beginFrame(clearColor);
+  // Drawn into the record first: the backend gets the frame only when it differs.
+  RenderBackend& out = m_record;
+  out.beginFrame(clearColor);
   std::vector<DrawItem> items = collectDrawables(m_engine);
-  RenderContext ctx(m_engine, m_backend, *m_white);
+  RenderContext ctx(m_engine, out, *m_white);
   std::vector<const SpriteMask*> masks;
   for (const DrawItem& item : items)
     if (auto* m = dynamic_cast<const SpriteMask*>(item.component)) masks.push_back(m);
@@ -36,24 +41,26 @@ void Renderer::render() {
   float ox = static_cast<float>((m_backend.width() - s.width) / 2);
   float oy = static_cast<float>((m_backend.height() - s.height) / 2);
   if (ox > 0) {
-    m_backend.fillRect({0, 0, ox, bh}, clearColor);
-    m_backend.fillRect({ox + s.width, 0, bw - ox - s.width, bh}, clearColor);
+    out.fillRect({0, 0, ox, bh}, clearColor);
+    out.fillRect({ox + s.width, 0, bw - ox - s.width, bh}, clearColor);
   }
   if (oy > 0) {
-    m_backend.fillRect({0, 0, bw, oy}, clearColor);
-    m_backend.fillRect({0, oy + s.height, bw, bh - oy - s.height}, clearColor);
+    out.fillRect({0, 0, bw, oy}, clearColor);
+    out.fillRect({0, oy + s.height, bw, bh - oy - s.height}, clearColor);
   }
+  // Drawn now if it changed, while every texture of the frame is alive for certain.
+  m_record.endFrame();
 }
 
 void Renderer::present() {
-  m_backend.present();
+  m_record.present();
 }
 
 bool Renderer::readPixels(IntRect rect, std::vector<uint8_t>& rgba) {
   // The viewport sits centred in the output.
   Engine::Screen s = m_engine.screen();
   int ox = (m_backend.width() - s.width) / 2, oy = (m_backend.height() - s.height) / 2;
-  return m_backend.readPixels({rect.x + ox, rect.y + oy, rect.w, rect.h}, rgba);
+  return m_record.readPixels({rect.x + ox, rect.y + oy, rect.w, rect.h}, rgba);
 }
 
 std::optional<Bitmap> Renderer::readScreen(IntRect rect) {

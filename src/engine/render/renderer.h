@@ -7,6 +7,7 @@
 
 #include "engine/core/vec.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/frame_record.h"
 
 namespace peekshot::engine {
 
@@ -21,9 +22,15 @@ class Renderer {
   Renderer(Engine& engine, RenderBackend& backend);
   ~Renderer();
 
+  // Draws the frame, unless it is exactly the last one and the backend still shows that.
   void render();
+  // Presents what render drew; nothing after a frame it did not need to draw.
   void present();
-  RenderBackend& backend() { return m_backend; }
+  // Whether the last frame was presented (it differed from the one before, or the backend
+  // had lost it): false while nothing on the screen moves or changes.
+  bool lastFrameDrawn() const { return m_record.presented(); }
+  // For overlays drawn over the finished frame, before present.
+  RenderBackend& backend() { return m_record; }
   // Reads a block of the finished frame: screen pixels with the origin at the top-left
   // of the viewport, RGBA, top row first.
   bool readPixels(IntRect rect, std::vector<uint8_t>& rgba);
@@ -40,6 +47,7 @@ class Renderer {
  private:
   Engine& m_engine;
   RenderBackend& m_backend;
+  FrameRecord m_record;              // the frame's draws, drawn into the backend when they changed
   std::shared_ptr<Texture> m_white;  // 1 x 1, for solid rectangles
 };
 

@@ -1,12 +1,20 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 namespace peekshot::engine {
 
 namespace {
+
+std::atomic<uint64_t> g_destroyed{0};
+
+uint64_t nextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 uint8_t toByte(float v) {
   return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
 }
@@ -28,13 +36,20 @@ Texture::Texture(int width, int height, TextureFormat format)
       m_height(std::max(0, height)),
       m_format(format),
       m_pixels(static_cast<size_t>(m_width) * m_height * 4, 0),
-      m_opaque(format == TextureFormat::RGB24) {
+      m_opaque(format == TextureFormat::RGB24),
+      m_serial(nextSerial()) {
   // A fresh RGB texture is opaque black; a fresh RGBA texture is transparent.
   if (format == TextureFormat::RGB24)
     for (size_t i = 3; i < m_pixels.size(); i += 4) m_pixels[i] = 255;
 }
 
-Texture::~Texture() = default;
+Texture::~Texture() {
+  g_destroyed.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t Texture::destroyedCount() {
+  return g_destroyed.load(std::memory_order_relaxed);
+}
 
 Color Texture::getPixel(int x, int y) const {
   if (m_width == 0 || m_height == 0) return {};

@@ -72,6 +72,11 @@ class Texture {
   void clearUpload() { m_upload = {}; }
   // Bumped by every apply that changed something and by assign.
   uint64_t version() const { return m_version; }
+  // Unique to this texture in the process, so that one made where a freed one lay is
+  // never taken for it.
+  uint64_t serial() const { return m_serial; }
+  // How many textures the process has destroyed so far.
+  static uint64_t destroyedCount();
   // The top-down rectangle changed by the versions after `sinceVersion`, for a consumer
   // that keeps something derived from the pixels (a masked sprite) and last saw that
   // version; the whole texture when that version is too far back to tell.
@@ -99,6 +104,7 @@ class Texture {
   IntRect m_pending{};  // written since the last apply, top-down
   IntRect m_upload{};   // applied, not yet uploaded, top-down
   uint64_t m_version = 1;
+  const uint64_t m_serial;
   static constexpr uint64_t kChangeHistory = 16;
   std::array<IntRect, kChangeHistory> m_changes{};  // by version % kChangeHistory
 };

@@ -1,6 +1,7 @@
 #include "os/image/png_whole_decode.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <memory>
@@ -25,6 +26,15 @@ struct DecompressorDeleter {
 
 // A decompressor is about 10 KB of tables.
 constexpr size_t kDecompressorBytes = size_t{16} << 10;
+// zlib's inflate state with its 32 KB window.
+constexpr size_t kInflateStateBytes = size_t{48} << 10;
+
+struct InflateEnd {
+  void operator()(z_stream* z) const {
+    inflateEnd(z);
+    delete z;
+  }
+};
 // Rows are read 4 bytes at a time: the buffers carry this much past their last row.
 constexpr size_t kRowSlack = 8;
 
@@ -45,7 +55,7 @@ bool crcMatches(const uint8_t* chunk, uint32_t length) {
 }
 
 // Walks the chunks; null for anything this decoder leaves to the streaming one.
-std::optional<Layout> readLayout(std::span<const uint8_t> b, const PngChunkLimits& limits) {
+std::optional<Layout> readLayout(std::span<const uint8_t> b, const PngDecodeLimits& limits) {
   Layout layout;
   size_t pos = 8;  // past the signature, which the caller checked
   size_t cached = 0;
@@ -114,7 +124,7 @@ void expandRow(const uint8_t* row, uint8_t* out, uint32_t w) {
 }  // namespace
 
 std::optional<Bitmap> decodePngWhole(std::span<const uint8_t> bytes, const DecodeBudget& budget,
-                                     const PngChunkLimits& limits) {
+                                     const PngDecodeLimits& limits) {
   std::optional<Layout> layout = readLayout(bytes, limits);
   if (!layout) return std::nullopt;
   const uint32_t w = layout->width, h = layout->height;
@@ -123,37 +133,72 @@ std::optional<Bitmap> decodePngWhole(std::span<const uint8_t> bytes, const Decod
     return std::nullopt;
   const size_t rowBytes = size_t{w} * channels;
   const size_t stride = rowBytes + 1;  // each row starts with its filter byte
-  if (h > kWholeInflateMaxRawBytes / stride) return std::nullopt;
-  const size_t raw = stride * h;
+  // Up to the limit the rows are inflated at once, past it a row at a time.
+  const bool whole = h <= limits.wholeInflateMaxRawBytes / stride;
+  const size_t raw = whole ? stride * h : 0;
 
   const int k = reductionFor(w, h, budget);
   const uint32_t outW = (w + k - 1) / k, outH = (h + k - 1) / k;
-  const bool joined = layout->pixelData.size() > 1;
-  size_t need = size_t{outW} * outH * 4 + raw + kRowSlack + rowBytes + kRowSlack +
-                (joined ? layout->pixelDataBytes : 0) + kDecompressorBytes +
-                (k > 1 ? BoxReducer::workBytes(outW, outH, false) : 0);
+  const bool joined = whole && layout->pixelData.size() > 1;
+  size_t need =
+      size_t{outW} * outH * 4 + rowBytes + kRowSlack +
+      (k > 1 ? BoxReducer::workBytes(outW, outH, false) : 0) +
+      (whole ? raw + kRowSlack + (joined ? layout->pixelDataBytes : 0) + kDecompressorBytes
+             : 2 * (stride + kRowSlack) + kInflateStateBytes);
   if (need > budget.maxBytes) return std::nullopt;
 
-  // One stream for the inflater: the chunks' data side by side when there are several.
-  std::vector<uint8_t> joinedData;
-  std::span<const uint8_t> stream = layout->pixelData.front();
-  if (joined) {
-    joinedData.reserve(layout->pixelDataBytes);
-    for (std::span<const uint8_t> part : layout->pixelData)
-      joinedData.insert(joinedData.end(), part.begin(), part.end());
-    stream = joinedData;
+  std::vector<uint8_t> rows;
+  std::unique_ptr<z_stream, InflateEnd> stream;
+  if (whole) {
+    // One stream for the inflater: the chunks' data side by side when there are several.
+    std::vector<uint8_t> joinedData;
+    std::span<const uint8_t> data = layout->pixelData.front();
+    if (joined) {
+      joinedData.reserve(layout->pixelDataBytes);
+      for (std::span<const uint8_t> part : layout->pixelData)
+        joinedData.insert(joinedData.end(), part.begin(), part.end());
+      data = joinedData;
+    }
+    std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(
+        libdeflate_alloc_decompressor());
+    if (!inflater) return std::nullopt;
+    rows.resize(raw + kRowSlack);
+    size_t inflated = 0;
+    if (libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), rows.data(), raw,
+                                   &inflated) != LIBDEFLATE_SUCCESS ||
+        inflated != raw)
+      return std::nullopt;
+  } else {
+    rows.resize(2 * (stride + kRowSlack));
+    stream.reset(new z_stream{});
+    if (inflateInit(stream.get()) != Z_OK) {
+      stream.reset();
+      return std::nullopt;
+    }
+    // The chunks' checksums are checked; the stream's own one is not (as streaming
+    // decoders do): it adds a twentieth to the decode.
+    inflateValidate(stream.get(), 0);
   }
-  std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(
-      libdeflate_alloc_decompressor());
-  if (!inflater) return std::nullopt;
-  std::vector<uint8_t> rows(raw + kRowSlack);
-  size_t inflated = 0;
-  if (libdeflate_zlib_decompress(inflater.get(), stream.data(), stream.size(), rows.data(), raw,
-                                 &inflated) != LIBDEFLATE_SUCCESS ||
-      inflated != raw)
-    return std::nullopt;
-  inflater.reset();
-  joinedData = {};
+  size_t nextChunk = 0;
+  // Inflates `n` bytes into `to`; false when the stream is damaged or ends early.
+  auto inflateInto = [&](uint8_t* to, size_t n) {
+    z_stream& z = *stream;
+    z.next_out = to;
+    z.avail_out = static_cast<uInt>(n);
+    while (z.avail_out > 0) {
+      if (z.avail_in == 0) {
+        if (nextChunk == layout->pixelData.size()) return false;
+        std::span<const uint8_t> part = layout->pixelData[nextChunk++];
+        z.next_in = const_cast<Bytef*>(part.data());
+        z.avail_in = static_cast<uInt>(part.size());
+        continue;
+      }
+      int rc = inflate(&z, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END) return z.avail_out == 0;
+      if (rc != Z_OK && rc != Z_BUF_ERROR) return false;
+    }
+    return true;
+  };
 
   Bitmap out{static_cast<int>(outW), static_cast<int>(outH),
              std::vector<uint8_t>(size_t{outW} * outH * 4)};
@@ -162,7 +207,13 @@ std::optional<Bitmap> decodePngWhole(std::span<const uint8_t> bytes, const Decod
   const std::vector<uint8_t> zeroRow(rowBytes + kRowSlack, 0);
   const uint8_t* prev = zeroRow.data();
   for (uint32_t y = 0; y < h; ++y) {
-    uint8_t* row = &rows[size_t{y} * stride + 1];
+    uint8_t* row;
+    if (whole) {
+      row = &rows[size_t{y} * stride + 1];
+    } else {
+      row = &rows[(y & 1) * (stride + kRowSlack) + 1];
+      if (!inflateInto(row - 1, stride)) return std::nullopt;
+    }
     if (!unfilterPngRow(row, prev, rowBytes, row[-1], channels)) return std::nullopt;
     prev = row;
     if (reducer) {
@@ -196,6 +247,24 @@ std::optional<Bitmap> decodePngWhole(std::span<const uint8_t> bytes, const Decod
       default:
         std::memcpy(outRow, row, rowBytes);
         break;
+    }
+  }
+  if (stream) {
+    // The stream must end with the last row: more data is a picture of another size.
+    uint8_t extra = 0;
+    for (;;) {
+      z_stream& z = *stream;
+      z.next_out = &extra;
+      z.avail_out = 1;
+      int rc = inflate(&z, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END && z.avail_out == 1) break;
+      if (z.avail_out == 0 || (rc != Z_OK && rc != Z_BUF_ERROR)) return std::nullopt;
+      if (z.avail_in == 0) {
+        if (nextChunk == layout->pixelData.size()) return std::nullopt;
+        std::span<const uint8_t> part = layout->pixelData[nextChunk++];
+        z.next_in = const_cast<Bytef*>(part.data());
+        z.avail_in = static_cast<uInt>(part.size());
+      }
     }
   }
   return out;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/turned_quad.h"
+#include "os/video/scaled_copies.h"
 
 namespace peekshot::os {
 
@@ -55,15 +56,26 @@ class SdlBackend final : public WindowRenderBackend {
     SDL_RendererInfo info;
     m_software =
         SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // A window shows the game at its own size: what is drawn scaled is kept scaled.
+    if (m_window && m_software) m_scaled = std::make_unique<ScaledCopies>(m_renderer);
   }
 
   int width() const override { return m_viewport.w; }
   int height() const override { return m_viewport.h; }
 
   void setViewport(int x, int y, int w, int h) override {
-    m_viewport = {x, y, std::max(0, w), std::max(0, h)};
+    SDL_Rect viewport{x, y, std::max(0, w), std::max(0, h)};
+    if (!SDL_RectEquals(&viewport, &m_viewport)) m_kept = false;
+    m_viewport = viewport;
     SDL_RenderSetViewport(m_renderer, &m_viewport);
   }
+
+  void loseFrame() override { m_kept = false; }
+
+  // The software renderer draws into the window's surface, which keeps the last frame; a
+  // GPU renderer's back buffer is undefined after a present. Off-screen (headless) every
+  // frame is drawn, so a run takes the same time whatever its frames show.
+  bool keepsFrame() const override { return m_window && m_software && m_kept; }
 
   void beginFrame(Color clear) override {
     SDL_RenderSetViewport(m_renderer, nullptr);
@@ -88,6 +100,7 @@ class SdlBackend final : public WindowRenderBackend {
       drawTurnedOnCpu(quad);
       return;
     }
+    if (m_scaled && drawScaledCopy(quad)) return;
     Texture& tex = *quad.texture;
     SDL_Texture* sdlTex = prepare(tex);
     if (!sdlTex) return;
@@ -113,6 +126,24 @@ class SdlBackend final : public WindowRenderBackend {
     static constexpr int kIndices[6] = {0, 1, 3, 0, 3, 2};
     if (SDL_RenderGeometry(m_renderer, sdlTex, v, 4, kIndices, 6) != 0)
       warnOnce(m_warnedDraw, "draw");
+  }
+
+  // An upright quad drawn at another size than its region: its copy at that size, 1:1.
+  bool drawScaledCopy(const QuadDraw& quad) {
+    if (quad.topLeft.y != quad.topRight.y || quad.topLeft.x != quad.bottomLeft.x) return false;
+    int w = static_cast<int>(std::lround(quad.topRight.x - quad.topLeft.x));
+    int h = static_cast<int>(std::lround(quad.bottomLeft.y - quad.topLeft.y));
+    if (w <= 0 || h <= 0 || (w == quad.src.w && h == quad.src.h)) return false;
+    SDL_Texture* copy = m_scaled->copy(*quad.texture, quad.src, w, h);
+    if (!copy) return false;
+    SDL_Color tint = toSdl(quad.tint);
+    SDL_SetTextureBlendMode(copy, quad.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(copy, tint.a);
+    SDL_Rect to{static_cast<int>(std::lround(quad.topLeft.x)),
+                static_cast<int>(std::lround(quad.topLeft.y)), w, h};
+    if (SDL_RenderCopy(m_renderer, copy, nullptr, &to) != 0) warnOnce(m_warnedDraw, "draw");
+    return true;
   }
 
   // The software renderer's triangle filler is slow for large turned quads and reads
@@ -181,6 +212,8 @@ class SdlBackend final : public WindowRenderBackend {
       SDL_RenderPresent(m_renderer);
     else
       SDL_RenderFlush(m_renderer);
+    m_kept = true;
+    if (m_scaled) m_scaled->endFrame();
   }
 
  private:
@@ -240,7 +273,9 @@ class SdlBackend final : public WindowRenderBackend {
   bool m_warnedCreate = false;
   bool m_warnedUpload = false;
   bool m_software = false;
-  SDL_Texture* m_scratch = nullptr;  // freed with the renderer
+  bool m_kept = false;                     // the output shows the last frame presented
+  SDL_Texture* m_scratch = nullptr;        // freed with the renderer
+  std::unique_ptr<ScaledCopies> m_scaled;  // a software window's; gone before the renderer
   int m_scratchW = 0, m_scratchH = 0;
 };
 

@@ -15,6 +15,9 @@ class WindowRenderBackend : public engine::RenderBackend {
   // Called by the app at start and whenever the window's drawable size changes, with the
   // viewport in window pixels. Takes effect at once.
   virtual void setViewport(int x, int y, int w, int h) = 0;
+  // The window's picture was uncovered, resized or otherwise lost: the next frame is drawn
+  // and presented in full even when it is the same as the last.
+  virtual void loseFrame() = 0;
 };
 
 // Draws into an off-screen surface of this size. Needs no window and no video subsystem,

@@ -412,7 +412,7 @@ TEST(ImageCodec, TheWholeFileAndTheStreamingDecoderAgreeOnEveryRowFilter) {
     std::ifstream in(std::string(kPngSuite) + "/filter/" + name + ".png", std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
-  const PngChunkLimits limits{1 << 20, 4 << 20, 256};
+  const PngDecodeLimits limits{1 << 20, 4 << 20, 256, kWholeInflateMaxRawBytes};
   for (const char* kind : {"n0g08", "n2c08"})
     for (const char* filter : {"f00", "f01", "f02", "f03", "f04"}) {
       std::string name = filter + std::string(kind);
@@ -425,9 +425,14 @@ TEST(ImageCodec, TheWholeFileAndTheStreamingDecoderAgreeOnEveryRowFilter) {
         ImageCodec::Result whole = peekshot::test::codec().decode(file, budget);
         ImageCodec::Result pieces = peekshot::test::codec().decode(splitPixelData(file, 7), budget);
         ImageCodec::Result stream = peekshot::test::codec().decode(streamed, budget);
-        ASSERT_TRUE(whole.image && pieces.image && stream.image) << name;
+        // A row at a time, as a picture over the one-call limit is inflated.
+        PngDecodeLimits byRows = limits;
+        byRows.wholeInflateMaxRawBytes = 0;
+        std::optional<Bitmap> rows = decodePngWhole(splitPixelData(file, 5), budget, byRows);
+        ASSERT_TRUE(whole.image && pieces.image && stream.image && rows) << name;
         EXPECT_TRUE(whole.image->rgba == stream.image->rgba) << name << " at " << budget.fitWidth;
         EXPECT_TRUE(whole.image->rgba == pieces.image->rgba) << name << " at " << budget.fitWidth;
+        EXPECT_TRUE(whole.image->rgba == rows->rgba) << name << " at " << budget.fitWidth;
       }
     }
 }
