@@ -21,7 +21,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, ca-certificates, xdg-utils, fonts-dejavu-core")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pipewire, ca-certificates, xdg-utils, fonts-dejavu-core")
 
 # What a Debian package carries beyond `cmake --install`: the copyright file and the
 # changelog, the man page compressed, the binary in /usr/games (Debian's place for games;
