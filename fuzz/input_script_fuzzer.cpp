@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::optional<InputScript> script = InputScript::parse(text, "fuzz.jsonl", &error);
   if (!script) {
     if (error.empty()) std::abort();
+    // Promised: the message names the field. The catch-all for the JSON library's own
+    // exceptions is a last guard; reaching it means a check is missing.
+    if (error.find(": not a valid event") != std::string::npos) std::abort();
     return 0;
   }
   int64_t last = -1;

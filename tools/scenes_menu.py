@@ -226,7 +226,7 @@ def save_panel():
     grid, buttons = slot_grid("SAVE_BUTTON", p, "@CAMERA_SAVE_VIEW.CameraScrollSaveScript", "OnScrollSaveSelected")
     return [
         g.obj(p, g.comp("CameraScrollSaveScript", CAMERA_VIEW_SAVE="@" + p, BUTTON_PHOTOS=buttons,
-                        NEW_PHOTO_IMAGE="@NEW_PHOTO_IMAGE"),
+                        NEW_PHOTO_IMAGE="@NEW_PHOTO_IMAGE", UI_STATUS="@SAVE_HINT"),
               parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
         backdrop("SAVE_BACKDROP", p),
         label("SAVE_TITLE", p, [0, 330], [600, 80], "SAVE THE NEW PHOTO", 44),

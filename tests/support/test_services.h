@@ -170,6 +170,7 @@ class FakeFileService : public engine::FileService {
     if (!captureWorks) return;
     m_mainThread.post([this, path, picture = picture] { files[dataPath + "/" + path] = picture; });
   }
+  std::string captureFailure(const std::string&) const override { return captureError; }
 
   std::string dataPath = "/data";
   std::map<std::string, std::string> files;
@@ -178,6 +179,8 @@ class FakeFileService : public engine::FileService {
   std::vector<bool> oldFileAtCapture;
   std::string picture = "new picture";
   bool captureWorks = true;
+  // What captureFailure answers (a capture that failed at once when not empty).
+  std::string captureError;
   int foldersCreated = 0;
   std::string deleteError, copyError, createError;
 

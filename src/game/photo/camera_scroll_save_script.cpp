@@ -4,6 +4,7 @@
 #include "engine/services/preference_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/photo/slot_picture.h"
 #include "game/prefs/preference_keys.h"
 
@@ -18,7 +19,8 @@ void CameraScrollSaveScript::describe(engine::Describe<CameraScrollSaveScript>& 
       .field("intCameraImageIndex", &M::intCameraImageIndex)
       .field("intCameraImageCount", &M::intCameraImageCount)
       .property<std::string>("strSavePhoto", &M::savePhotoSummary, &M::setSavePhotoSummary)
-      .field("NEW_PHOTO_IMAGE", &M::NEW_PHOTO_IMAGE);
+      .field("NEW_PHOTO_IMAGE", &M::NEW_PHOTO_IMAGE)
+      .field("UI_STATUS", &M::UI_STATUS);
   d.method("OnScrollSaveSelected", &M::OnScrollSaveSelected)
       .method("OnButtonClosePressed", &M::OnButtonClosePressed);
 }
@@ -30,6 +32,10 @@ std::string CameraScrollSaveScript::savePhotoSummary() const {
 
 void CameraScrollSaveScript::LoadPhoto(const std::string& strPhoto) {
   strSavePhoto = strPhoto;
+  if (UI_STATUS) {
+    if (!strStatusHint) strStatusHint = UI_STATUS->text;
+    UI_STATUS->text = *strStatusHint;
+  }
   if (NEW_PHOTO_IMAGE)
     NEW_PHOTO_IMAGE->sprite = slot_picture::decode(engine().services().image(), strPhoto,
                                                    slot_picture::photoBudget(), "new photo");
@@ -47,8 +53,19 @@ void CameraScrollSaveScript::OnScrollSaveSelected(int intIndex) {
     return;
   const size_t i = static_cast<size_t>(intIndex);
   auto& store = engine().services().store();
-  store.setString(keys::cameraImage(intIndex + 1), *strSavePhoto);
+  const std::string key = keys::cameraImage(intIndex + 1);
+  store.setString(key, *strSavePhoto);
   store.save();
+  if (std::string why = store.saveFailure(); !why.empty()) {
+    // Nothing looks saved: the panel stays, the photo waits for another try, and the
+    // store keeps trying the change it holds.
+    engine().log().line("CameraScrollSaveScript: " + key + " not saved: " + why);
+    if (UI_STATUS) {
+      if (!strStatusHint) strStatusHint = UI_STATUS->text;
+      UI_STATUS->text = "Not saved: " + why;
+    }
+    return;
+  }
   if (auto picture =
           slot_picture::decode(engine().services().image(), *strSavePhoto,
                                slot_picture::photoBudget(), keys::cameraImage(intIndex + 1)))

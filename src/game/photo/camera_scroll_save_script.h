@@ -8,19 +8,25 @@
 
 namespace peekshot::engine {
 class Image;
+class Text;
 }  // namespace peekshot::engine
 
 namespace peekshot::game {
 
 // The save list: opened with a new photo (Base64 PNG text) by the camera view, the web
 // image view or a dropped picture file; the player picks the slot that receives it, and
-// the panel closes a second later.
+// the panel closes a second later. A save that cannot be stored keeps the photo waiting and
+// the panel open, and says why.
 class CameraScrollSaveScript : public CameraScrollList {
  public:
   engine::Ref<engine::Object> CAMERA_VIEW_SAVE;
   std::optional<std::string> strSavePhoto;
   // Shows the photo waiting to be saved (optional), so the player sees what goes in.
   engine::Ref<engine::Image> NEW_PHOTO_IMAGE;
+  // The panel's line for the player (optional): a save that did not reach the disk says so
+  // here ("Not saved: the disk is full"), and the next photo brings back what it said.
+  engine::Ref<engine::Text> UI_STATUS;
+  std::optional<std::string> strStatusHint;
 
   static void describe(engine::Describe<CameraScrollSaveScript>& d);
 

@@ -88,6 +88,36 @@ TEST_F(CameraScrollTest, SavingIntoTheThirdButtonWritesSlotThreeAndClosesASecond
   EXPECT_FALSE(save.CAMERA_VIEW_SAVE->activeSelf());
 }
 
+TEST_F(CameraScrollTest, ASaveTheStoreCannotWriteSaysSoAndThePhotoWaitsForTheNextTry) {
+  const std::string photo = noisyPhoto();
+  auto& save = openSaveLoaded(photo);
+  ASSERT_TRUE(save.UI_STATUS);
+  const std::string hint = save.UI_STATUS->text;
+  auto before = picture(save, 2);
+  store.failSaves("the data folder is read-only");
+  tap("SAVE_BUTTON_3");
+  EXPECT_EQ(save.UI_STATUS->text, "Not saved: the data folder is read-only");
+  steps(45);
+  EXPECT_TRUE(save.CAMERA_VIEW_SAVE->activeSelf()) << "the panel stays open";
+  EXPECT_EQ(picture(save, 2), before) << "the button does not show an unsaved picture";
+  ASSERT_TRUE(save.strSavePhoto);
+  EXPECT_EQ(*save.strSavePhoto, photo);
+  EXPECT_NE(engine.log().all().back().find("CAMERA_IMAGE_3 not saved"), std::string::npos);
+
+  // Writable again: the same photo saves, and the panel closes as after any save.
+  store.failSaves("");
+  int saves = store.saveCount();
+  tap("SAVE_BUTTON_3");
+  EXPECT_EQ(store.saveCount(), saves + 1);
+  EXPECT_EQ(slot(3), photo);
+  EXPECT_NE(picture(save, 2), before);
+  steps(32);
+  EXPECT_FALSE(save.CAMERA_VIEW_SAVE->activeSelf());
+  // The next photo finds the panel's own line again.
+  openSave(noisyPhoto(8));
+  EXPECT_EQ(save.UI_STATUS->text, hint);
+}
+
 TEST_F(CameraScrollTest, ASecondClickWithinThatSecondWritesItsSlotToo) {
   const std::string photo = noisyPhoto();
   auto& save = openSaveLoaded(photo);
