@@ -33,18 +33,19 @@ void SaveNotice::show(const std::string& line) {
   root.add<RectTransform>().size = {640, 960};
   Object& band = e.createObject("SAVE_NOTICE_BAND", root.scene());
   band.setParent(&root, false);
-  band.setLocalPosition({0, 440, 0});
-  band.add<RectTransform>().size = {640, 64};
+  // A thin band along the top edge, over as little of the screen's own buttons as it can.
+  band.setLocalPosition({0, 458, 0});
+  band.add<RectTransform>().size = {640, 44};
   Image& shade = band.add<Image>();
-  shade.color = {0.55f, 0.08f, 0.1f, 0.92f};
+  shade.color = {0.55f, 0.08f, 0.1f, 0.85f};
   shade.drawWhenEmpty = true;
   shade.raycastTarget = false;
   Object& label = e.createObject("SAVE_NOTICE_TEXT", root.scene());
   label.setParent(&band, false);
-  label.add<RectTransform>().size = {620, 64};
+  label.add<RectTransform>().size = {620, 44};
   Text& text = label.add<Text>();
   text.text = line;
-  text.fontSize = 26;
+  text.fontSize = 24;
   text.alignment = TextAnchor::MiddleCenter;
   e.initialise(root);
   m_root.reset(&root);
