@@ -1,5 +1,7 @@
 #include "game/photo/camera_scroll_save_script.h"
 
+#include <utility>
+
 #include "engine/core/engine.h"
 #include "engine/services/preference_store.h"
 #include "engine/ui/button.h"
@@ -20,7 +22,8 @@ void CameraScrollSaveScript::describe(engine::Describe<CameraScrollSaveScript>& 
       .field("intCameraImageCount", &M::intCameraImageCount)
       .property<std::string>("strSavePhoto", &M::savePhotoSummary, &M::setSavePhotoSummary)
       .field("NEW_PHOTO_IMAGE", &M::NEW_PHOTO_IMAGE)
-      .field("UI_STATUS", &M::UI_STATUS);
+      .field("UI_STATUS", &M::UI_STATUS)
+      .field("intWaitingSlot", &M::intWaitingSlot);
   d.method("OnScrollSaveSelected", &M::OnScrollSaveSelected)
       .method("OnButtonClosePressed", &M::OnButtonClosePressed);
 }
@@ -32,6 +35,7 @@ std::string CameraScrollSaveScript::savePhotoSummary() const {
 
 void CameraScrollSaveScript::LoadPhoto(const std::string& strPhoto) {
   strSavePhoto = strPhoto;
+  intWaitingSlot = -1;
   if (UI_STATUS) {
     if (!strStatusHint) strStatusHint = UI_STATUS->text;
     UI_STATUS->text = *strStatusHint;
@@ -64,11 +68,26 @@ void CameraScrollSaveScript::OnScrollSaveSelected(int intIndex) {
       if (!strStatusHint) strStatusHint = UI_STATUS->text;
       UI_STATUS->text = "Not saved: " + why;
     }
+    intWaitingSlot = intIndex;
     return;
   }
-  if (auto picture =
-          slot_picture::decode(engine().services().image(), *strSavePhoto,
-                               slot_picture::photoBudget(), keys::cameraImage(intIndex + 1)))
+  finishSave(i);
+}
+
+void CameraScrollSaveScript::update() {
+  CameraScrollList::update();
+  if (intWaitingSlot >= 0 && strSavePhoto &&
+      static_cast<size_t>(intWaitingSlot) < spritePhotos.size() &&
+      engine().services().store().saveFailure().empty())
+    finishSave(static_cast<size_t>(std::exchange(intWaitingSlot, -1)));
+}
+
+void CameraScrollSaveScript::finishSave(size_t i) {
+  intWaitingSlot = -1;
+  if (UI_STATUS && strStatusHint) UI_STATUS->text = *strStatusHint;
+  if (auto picture = slot_picture::decode(engine().services().image(), *strSavePhoto,
+                                          slot_picture::photoBudget(),
+                                          keys::cameraImage(static_cast<int>(i) + 1)))
     spritePhotos[i] = picture;
   if (engine::Button* button = BUTTON_PHOTOS[i].get())
     if (auto* image = button->object().get<engine::Image>()) image->sprite = spritePhotos[i];

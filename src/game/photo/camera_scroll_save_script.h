@@ -27,12 +27,16 @@ class CameraScrollSaveScript : public CameraScrollList {
   // here ("Not saved: the disk is full"), and the next photo brings back what it said.
   engine::Ref<engine::Text> UI_STATUS;
   std::optional<std::string> strStatusHint;
+  // The slot index whose save the store could not write yet (-1: none); once its retries
+  // get it onto the disk, the save finishes as any save does.
+  int intWaitingSlot = -1;
 
   static void describe(engine::Describe<CameraScrollSaveScript>& d);
 
   void LoadPhoto(const std::string& strPhoto);
   void OnScrollSaveSelected(int intIndex);
   void OnButtonClosePressed();
+  void update() override;
 
  protected:
   bool selectableWhileLoading() const override { return false; }
@@ -40,6 +44,8 @@ class CameraScrollSaveScript : public CameraScrollList {
 
  private:
   engine::Routine Close();
+  // The rest of a save that reached the disk: the button's picture, the buttons, the close.
+  void finishSave(size_t i);
   // The trace shows the waiting photo's size, not its text.
   std::string savePhotoSummary() const;
   void setSavePhotoSummary(const std::string&) {}
