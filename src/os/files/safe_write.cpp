@@ -234,6 +234,8 @@ bool isOurTemporary(const std::string& name, long* pid) {
   std::string middle = name.substr(0, name.size() - suffix);
   size_t dot = middle.rfind('.');
   if (dot == std::string::npos || dot == 0) return false;
+  // Only pictures are written this way: another program's hidden files are not ours.
+  if (dot < 5 || middle.compare(dot - 4, 4, ".png") != 0) return false;
   std::string tag = middle.substr(dot + 1);  // PID-N[-RANDOM]
   size_t dash = tag.find('-');
   if (dash == std::string::npos || dash == 0 || dash + 1 >= tag.size()) return false;

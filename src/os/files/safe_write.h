@@ -40,7 +40,7 @@ std::string writeTemporary(const std::string& destination, const uint8_t* data, 
 // words ("a link is in the way at ...", "the disk is full").
 bool copyWithoutOverwriting(const std::string& from, const std::string& to, std::string* why);
 
-// Whether `name` is one of our temporaries, and the process that made it.
+// Whether `name` is one of our temporaries (of a PNG file), and the process that made it.
 bool isOurTemporary(const std::string& name, long* pid = nullptr);
 
 // Removes our temporaries in `folder` left by processes that are gone (and by this one, when

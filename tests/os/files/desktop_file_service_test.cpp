@@ -226,6 +226,7 @@ TEST_F(DesktopFilesTest, ACopyStoppedMidwayLeavesNoPartialFileAndStaleOnesGoAtSt
   std::ofstream(dir / "data" / stale) << "half";
   std::ofstream(gallery / ".screenshot_2024_3_7_9_5_2.png.999999999-1-0badf00d.part") << "half";
   std::ofstream(gallery / ".hidden.part") << "not ours";
+  std::ofstream(gallery / ".notes.txt.999999999-1.part") << "not ours either";
   DesktopFileService files((dir / "data").string(), queue, log);
   EXPECT_FALSE(fs::exists(dir / "data" / stale));
 
@@ -245,7 +246,8 @@ TEST_F(DesktopFilesTest, ACopyStoppedMidwayLeavesNoPartialFileAndStaleOnesGoAtSt
   EXPECT_FALSE(copied);
   EXPECT_EQ(error, "the file is too large for the disk");
   // Nothing under the final name, no temporary of ours; the stale one went with the copy.
-  EXPECT_EQ(entries(gallery), std::vector<std::string>{".hidden.part"});
+  EXPECT_EQ(entries(gallery),
+            (std::vector<std::string>{".hidden.part", ".notes.txt.999999999-1.part"}));
   EXPECT_TRUE(files.copyFile(big.string(), (gallery / "shot.png").string(), &error)) << error;
   EXPECT_EQ(fs::file_size(gallery / "shot.png"), 256u * 1024);
 }
