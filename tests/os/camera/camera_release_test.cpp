@@ -74,7 +74,11 @@ void expectFlat(const char* what, int n, const std::function<bool(int)>& cycle) 
   std::printf("%s, %d cycles: descriptors %d -> %d, resident %ld -> %ld KB\n", what, n, first.fds,
               last.fds, first.kb, last.kb);
   EXPECT_LE(last.fds - first.fds, 10) << what;
+#if !defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer holds freed memory back (its quarantine), so only a plain build can
+  // tell a leak from it; descriptors tell under every build.
   EXPECT_LE(last.kb - first.kb, 10 * 1024) << what;
+#endif
 }
 
 TEST(CameraRelease, OpenAndCloseLeavesDescriptorsAndMemoryFlat) {
