@@ -286,6 +286,9 @@ class FakeAdsClient : public engine::AdsClient {
     rewarded.push_back(std::make_shared<Rewarded>(unit));
     return rewarded.back();
   }
+  std::optional<engine::Rect> closeButtonOnScreen(int, int) const override { return closeButton; }
+  // Where a full-screen card's close button is, while the test says one shows.
+  std::optional<engine::Rect> closeButton;
 
   // Runs `onMain` from the main-thread queue, posted by a thread of the client's own;
   // it runs at the start of the next frame. The ad is kept alive until then.

@@ -256,20 +256,6 @@ TEST_F(PlayScreensTest, TheAutopilotClearsStageOneWithoutExtraLives) {
   EXPECT_EQ(prefs("COIN1UP"), "");  // no extra life was there to spend
 }
 
-TEST_F(PlayScreensTest, TheAutopilotClosesTheTitlesAdOnceItsCloseButtonShows) {
-  fs::path trace = dir / "trace.jsonl";
-  Result r = run(headless({"--no-render", "--demo", "--ads", "house", "--scene", "Intro", "--seed",
-                           "2", "--frames", "900", "--trace", trace.string(), "--trace-objects",
-                           "MAIN_GAME", "--trace-every", "10"}));
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  bool pastTheTitle = false;
-  for (const Json& f : readTrace(trace))
-    if (f["scenes"].size() == 1 && f["scenes"][0] != "Intro") pastTheTitle = true;
-  EXPECT_NE(r.err.find("InterstitialOpened"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("InterstitialClosed"), std::string::npos) << r.err;
-  EXPECT_TRUE(pastTheTitle) << "the pilot stayed on the title behind the card";
-}
-
 TEST_F(PlayScreensTest, TheReadmeScriptedRunWorks) {
   fs::path example =
       fs::path(PEEKSHOT_SOURCE_ASSETS).parent_path() / "docs" / "examples" / "stage1-fly.jsonl";

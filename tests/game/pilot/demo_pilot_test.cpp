@@ -3,6 +3,9 @@
 
 #include "game/pilot/demo_pilot.h"
 
+#include "engine/input/input.h"
+#include "support/game_fixture.h"
+
 namespace peekshot::game {
 namespace {
 
@@ -58,6 +61,31 @@ TEST(DemoPilotTest, PinnedAtTheEdgeItStillFindsTheFreeSide) {
   std::vector<Threat> shot{moving({-300, 150}, {0, -10})};
   Vec2 step = choose({-320, 0}, {-320, 0}, shot);
   EXPECT_TRUE(step.x > 0 || step.y < 0) << step.x << "," << step.y;
+}
+
+class DemoPilotAdTest : public test::GameFixture {};
+
+TEST_F(DemoPilotAdTest, ACardHoldingTheGameIsClosedByATapOnItsCloseButtonOnceItShows) {
+  scenes.add("Intro", [](engine::Engine&, engine::Scene&) {});
+  open("Intro");
+  DemoPilot pilot(engine);
+  auto frame = [&] {
+    engine.input().beginFrame();
+    pilot.drive();
+    engine.step();
+  };
+  engine.setHeld(true);
+  for (int i = 0; i < 60; ++i) {
+    frame();
+    EXPECT_FALSE(engine.input().mouseHeld()) << "no tap before the close button shows";
+  }
+  services.ads.closeButton = engine::Rect{500, 800, 60, 60};
+  frame();
+  EXPECT_TRUE(engine.input().mouseHeld());
+  EXPECT_FLOAT_EQ(engine.input().mousePosition().x, 530);
+  EXPECT_FLOAT_EQ(engine.input().mousePosition().y, 830);
+  frame();
+  EXPECT_FALSE(engine.input().mouseHeld()) << "released the next frame, a tap";
 }
 
 }  // namespace
