@@ -109,6 +109,11 @@ ParseResult parsePrefs(const std::vector<std::string>& args, const CommandLineEn
       if (!reader.value(p.dataDir) || p.dataDir.empty()) return fail("--data-dir needs a folder");
       continue;
     }
+    if (arg == "--file") {
+      if (!reader.value(p.valueFile) || p.valueFile.empty())
+        return fail("--file needs a file (or - for standard input)");
+      continue;
+    }
     if (arg.rfind("--", 0) == 0) return fail("unknown option '" + arg + "' for prefs");
     words.push_back(arg);
   }
@@ -124,7 +129,8 @@ ParseResult parsePrefs(const std::vector<std::string>& args, const CommandLineEn
     expected = 2;
   } else if (verb == "set") {
     p.action = PrefsAction::Set;
-    expected = 3;
+    // With --file the value comes from the file: a photo slot is too long for an argument.
+    expected = p.valueFile.empty() ? 3 : 2;
   } else if (verb == "reset") {
     p.action = PrefsAction::Reset;
     expected = 1;
@@ -142,6 +148,8 @@ ParseResult parsePrefs(const std::vector<std::string>& args, const CommandLineEn
     if (p.key.empty()) return fail("prefs " + verb + ": the KEY is empty");
   }
   if (expected == 3) p.value = words[2];
+  if (!p.valueFile.empty() && p.action != PrefsAction::Set)
+    return fail("--file goes with prefs set KEY");
   return result;
 }
 
@@ -404,6 +412,7 @@ usage:
   peekshot [options]                      play in a window
   peekshot --headless [options]           no window, no audio device, software rendering
   peekshot prefs dump|get KEY|set KEY VALUE|reset [--data-dir DIR]
+  peekshot prefs set KEY --file PATH      the value from a file (- : standard input)
   peekshot --help | --version
 
 options:

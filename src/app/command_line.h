@@ -68,6 +68,8 @@ struct PrefsOptions {
   std::string key;
   std::string value;
   std::string dataDir;
+  // set KEY --file PATH: the value is the file's text ("-": standard input).
+  std::string valueFile;
 };
 
 struct CommandLine {

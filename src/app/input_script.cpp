@@ -65,9 +65,10 @@ bool boolean(const Json& j, const char* field) {
 }
 
 std::string string(const Json& j, const char* field) {
-  const Json& v = j.at(field);
-  if (!v.is_string()) throw LineError{std::string("\"") + field + "\" must be a string"};
-  return v.get<std::string>();
+  auto it = j.find(field);
+  if (it == j.end()) throw LineError{std::string("needs \"") + field + "\""};
+  if (!it->is_string()) throw LineError{std::string("\"") + field + "\" must be a string"};
+  return it->get<std::string>();
 }
 
 ScriptEvent parseEvent(const Json& j) {
@@ -230,6 +231,11 @@ std::optional<InputScript> InputScript::parse(std::string_view text, const std::
       script.m_events.push_back(std::move(e));
     } catch (const LineError& e) {
       if (error) *error = fileName + ":" + std::to_string(lineNumber) + ": " + e.message;
+      return std::nullopt;
+    } catch (const Json::exception&) {
+      // Every field is checked above; a line that still trips the JSON library is
+      // refused the same way rather than ending the game.
+      if (error) *error = fileName + ":" + std::to_string(lineNumber) + ": not a valid event";
       return std::nullopt;
     }
   }

@@ -1,6 +1,7 @@
 #include "app/prefs_command.h"
 
 #include <charconv>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -22,8 +23,53 @@ std::optional<int> parseStoredInteger(std::string_view text) {
   return value;
 }
 
-int runPrefsCommand(const PrefsOptions& options, std::ostream& out, std::ostream& err) {
+namespace {
+
+// All of `in`, at most kMaxValueFileBytes, without one final line break (what `base64 -w0`
+// and editors leave). False when there is more.
+bool readValue(std::istream& in, std::string& value) {
+  value.clear();
+  char buffer[64 * 1024];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    value.append(buffer, static_cast<size_t>(in.gcount()));
+    if (value.size() > kMaxValueFileBytes) return false;
+  }
+  if (!value.empty() && value.back() == '\n') value.pop_back();
+  if (!value.empty() && value.back() == '\r') value.pop_back();
+  return true;
+}
+
+}  // namespace
+
+int runPrefsCommand(const PrefsOptions& options, std::ostream& out, std::ostream& err,
+                    std::istream& in) {
   std::string path = preferenceStorePath(options.dataDir);
+
+  // A value from a file is read whole before the store is touched.
+  std::string value = options.value;
+  if (options.action == PrefsAction::Set && !options.valueFile.empty()) {
+    std::ifstream file;
+    std::istream* source = &in;
+    const bool stdinValue = options.valueFile == "-";
+    if (!stdinValue) {
+      file.open(options.valueFile, std::ios::binary);
+      if (!file) {
+        err << "peekshot: cannot read " << options.valueFile << "; nothing changed\n";
+        return kExitFailure;
+      }
+      source = &file;
+    }
+    if (!readValue(*source, value)) {
+      err << "peekshot: " << (stdinValue ? std::string("standard input") : options.valueFile)
+          << " holds more than " << (kMaxValueFileBytes >> 20)
+          << " MB, more than any value; nothing changed\n";
+      return kExitFailure;
+    }
+    if (source->bad()) {
+      err << "peekshot: cannot read " << options.valueFile << "; nothing changed\n";
+      return kExitFailure;
+    }
+  }
 
   // Reading changes nothing: a file that does not read stays where it is, for the game's
   // next start to set aside (and say so) as it does with any damaged store.
@@ -57,14 +103,15 @@ int runPrefsCommand(const PrefsOptions& options, std::ostream& out, std::ostream
   auto saveOrFail = [&]() {
     store->save();
     if (!store->hasStagedChanges()) return kExitOk;
-    err << "peekshot: could not save the preference store " << path << '\n';
+    err << "peekshot: could not save the preference store " << path << " (" << store->saveFailure()
+        << ")\n";
     return kExitFailure;
   };
   if (options.action == PrefsAction::Set) {
-    if (std::optional<int> n = parseStoredInteger(options.value))
+    if (std::optional<int> n = parseStoredInteger(value))
       store->setInt(options.key, *n);
     else
-      store->setString(options.key, options.value);
+      store->setString(options.key, value);
     return saveOrFail();
   }
   store->deleteAll();

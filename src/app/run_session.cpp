@@ -115,7 +115,15 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
   BackgroundTasks::runInline(m_options.headless);
   if (m_options.askPermissions)
     m_permissionDialog = std::make_unique<PermissionDialog>(engine, m_services->permissions());
+  // The components, and the hooks of whoever drives the run (the demo pilot): their input
+  // of a frame is in before the services read it (a tap on an ad's close button).
+  if (m_register) m_register(engine, m_options);
+  m_saveNotice = std::make_unique<SaveNotice>(engine, *m_store);
   engine.addFrameHook([this] {
+    // Changes a failed save kept are tried again every two seconds, whether or not the game
+    // saves again: the disk may have room by now.
+    if (m_engine->time().frame % 60 == 0) m_store->retry();
+    m_saveNotice->frame();
     for (std::string& line : m_storeLog.takeFrameLines()) m_engine->log().line(std::move(line));
     m_services->frame(*m_engine);
     if (m_permissionDialog) m_permissionDialog->frame();
@@ -124,7 +132,6 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
   m_services->attach(engine);
   engine.addEndOfFrameHook([this] { endOfFrame(); });
 
-  if (m_register) m_register(engine, m_options);
   engine.scenes().setSource(m_scenes.get());
   // A broken first scene is a startup error, like an unknown one; later loads only log.
   std::string error = SceneLoader::check(engine, *m_assets, m_options.scene);

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "os/image/png_jpeg_codec.h"
 #include "os/permissions/permission_dialog.h"
+#include "os/store/save_notice.h"
 #include "os/text/ttf_text_rasterizer.h"
 
 namespace peekshot::engine {
@@ -104,6 +105,7 @@ class RunSession final : public engine::AppControl {
   std::unique_ptr<engine::AssetStore> m_assets;
   std::unique_ptr<DesktopServices> m_services;
   std::unique_ptr<os::PermissionDialog> m_permissionDialog;  // --permissions ask
+  std::unique_ptr<os::SaveNotice> m_saveNotice;
   std::unique_ptr<engine::SceneLoader> m_scenes;
   std::unique_ptr<engine::RenderBackend> m_renderer;
   std::optional<InputScript> m_script;

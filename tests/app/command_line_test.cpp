@@ -211,6 +211,15 @@ TEST(CommandLine, PrefsCommands) {
   EXPECT_EQ(get.commandLine.prefs.dataDir, "/e");
 
   EXPECT_EQ(parse({"prefs", "reset"}).commandLine.prefs.action, PrefsAction::Reset);
+
+  // A value too long for an argument comes from a file or standard input.
+  ParseResult file = parse({"prefs", "set", "CAMERA_IMAGE_3", "--file", "-"});
+  ASSERT_TRUE(file.ok()) << file.error;
+  EXPECT_EQ(file.commandLine.prefs.key, "CAMERA_IMAGE_3");
+  EXPECT_EQ(file.commandLine.prefs.valueFile, "-");
+  EXPECT_FALSE(parse({"prefs", "set", "K", "V", "--file", "f"}).ok()) << "a value and a file";
+  EXPECT_FALSE(parse({"prefs", "get", "K", "--file", "f"}).ok());
+  EXPECT_FALSE(parse({"prefs", "set", "K", "--file"}).ok());
 }
 
 TEST(CommandLine, DefaultFolders) {

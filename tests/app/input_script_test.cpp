@@ -52,6 +52,27 @@ TEST(InputScript, MalformedLinesNameTheFileAndLine) {
       {"{\"frame\": 2, \"permission\": \"\", \"granted\": true}", "\"permission\" needs a name"},
       {"{\"frame\": 2, \"drop\": \"\"}", "\"drop\" needs a file path"},
       {"{\"frame\": 2, \"drop\": \"a.png\", \"x\": 1}", "\"x\""},
+      // A missing or wrong-typed field of every event kind (the first was a fuzz finding
+      // that ended the game instead of the run).
+      {"{\"frame\": 5, \"ad\": \"banner\"}", "needs \"event\""},
+      {"{\"frame\": 5, \"ad\": 1, \"event\": \"loaded\"}", "\"ad\" must be a string"},
+      {"{\"frame\": 5, \"ad\": \"banner\", \"event\": true}", "\"event\" must be a string"},
+      {"{\"frame\": 5, \"ad\": \"banner\", \"event\": \"failed\", \"message\": 3}",
+       "\"message\" must be a string"},
+      {"{\"frame\": 5, \"ad\": \"rewarded\", \"event\": \"reward\", \"amount\": \"2\"}",
+       "\"amount\" must be a number"},
+      {"{\"frame\": 2, \"pointer\": null, \"x\": 1, \"y\": 2}", "\"pointer\" must be a string"},
+      {"{\"frame\": 2, \"key\": [\"back\"]}", "\"key\" must be a string"},
+      {"{\"frame\": 2, \"gamepad\": 4}", "\"gamepad\" must be a string"},
+      {"{\"frame\": 2, \"gamepad\": \"leftStick\", \"x\": 0}", "needs \"y\""},
+      {"{\"frame\": 2, \"text\": 5}", "\"text\" must be a string"},
+      {"{\"frame\": 2, \"paste\": {}}", "\"paste\" must be a string"},
+      {"{\"frame\": 2, \"permission\": 1, \"granted\": true}", "\"permission\" must be a string"},
+      {"{\"frame\": 2, \"permission\": \"p\", \"granted\": \"yes\"}",
+       "\"granted\" must be true or false"},
+      {"{\"frame\": 2, \"camera\": \"Desk\"}", "needs \"plugged\""},
+      {"{\"frame\": 2, \"camera\": false, \"plugged\": true}", "\"camera\" must be a string"},
+      {"{\"frame\": 2, \"drop\": 9}", "\"drop\" must be a string"},
   };
   for (const Case& c : cases) {
     // Blank lines and comments count as lines too: the bad one is line 4.

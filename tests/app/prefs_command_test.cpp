@@ -53,7 +53,7 @@ TEST(PrefsCommand, ReadingAStoreThatDoesNotReadFailsAndLeavesTheFileAlone) {
 
   for (PrefsAction action : {PrefsAction::Dump, PrefsAction::Get}) {
     std::ostringstream out, err;
-    int code = runPrefsCommand({action, "SOUND", "", dir.string()}, out, err);
+    int code = runPrefsCommand({action, "SOUND", "", dir.string(), ""}, out, err);
     EXPECT_NE(code, kExitOk);
     EXPECT_TRUE(out.str().empty()) << out.str();
     EXPECT_NE(err.str().find("cannot read"), std::string::npos) << err.str();
@@ -64,6 +64,39 @@ TEST(PrefsCommand, ReadingAStoreThatDoesNotReadFailsAndLeavesTheFileAlone) {
   size_t files = 0;
   for ([[maybe_unused]] auto& entry : fs::directory_iterator(file.parent_path())) ++files;
   EXPECT_EQ(files, 1u) << "nothing moved aside or created next to the store";
+  fs::remove_all(dir);
+}
+
+TEST(PrefsCommand, SetTakesAFullSlotFromAFileOrStandardInput) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "prefs-cmd-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  fs::path dir = pattern;
+  // A 256 x 256 slot of noise is far past what Linux lets one argument hold (128 KiB).
+  std::string slot(400 * 1024, 'A');
+  for (size_t i = 0; i < slot.size(); ++i) slot[i] = "ABCDEFGHabcdefgh0123456789+/"[i * 7919 % 28];
+  std::ofstream(dir / "slot.txt", std::ios::binary) << slot << "\n";
+  auto run = [&](const std::string& key, const std::string& file, std::istream& in) {
+    std::ostringstream out, err;
+    PrefsOptions o{PrefsAction::Set, key, "", dir.string(), file};
+    int code = runPrefsCommand(o, out, err, in);
+    return std::pair{code, err.str()};
+  };
+  std::istringstream none;
+  EXPECT_EQ(run("CAMERA_IMAGE_3", (dir / "slot.txt").string(), none).first, kExitOk);
+  std::istringstream piped("42\n");
+  EXPECT_EQ(run("SCORE", "-", piped).first, kExitOk);
+  auto [missing, why] = run("CAMERA_IMAGE_4", (dir / "nope.txt").string(), none);
+  EXPECT_NE(missing, kExitOk);
+  EXPECT_NE(why.find("cannot read"), std::string::npos) << why;
+
+  std::ostringstream out, err;
+  runPrefsCommand({PrefsAction::Get, "CAMERA_IMAGE_3", "", dir.string(), ""}, out, err);
+  EXPECT_EQ(out.str(), slot + "\n") << "the file's last line break is not part of the value";
+  std::ostringstream score;
+  runPrefsCommand({PrefsAction::Dump, "", "", dir.string(), ""}, score, err);
+  EXPECT_NE(score.str().find("\"SCORE\":42"), std::string::npos)
+      << "an integer, by the rule of VALUE";
   fs::remove_all(dir);
 }
 

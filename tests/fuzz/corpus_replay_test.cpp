@@ -15,6 +15,7 @@
 #include "../../fuzz/scene_fuzzer.cpp"
 #undef LLVMFuzzerTestOneInput
 #define LLVMFuzzerTestOneInput inputScriptFuzzOne
+#define PEEKSHOT_FUZZ_EVERY_LINE 1
 #include "../../fuzz/input_script_fuzzer.cpp"
 #undef LLVMFuzzerTestOneInput
 #define LLVMFuzzerTestOneInput storeFuzzOne

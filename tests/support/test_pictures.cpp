@@ -79,6 +79,32 @@ std::string noiseJpeg(int width, int height, int quality, uint32_t seed) {
   return result;
 }
 
+std::string progressiveJpeg(int width, int height, int claimWidth, int claimHeight) {
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i < rgb.size(); ++i)
+    rgb[i] = static_cast<unsigned char>((i / 3 % static_cast<size_t>(width)) * 255 / width);
+  tjhandle tj = tjInitCompress();
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  std::string result;
+  if (tj && tjCompress2(tj, rgb.data(), width, 0, height, TJPF_RGB, &out, &size, TJSAMP_420, 75,
+                        TJFLAG_PROGRESSIVE) == 0)
+    result.assign(reinterpret_cast<const char*>(out), size);
+  if (out) tjFree(out);
+  if (tj) tjDestroy(tj);
+  if (claimWidth > 0 && claimHeight > 0) {
+    // SOF2: marker, length (2), precision (1), height (2), width (2).
+    size_t sof = result.find("\xff\xc2");
+    if (sof != std::string::npos && sof + 9 <= result.size()) {
+      result[sof + 5] = static_cast<char>(claimHeight >> 8);
+      result[sof + 6] = static_cast<char>(claimHeight & 0xff);
+      result[sof + 7] = static_cast<char>(claimWidth >> 8);
+      result[sof + 8] = static_cast<char>(claimWidth & 0xff);
+    }
+  }
+  return result;
+}
+
 std::string pngClaiming(int width, int height) {
   std::string out = "\x89PNG\r\n\x1a\n";
   std::string ihdr;

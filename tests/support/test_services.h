@@ -170,6 +170,7 @@ class FakeFileService : public engine::FileService {
     if (!captureWorks) return;
     m_mainThread.post([this, path, picture = picture] { files[dataPath + "/" + path] = picture; });
   }
+  std::string captureFailure(const std::string&) const override { return captureError; }
 
   std::string dataPath = "/data";
   std::map<std::string, std::string> files;
@@ -178,6 +179,8 @@ class FakeFileService : public engine::FileService {
   std::vector<bool> oldFileAtCapture;
   std::string picture = "new picture";
   bool captureWorks = true;
+  // What captureFailure answers (a capture that failed at once when not empty).
+  std::string captureError;
   int foldersCreated = 0;
   std::string deleteError, copyError, createError;
 
@@ -283,6 +286,9 @@ class FakeAdsClient : public engine::AdsClient {
     rewarded.push_back(std::make_shared<Rewarded>(unit));
     return rewarded.back();
   }
+  std::optional<engine::Rect> closeButtonOnScreen(int, int) const override { return closeButton; }
+  // Where a full-screen card's close button is, while the test says one shows.
+  std::optional<engine::Rect> closeButton;
 
   // Runs `onMain` from the main-thread queue, posted by a thread of the client's own;
   // it runs at the start of the next frame. The ad is kept alive until then.

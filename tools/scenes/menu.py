@@ -220,7 +220,7 @@ def save_panel():
     grid, buttons = slot_grid("SAVE_BUTTON", p, "@CAMERA_SAVE_VIEW.CameraScrollSaveScript", "OnScrollSaveSelected")
     return [
         panel(p, comp("CameraScrollSaveScript", CAMERA_VIEW_SAVE="@" + p, BUTTON_PHOTOS=buttons,
-                      NEW_PHOTO_IMAGE="@NEW_PHOTO_IMAGE")),
+                      NEW_PHOTO_IMAGE="@NEW_PHOTO_IMAGE", UI_STATUS="@SAVE_HINT")),
         backdrop("SAVE_BACKDROP", p),
         label("SAVE_TITLE", p, [0, 330], [600, 80], "SAVE THE NEW PHOTO", 44),
         label("SAVE_HINT", p, [0, 270], [600, 40], "Pick a slot for the new photo", 26),

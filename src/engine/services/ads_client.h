@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/core/vec.h"
 
 namespace peekshot::engine {
 
@@ -179,6 +182,14 @@ class AdsClient {
                                                    AdPosition position) = 0;
   virtual std::shared_ptr<InterstitialAd> createInterstitial(const std::string& unitId) = 0;
   virtual std::shared_ptr<RewardedAd> createRewardedAd(const std::string& unitId) = 0;
+  // While a full-screen ad is up and its close button shows: where that button lies on a
+  // screen of `width` x `height` pixels, in the input's pointer coordinates (origin at the
+  // bottom left). Nothing otherwise, and for clients whose ads are not drawn by the game.
+  virtual std::optional<Rect> closeButtonOnScreen(int width, int height) const {
+    (void)width;
+    (void)height;
+    return std::nullopt;
+  }
 };
 
 // Never loads an ad and raises no event; initialising completes at once.

@@ -26,6 +26,12 @@ class FileService {
   // not in it). The file appears complete or not at all, some frames later: callers
   // take "the file exists" as "the capture is done" and poll fileExists.
   virtual void captureScreenshot(const std::string& path) = 0;
+  // Why the newest capture into `path` failed, in plain words, once it has; empty while
+  // it is on its way or when it worked. A caller polling for the file stops at once then.
+  virtual std::string captureFailure(const std::string& path) const {
+    (void)path;
+    return {};
+  }
 };
 
 // No folder and no files: every query answers "not there", every change fails.

@@ -28,6 +28,10 @@ class PreferenceStore {
   // Commits every staged write in one step; when it returns the data survives the process
   // being killed.
   virtual void save() = 0;
+  // Why the newest save did not reach the disk, in plain words for the player ("the disk
+  // is full"); empty once a save has worked. A failed save keeps its changes: they stay
+  // readable and the next save writes them.
+  virtual std::string saveFailure() const { return {}; }
 
   // For the command-line tool, not the game: every key in key order, and wiping the store.
   virtual std::vector<Entry> entries() const = 0;
@@ -54,7 +58,14 @@ class MemoryPreferenceStore : public PreferenceStore {
   void setString(const std::string& key, const std::string& value) override {
     m_values[key] = value;
   }
-  void save() override { ++m_saves; }
+  void save() override {
+    m_failure = m_failSaves;
+    if (m_failure.empty()) ++m_saves;
+  }
+  std::string saveFailure() const override { return m_failure; }
+  // While set, every save fails for this reason and keeps the values, as the device's store
+  // does on a full or read-only disk (tests).
+  void failSaves(std::string why) { m_failSaves = std::move(why); }
   std::vector<Entry> entries() const override {
     std::vector<Entry> out;
     for (auto& [k, v] : m_values) out.push_back({k, v});
@@ -66,6 +77,7 @@ class MemoryPreferenceStore : public PreferenceStore {
  private:
   std::map<std::string, Value> m_values;
   int m_saves = 0;
+  std::string m_failSaves, m_failure;
 };
 
 }  // namespace peekshot::engine

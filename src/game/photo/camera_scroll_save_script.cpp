@@ -1,9 +1,13 @@
 #include "game/photo/camera_scroll_save_script.h"
 
+#include <utility>
+
 #include "engine/core/engine.h"
+#include "engine/services/translator.h"
 #include "engine/services/preference_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/photo/slot_picture.h"
 #include "game/prefs/preference_keys.h"
 
@@ -18,7 +22,9 @@ void CameraScrollSaveScript::describe(engine::Describe<CameraScrollSaveScript>& 
       .field("intCameraImageIndex", &M::intCameraImageIndex)
       .field("intCameraImageCount", &M::intCameraImageCount)
       .property<std::string>("strSavePhoto", &M::savePhotoSummary, &M::setSavePhotoSummary)
-      .field("NEW_PHOTO_IMAGE", &M::NEW_PHOTO_IMAGE);
+      .field("NEW_PHOTO_IMAGE", &M::NEW_PHOTO_IMAGE)
+      .field("UI_STATUS", &M::UI_STATUS)
+      .field("intWaitingSlot", &M::intWaitingSlot);
   d.method("OnScrollSaveSelected", &M::OnScrollSaveSelected)
       .method("OnButtonClosePressed", &M::OnButtonClosePressed);
 }
@@ -36,6 +42,11 @@ void CameraScrollSaveScript::LoadPhoto(const std::string& strPhoto) {
 void CameraScrollSaveScript::LoadPhoto(slot_picture::Photo photo) {
   strSavePhoto = std::move(photo.text);
   m_savePixels = std::move(photo.pixels);
+  intWaitingSlot = -1;
+  if (UI_STATUS) {
+    if (!strStatusHint) strStatusHint = UI_STATUS->text;
+    UI_STATUS->text = *strStatusHint;
+  }
   if (NEW_PHOTO_IMAGE)
     NEW_PHOTO_IMAGE->sprite =
         m_savePixels ? slot_picture::toSprite(*m_savePixels, "new photo") : nullptr;
@@ -53,10 +64,36 @@ void CameraScrollSaveScript::OnScrollSaveSelected(int intIndex) {
     return;
   const size_t i = static_cast<size_t>(intIndex);
   auto& store = engine().services().store();
-  store.setString(keys::cameraImage(intIndex + 1), *strSavePhoto);
+  const std::string key = keys::cameraImage(intIndex + 1);
+  store.setString(key, *strSavePhoto);
   store.save();
+  if (std::string why = store.saveFailure(); !why.empty()) {
+    // Nothing looks saved: the panel stays, the photo waits for another try, and the
+    // store keeps trying the change it holds.
+    engine().log().line("CameraScrollSaveScript: " + key + " not saved: " + why);
+    if (UI_STATUS) {
+      if (!strStatusHint) strStatusHint = UI_STATUS->text;
+      UI_STATUS->text = engine::tr(engine().services(), "Not saved: {}", {why});
+    }
+    intWaitingSlot = intIndex;
+    return;
+  }
+  finishSave(i);
+}
+
+void CameraScrollSaveScript::update() {
+  CameraScrollList::update();
+  if (intWaitingSlot >= 0 && strSavePhoto &&
+      static_cast<size_t>(intWaitingSlot) < spritePhotos.size() &&
+      engine().services().store().saveFailure().empty())
+    finishSave(static_cast<size_t>(std::exchange(intWaitingSlot, -1)));
+}
+
+void CameraScrollSaveScript::finishSave(size_t i) {
+  intWaitingSlot = -1;
+  if (UI_STATUS && strStatusHint) UI_STATUS->text = *strStatusHint;
   if (m_savePixels)
-    spritePhotos[i] = slot_picture::toSprite(*m_savePixels, keys::cameraImage(intIndex + 1));
+    spritePhotos[i] = slot_picture::toSprite(*m_savePixels, keys::cameraImage(static_cast<int>(i) + 1));
   if (engine::Button* button = BUTTON_PHOTOS[i].get())
     if (auto* image = button->object().get<engine::Image>()) image->sprite = spritePhotos[i];
   for (auto& ref : BUTTON_PHOTOS)

@@ -9,19 +9,28 @@
 
 namespace peekshot::engine {
 class Image;
+class Text;
 }  // namespace peekshot::engine
 
 namespace peekshot::game {
 
 // The save list: opened with a new photo (Base64 PNG text, with its pixels where the maker
 // has them) by the camera view, the web image view or a dropped picture file; the player
-// picks the slot that receives it, and the panel closes a second later.
+// picks the slot that receives it, and the panel closes a second later. A save that cannot
+// be stored keeps the photo waiting and the panel open, and says why.
 class CameraScrollSaveScript : public CameraScrollList {
  public:
   engine::Ref<engine::Object> CAMERA_VIEW_SAVE;
   std::optional<std::string> strSavePhoto;
   // Shows the photo waiting to be saved (optional), so the player sees what goes in.
   engine::Ref<engine::Image> NEW_PHOTO_IMAGE;
+  // The panel's line for the player (optional): a save that did not reach the disk says so
+  // here ("Not saved: the disk is full"), and the next photo brings back what it said.
+  engine::Ref<engine::Text> UI_STATUS;
+  std::optional<std::string> strStatusHint;
+  // The slot index whose save the store could not write yet (-1: none); once its retries
+  // get it onto the disk, the save finishes as any save does.
+  int intWaitingSlot = -1;
 
   static void describe(engine::Describe<CameraScrollSaveScript>& d);
 
@@ -30,6 +39,7 @@ class CameraScrollSaveScript : public CameraScrollList {
   void LoadPhoto(const std::string& strPhoto);
   void OnScrollSaveSelected(int intIndex);
   void OnButtonClosePressed();
+  void update() override;
 
  protected:
   bool selectableWhileLoading() const override { return false; }
@@ -39,6 +49,8 @@ class CameraScrollSaveScript : public CameraScrollList {
   engine::Routine Close();
   // The pixels of strSavePhoto, when it holds a picture.
   std::optional<engine::Bitmap> m_savePixels;
+  // The rest of a save that reached the disk: the button's picture, the buttons, the close.
+  void finishSave(size_t i);
   // The trace shows the waiting photo's size, not its text.
   std::string savePhotoSummary() const;
   void setSavePhotoSummary(const std::string&) {}

@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/services/ads_client.h"
 #include "engine/services/preference_store.h"
 #include "engine/ui/rect_transform.h"
 #include "game/player/zuv_boy_script.h"
@@ -66,6 +67,25 @@ void DemoPilot::drive() {
   if (m_releaseAt == frame) {
     input.mouseButton(false, m_pointer);
     m_releaseAt = -1;
+  }
+  // A full-screen ad holds the game: the pilot waits for the card's close button to show,
+  // then taps it, as a player does.
+  if (m_engine.held()) {
+    if (m_holding) {
+      input.mouseButton(false, m_pointer);
+      m_holding = false;
+    }
+    engine::Engine::Screen screen = m_engine.screen();
+    std::optional<engine::Rect> close =
+        m_engine.services().ads().closeButtonOnScreen(screen.width, screen.height);
+    if (close && frame - m_lastTap >= kTapEvery && m_releaseAt < 0) {
+      m_pointer = {close->x + close->w / 2, close->y + close->h / 2};
+      input.mouseMove(m_pointer);
+      input.mouseButton(true, m_pointer);
+      m_lastTap = frame;
+      m_releaseAt = frame + 1;
+    }
+    return;
   }
   engine::Scene* active = m_engine.scenes().active();
   if (!active) return;

@@ -36,6 +36,10 @@ void NativeShare::OnButtonSharePressed() {
 }
 
 void NativeShare::ShareScreenshotWithText(const std::string& text) {
+  if (boolIsSharing) {
+    capture::showStatus(*this, UI_STATUS, kStillSharing);
+    return;
+  }
   engine::FileService& files = engine().services().files();
   if (ScreenshotName.empty() || ScreenshotName.find('/') != std::string::npos ||
       ScreenshotName == "..") {
@@ -54,6 +58,7 @@ void NativeShare::ShareScreenshotWithText(const std::string& text) {
   files.captureScreenshot(ScreenshotName);
   // A line left from an earlier save or share is no part of the picture.
   if (UI_STATUS) UI_STATUS->text.clear();
+  boolIsSharing = true;
   startRoutine(delayedShare(path, text));
 }
 
@@ -61,9 +66,16 @@ engine::Routine NativeShare::delayedShare(std::string screenShotPath, std::strin
   engine::FileService& files = engine().services().files();
   const double started = engine().time().time;
   while (!files.fileExists(screenShotPath)) {
+    if (std::string why = files.captureFailure(screenShotPath); !why.empty()) {
+      engine().log().line("NativeShare: capture to " + screenShotPath + " failed: " + why);
+      capture::showStatus(*this, UI_STATUS, std::string(capture::kCaptureFailed) + ": " + why);
+      boolIsSharing = false;
+      co_return;
+    }
     if (engine().time().time - started >= capture::kTimeoutSeconds) {
       engine().log().line("NativeShare: no capture at " + screenShotPath);
       capture::showStatus(*this, UI_STATUS, capture::kCaptureFailed);
+      boolIsSharing = false;
       co_return;
     }
     co_await engine::seconds(capture::kPollSeconds);
@@ -77,8 +89,10 @@ void NativeShare::Share(const std::string& shareText, const std::string& imagePa
   if (!engine().services().files().fileExists(imagePath)) {
     engine().log().line("NativeShare: no picture at " + imagePath);
     capture::showStatus(*this, UI_STATUS, engine::N_("Not shared: the picture is missing"));
+    boolIsSharing = false;
     return;
   }
+  boolIsSharing = true;
   // A file address names an absolute path, each odd character escaped.
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(imagePath, ec);
@@ -91,6 +105,7 @@ void NativeShare::Share(const std::string& shareText, const std::string& imagePa
   engine::Ref<NativeShare> self(this);
   engine().services().share().share(intent, [self](const engine::ShareResult& result) {
     if (!self) return;
+    self->boolIsSharing = false;
     if (!result.ok)
       self->engine().log().line("NativeShare: " +
                                 result.message.substr(0, result.message.find('\n')));

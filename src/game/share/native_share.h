@@ -22,7 +22,12 @@ class NativeShare : public engine::Component {
   // One line for the player about how the share went. May be unset.
   engine::Ref<engine::Text> UI_STATUS;
 
+  // From a press until the system has taken the picture or refused it: a press meanwhile
+  // starts nothing and only says that a share is under way.
+  bool boolIsSharing = false;
+
   static constexpr const char* kActionSend = "android.intent.action.SEND";
+  static constexpr const char* kStillSharing = "Still sharing the last picture";
   static constexpr const char* kImageType = "image/png";
 
   static void describe(engine::Describe<NativeShare>& d);

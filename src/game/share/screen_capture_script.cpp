@@ -83,6 +83,11 @@ engine::Routine ScreenCaptureScript::SaveFile(std::string screenShotPath) {
   engine::Gallery& gallery = engine().services().gallery();
   const double started = engine().time().time;
   while (!files.fileExists(screenShotPath)) {
+    if (std::string why = files.captureFailure(screenShotPath); !why.empty()) {
+      fail(std::string(capture::kCaptureFailed) + ": " + why,
+           "capture to " + screenShotPath + " failed: " + why);
+      co_return;
+    }
     if (engine().time().time - started >= capture::kTimeoutSeconds) {
       fail(capture::kCaptureFailed, "no capture at " + screenShotPath + " after " +
                                         std::to_string(int(capture::kTimeoutSeconds)) + " s");

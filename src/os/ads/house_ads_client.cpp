@@ -541,6 +541,13 @@ bool HouseAdsClient::closeButtonShown() const {
   return m_core->closable();
 }
 
+std::optional<Rect> HouseAdsClient::closeButtonOnScreen(int width, int height) const {
+  if (!m_core->closable()) return std::nullopt;
+  Rect r = layout({width, height}).close;
+  // The layout counts from the top; the pointer from the bottom.
+  return Rect{r.x, static_cast<float>(height) - r.y - r.h, r.w, r.h};
+}
+
 int HouseAdsClient::visibleBanners() const {
   int n = 0;
   for (const auto& weak : m_core->banners)

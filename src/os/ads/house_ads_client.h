@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/services/ads_client.h"
@@ -69,6 +70,7 @@ class HouseAdsClient : public engine::AdsClient {
   // Seconds left of the rewarded card's countdown (0 when none runs).
   double countdownLeft() const;
   bool closeButtonShown() const;
+  std::optional<engine::Rect> closeButtonOnScreen(int width, int height) const override;
   // Closes the full-screen card as its close button does (when the button is shown).
   void pressClose();
   int visibleBanners() const;

@@ -69,11 +69,13 @@ class DeviceSource : public CameraSource {
   std::shared_ptr<FailedDevices> m_failed;
 };
 
+// The handler that drops a message owns it, and a device message holds its device.
 GstBusSyncReply onMonitorMessage(GstBus*, GstMessage* message, gpointer user) {
   auto t = GST_MESSAGE_TYPE(message);
   if (t == GST_MESSAGE_DEVICE_ADDED || t == GST_MESSAGE_DEVICE_REMOVED ||
       t == GST_MESSAGE_DEVICE_CHANGED)
     static_cast<std::atomic<bool>*>(user)->store(true);
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 

@@ -93,7 +93,9 @@ GstFlowReturn onNewSample(GstAppSink* sink, gpointer user) {
 }
 
 // Runs on whichever thread posts the message; only errors and the end of the stream
-// matter, and they are handed to the main thread like a frame.
+// matter, and they are handed to the main thread like a frame. A handler that drops a
+// message owns it: each one holds its sender, so a message not unreffed here keeps the
+// whole pipeline alive (its bus's wake-up descriptors, its buffers) after it stops.
 GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user) {
   auto* slot = static_cast<FrameSlot*>(user);
   std::string text;
@@ -104,9 +106,9 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user) {
     if (err) g_error_free(err);
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
     text = "the stream ended";
-  } else {
-    return GST_BUS_DROP;
   }
+  gst_message_unref(message);
+  if (text.empty()) return GST_BUS_DROP;
   bool post = false;
   {
     std::lock_guard lock(slot->mutex);

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "os/files/safe_write.h"
 #include "os/image/png_jpeg_codec.h"
 
 namespace peekshot::os {
@@ -39,6 +40,8 @@ DesktopFileService::DesktopFileService(const std::string& dataDir, MainThreadQue
   while (m_dataDir.size() > 1 && m_dataDir.back() == '/') m_dataDir.pop_back();
   std::error_code ec;
   fs::create_directories(m_dataDir, ec);
+  // Pictures of an earlier run that was killed before they were moved into place.
+  removeStaleTemporaries(m_dataDir, true);
   m_worker = std::thread([this] { work(); });
 }
 
@@ -70,14 +73,10 @@ bool DesktopFileService::deleteFile(const std::string& path, std::string* error)
 
 bool DesktopFileService::copyFile(const std::string& from, const std::string& to,
                                   std::string* error) {
-  std::error_code ec;
-  if (fs::exists(to, ec)) return failWith(error, "a file named " + to + " exists");
-  if (!fs::copy_file(from, to, fs::copy_options::none, ec)) {
-    // A half-written copy (disk full) is not a copy.
-    std::error_code ignored;
-    if (ec && ec != std::errc::file_exists) fs::remove(to, ignored);
-    return failWith(error, ec ? ec.message() : "not copied");
-  }
+  // Written aside and linked into place whole: the name never holds half a picture, and
+  // nothing already there (a file, a link) is overwritten or written through.
+  std::string why;
+  if (!copyWithoutOverwriting(from, to, &why)) return failWith(error, why);
   return true;
 }
 
@@ -98,7 +97,15 @@ void DesktopFileService::captureScreenshot(const std::string& path) {
   fs::path p(path);
   std::string full = p.is_absolute() ? path : (fs::path(m_dataDir) / p).string();
   ++m_newest[full];
+  m_failures.erase(full);
   m_requests.push_back(std::move(full));
+}
+
+std::string DesktopFileService::captureFailure(const std::string& path) const {
+  fs::path p(path);
+  std::string full = p.is_absolute() ? path : (fs::path(m_dataDir) / p).string();
+  auto it = m_failures.find(full);
+  return it == m_failures.end() ? std::string() : it->second;
 }
 
 std::vector<std::string> DesktopFileService::takeCaptureRequests() {
@@ -107,6 +114,8 @@ std::vector<std::string> DesktopFileService::takeCaptureRequests() {
 
 void DesktopFileService::captureFailed(const std::string& path, const std::string& why) {
   m_log.line("screen capture to " + path + " failed: " + why);
+  // The plain words, without the file names in brackets that only the log needs.
+  m_failures[path] = why.substr(0, why.find(" ("));
 }
 
 void DesktopFileService::writeCapture(const std::string& path, Bitmap frame) {
@@ -128,25 +137,10 @@ std::string DesktopFileService::writeTemporary(const Job& job, uint64_t serial, 
     *why = "PNG encoding failed";
     return {};
   }
-  // Same folder as the final name, so the rename never crosses file systems.
-  fs::path target(job.path);
-  fs::path temp =
-      target.parent_path() / ("." + target.filename().string() + "." + std::to_string(getpid()) +
-                              "-" + std::to_string(serial) + ".part");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (out &&
-        out.write(reinterpret_cast<const char*>(png.data()),
-                  static_cast<std::streamsize>(png.size())) &&
-        out.flush()) {
-      out.close();
-      if (!out.fail()) return temp.string();
-    }
-  }
-  *why = "cannot write " + temp.string();
-  std::error_code ec;
-  fs::remove(temp, ec);
-  return {};
+  (void)serial;
+  // Same folder as the final name, so the rename never crosses file systems; a new name
+  // made exclusively, so a link placed at it beforehand is never written through.
+  return os::writeTemporary(job.path, png.data(), png.size(), why);
 }
 
 void DesktopFileService::work() {
@@ -169,7 +163,7 @@ void DesktopFileService::work() {
     // the reason is logged there.
     m_mainThread.post([this, temp, why, path = job.path, request = job.request] {
       if (temp.empty()) {
-        captureFailed(path, why);
+        if (m_newest[path] == request) captureFailed(path, why);
         return;
       }
       {
@@ -183,10 +177,12 @@ void DesktopFileService::work() {
         fs::remove(temp, ec);
         return;
       }
+      // A rename replaces whatever is at the name, a link too, without following it.
       fs::rename(temp, path, ec);
       if (ec) {
+        std::string reason = writeErrorText(ec.value());
         fs::remove(temp, ec);
-        captureFailed(path, "cannot move the picture into place");
+        captureFailed(path, reason + " (cannot move the picture into place)");
       }
     });
     m_busy = false;

@@ -42,6 +42,7 @@ class DesktopFileService : public engine::FileService {
   bool folderExists(const std::string& path) const override;
   bool createFolder(const std::string& path, std::string* error = nullptr) override;
   void captureScreenshot(const std::string& path) override;
+  std::string captureFailure(const std::string& path) const override;
 
   // Main thread, at the end of the frame: the full paths of the captures asked for since
   // the last call. Each is then given its frame (writeCapture) or dropped (captureFailed).
@@ -72,6 +73,8 @@ class DesktopFileService : public engine::FileService {
   // Main thread: per file, the number of captures asked for into it. Only the newest
   // request's picture is moved into place; an older one still on its way is dropped.
   std::map<std::string, uint64_t> m_newest;
+  // Main thread: per file, why its newest capture failed (cleared by a new request).
+  std::map<std::string, std::string> m_failures;
 
   std::mutex m_mutex;
   std::condition_variable m_wake;

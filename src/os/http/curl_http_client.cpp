@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -28,8 +29,16 @@ using Clock = std::chrono::steady_clock;
 const char* const kAllowedProtocols = "http,https";
 const char* const kUserAgent = "peekshot/" PEEKSHOT_VERSION;
 
+// The headers of one answer: a picture server sends a few hundred bytes of them; curl
+// itself keeps a single line under 100 KB but not their sum.
+constexpr size_t kMaxHeaderBytes = size_t{64} << 10;
+
 std::string megabytes(size_t bytes) {
   return std::to_string(bytes >> 20) + " MB";
+}
+
+std::string kilobytes(size_t bytes) {
+  return std::to_string(bytes >> 10) + " KB";
 }
 
 // "15 s", or "1.5 s" for the short limits of tests.
@@ -119,6 +128,10 @@ struct CurlHttpClient::Impl {
     size_t pumpBudget = 0;
     size_t takenThisPump = 0;
     bool tooLarge = false;
+    // Header bytes of this response so far (each redirect's answer counts again).
+    size_t headerBytes = 0;
+    bool headersTooLarge = false;
+    bool headersDone = false;  // the blank line that ends them has come
     bool paused = false;
     Clock::time_point start;
     Clock::time_point lastByte;
@@ -173,9 +186,23 @@ struct CurlHttpClient::Impl {
     return bytes;
   }
 
-  static size_t onHeader(char*, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->lastByte = Clock::now();
-    return size * count;
+  static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    t.lastByte = Clock::now();
+    const size_t bytes = size * count;
+    // A status line starts the headers of a new answer (after a redirect).
+    if (bytes >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
+      t.headerBytes = 0;
+      t.headersDone = false;
+    }
+    if ((bytes == 2 && data[0] == '\r' && data[1] == '\n') || (bytes == 1 && data[0] == '\n'))
+      t.headersDone = true;
+    t.headerBytes += bytes;
+    if (t.headerBytes > kMaxHeaderBytes) {
+      t.headersTooLarge = true;
+      return 0;
+    }
+    return bytes;
   }
 
   void release(Transfer& t) {
@@ -237,6 +264,10 @@ struct CurlHttpClient::Impl {
   }
 
   std::string describeFailure(Transfer& t, CURLcode code, long status) const {
+    // curl refuses a single header line past its own limit (100 KB) as if memory had run
+    // out, before the line reaches us.
+    if (t.headersTooLarge || (code == CURLE_OUT_OF_MEMORY && !t.headersDone))
+      return "the server's headers are too large (over " + kilobytes(kMaxHeaderBytes) + ")";
     switch (code) {
       case CURLE_HTTP_RETURNED_ERROR:
         return "the server answered " + std::to_string(status) + " (" + reasonOf(status) + ")";
@@ -322,6 +353,10 @@ struct CurlHttpClient::Impl {
         texture->assign(result.image->width, result.image->height, result.image->rgba.data());
         texture->setWrap(WrapMode::Clamp);
         result.image.reset();
+      } else if (result.problem == DecodeProblem::TooLarge &&
+                 result.reason.find("needs about") != std::string::npos) {
+        // Within the size limit, but more memory than a picture here may take: the figure.
+        problem = "picture too large: " + result.reason;
       } else if (result.problem == DecodeProblem::TooLarge) {
         problem = "picture too large (over " + std::to_string(ImageCodec::kMaxDimension) + " x " +
                   std::to_string(ImageCodec::kMaxDimension) + ")";

@@ -55,6 +55,7 @@ DesktopShareSheet::DesktopShareSheet(Options options, MainThreadQueue& mainThrea
 DesktopShareSheet::~DesktopShareSheet() {
   // Each share ends within the bus timeout and the opener wait.
   for (auto& f : m_running) f.wait();
+  // An opener still running is left to finish on its own; one already done is reaped.
   reapOpeners(false);
 }
 
@@ -69,10 +70,23 @@ std::string DesktopShareSheet::sessionBusAddress() {
 }
 
 void DesktopShareSheet::share(const ShareIntent& intent, Done done) {
-  m_shared.push_back(intent);
   std::erase_if(m_running, [](std::future<void>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   });
+  reapOpeners(false);
+  // One share at a time: a second one while the last is still being handed over (or its
+  // opener still runs) would only stack dialogs and viewers.
+  bool openerAlive = false;
+  {
+    std::lock_guard lock(m_mutex);
+    openerAlive = !m_openers.empty();
+  }
+  if (m_pending || openerAlive) {
+    m_log.line("share: " + intent.stream + " not shared: the last share is still open");
+    if (done) done({false, kStillSharing});
+    return;
+  }
+  m_shared.push_back(intent);
 
   // The text goes where the person can paste it into whatever app they pick.
   bool copied = false;
@@ -89,9 +103,11 @@ void DesktopShareSheet::share(const ShareIntent& intent, Done done) {
   std::string bus = m_options.usePortal ? (m_options.busAddress.empty() ? sessionBusAddress()
                                                                         : m_options.busAddress)
                                         : std::string();
+  m_pending = true;
   m_running.push_back(std::async(std::launch::async, [this, path, bus, clipNote, done] {
     Outcome outcome = open(path, bus);
     m_mainThread.post([this, outcome, path, clipNote, done] {
+      m_pending = false;
       ShareResult result;
       switch (outcome.route) {
         case Route::Portal:

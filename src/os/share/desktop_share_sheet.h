@@ -23,7 +23,8 @@ namespace peekshot::os {
 // OpenFile with "ask", over the session bus). Where no portal runs, the picture goes to
 // `xdg-open`. The text cannot travel with a file opened that way, so it goes on the
 // clipboard, and the result line says so. The bus call and the opener run on a worker
-// thread; the result comes back through the main-thread queue.
+// thread; the result comes back through the main-thread queue. One share runs at a time:
+// while one is under way, or its opener still runs, another is refused with a line.
 class DesktopShareSheet : public engine::ShareSheet {
  public:
   struct Options {
@@ -35,6 +36,9 @@ class DesktopShareSheet : public engine::ShareSheet {
     // Run without a shell, with the picture's path as its one argument.
     std::string opener = "xdg-open";
   };
+  // What a share asked for while the last one is still under way answers.
+  static constexpr const char* kStillSharing = "Still sharing the last picture";
+
   DesktopShareSheet(Options options, engine::MainThreadQueue& mainThread, engine::Log& log);
   ~DesktopShareSheet() override;
   DesktopShareSheet(const DesktopShareSheet&) = delete;
@@ -65,6 +69,8 @@ class DesktopShareSheet : public engine::ShareSheet {
   engine::Log& m_log;
   std::vector<engine::ShareIntent> m_shared;
   std::vector<std::future<void>> m_running;
+  // Main thread: a share was started and its answer has not come back yet.
+  bool m_pending = false;
   std::mutex m_mutex;
   // Openers still running when we stopped waiting (a viewer that stays open).
   std::vector<pid_t> m_openers;

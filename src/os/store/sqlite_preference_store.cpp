@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -13,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "os/store/sqlite_store_file.h"
+#include "os/files/safe_write.h"
 
 namespace peekshot::os {
 
@@ -28,6 +30,33 @@ using namespace store_file;
 // when something holds the file for longer; such a save fails and the next one retries.
 constexpr int kBusyTimeoutMs = 250;
 constexpr const char* kLogPrefix = "preferences: ";
+
+// What a failed write means for the player, in plain words.
+std::string plainWords(int rc, int systemErrno) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return "the data folder is read-only";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "another program is using the saved data";
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+      if (systemErrno == ENOSPC || systemErrno == EFBIG) return "the disk is full";
+      if (systemErrno == EROFS || systemErrno == EACCES || systemErrno == EPERM)
+        return "the data folder is read-only";
+      return (rc & 0xff) == SQLITE_CANTOPEN ? "the saved data cannot be opened"
+                                            : "the disk reported an error";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return "the saved data is damaged";
+    default:
+      return "the saved data cannot be written";
+  }
+}
 
 std::string changes(size_t count) {
   return std::to_string(count) + (count == 1 ? " change" : " changes");
@@ -119,19 +148,57 @@ void SqlitePreferenceStore::deleteAll() {
 }
 
 void SqlitePreferenceStore::save() {
-  // Said once, at open: the file was never read, so nothing here may replace what it holds.
-  if (m_memoryOnly || !hasStagedChanges()) return;
-  size_t pending = stagedCount();
-  std::string problem;
-  if (!m_db && !attach(problem, kBusyTimeoutMs)) {
-    m_log.line(kLogPrefix + std::string("save failed: ") + problem + "; " + changes(pending) +
-               " kept for the next save");
+  // Said once in the log, at open: the file was never read, so nothing here may replace
+  // what it holds. The player is told at every save.
+  if (m_memoryOnly) {
+    if (hasStagedChanges()) m_saveFailure = "the saved data could not be read at start";
     return;
   }
-  pending = stagedCount();
-  if (!commitStaged(problem))
-    m_log.line(kLogPrefix + std::string("save to ") + inQuotes(m_path) + " failed (" + problem +
-               "); " + changes(pending) + " kept for the next save");
+  if (!hasStagedChanges()) {
+    m_saveFailure.clear();
+    return;
+  }
+  commit(false);
+}
+
+void SqlitePreferenceStore::retry() {
+  if (m_memoryOnly || m_saveFailure.empty() || !hasStagedChanges()) return;
+  commit(true);
+}
+
+void SqlitePreferenceStore::commit(bool quietly) {
+  std::string before = std::exchange(m_saveFailure, {});
+  std::string keys = stagedKeys();
+  std::string problem;
+  m_plainProblem.clear();
+  bool attached = m_db || attach(problem, kBusyTimeoutMs);
+  size_t pending = stagedCount();
+  if (attached && commitStaged(problem)) {
+    if (!before.empty())
+      m_log.line(kLogPrefix + std::string("saved to ") + inQuotes(m_path) +
+                 " after all: " + changes(pending) + " (" + keys + ")");
+    return;
+  }
+  m_saveFailure = m_plainProblem.empty() ? "the saved data cannot be written" : m_plainProblem;
+  // A retry that fails as the last attempt did adds nothing to the log.
+  if (quietly && m_saveFailure == before) return;
+  m_log.line(kLogPrefix + std::string("save to ") + inQuotes(m_path) + " failed (" + problem +
+             "); " + changes(pending) + " kept for the next save (" + stagedKeys() + ")");
+}
+
+std::string SqlitePreferenceStore::stagedKeys() const {
+  constexpr size_t kNamed = 4;
+  std::string out = m_stageDeleteAll ? "all keys deleted" : "";
+  size_t named = 0;
+  for (const std::string& key : m_staged) {
+    if (named == kNamed) {
+      out += ", and " + std::to_string(m_staged.size() - kNamed) + " more";
+      break;
+    }
+    out += (out.empty() ? "" : ", ") + key;
+    ++named;
+  }
+  return out;
 }
 
 void SqlitePreferenceStore::stage(const std::string& key, Value value) {
@@ -153,6 +220,7 @@ bool SqlitePreferenceStore::attach(std::string& problem, int busyWaitMs) {
     if (ec) {
       problem =
           "cannot create the folder " + inQuotes(file.parent_path().string()) + ": " + ec.message();
+      m_plainProblem = plainWords(SQLITE_CANTOPEN, ec.value());
       return false;
     }
   }
@@ -172,6 +240,7 @@ bool SqlitePreferenceStore::attach(std::string& problem, int busyWaitMs) {
     if (db->handle) sqlite3_busy_timeout(db->handle, busyWaitMs);
     if (rc != SQLITE_OK && (!existed || isTransient(rc))) {
       problem = "cannot open " + inQuotes(m_path) + ": " + openError(db->handle, rc);
+      m_plainProblem = plainWords(rc, db->handle ? sqlite3_system_errno(db->handle) : 0);
       return false;
     }
     found = rc == SQLITE_OK ? readStore(db->handle) : unusable(openError(db->handle, rc));
@@ -179,6 +248,7 @@ bool SqlitePreferenceStore::attach(std::string& problem, int busyWaitMs) {
 
   if (found.kind == ReadOutcome::Busy) {
     problem = "cannot read " + inQuotes(m_path) + " now (" + found.reason + ")";
+    m_plainProblem = plainWords(SQLITE_BUSY, 0);
     return false;
   }
   if (found.kind == ReadOutcome::Unusable) {
@@ -206,6 +276,7 @@ bool SqlitePreferenceStore::attach(std::string& problem, int busyWaitMs) {
     rc = exec(handle, kCreateSchema.c_str());
     if (rc != SQLITE_OK) {
       problem = "cannot set up " + inQuotes(m_path) + ": " + sqlite3_errmsg(handle);
+      m_plainProblem = plainWords(rc, sqlite3_system_errno(handle));
       rollbackIfOpen(handle);
       return false;
     }
@@ -325,6 +396,10 @@ bool SqlitePreferenceStore::commitStaged(std::string& problem) {
     return true;
   }
   problem = sqlite3_errmsg(db);
+  m_plainProblem = plainWords(rc, sqlite3_system_errno(db));
+  // Some disks report running out of room as an I/O error.
+  if ((rc & 0xff) == SQLITE_IOERR && diskFull(fs::path(m_path).parent_path().string()))
+    m_plainProblem = "the disk is full";
   rollbackIfOpen(db);
   // Past an I/O error, damage or a read-only file the connection is not worth trusting; the
   // next save reopens the file (and moves it aside if it no longer reads back).

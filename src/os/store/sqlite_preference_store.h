@@ -31,8 +31,9 @@ namespace peekshot::os {
 //   the player's data cannot replace it with a first run's. One log line says so.
 // - A missing file that cannot be created yet (a read-only folder) leaves the store in memory;
 //   the next save that reaches the folder creates the file.
-// - A failed save (disk full, read-only folder, I/O error) writes one log line and keeps
-//   every staged value for the next save to retry.
+// - A failed save (disk full, read-only folder, I/O error) writes one log line naming the
+//   keys it kept, keeps every staged value for the next save (or retry) to write, and
+//   says why in plain words through saveFailure until a save works.
 class SqlitePreferenceStore : public engine::PreferenceStore {
   struct Passkey {
     explicit Passkey() = default;
@@ -61,6 +62,10 @@ class SqlitePreferenceStore : public engine::PreferenceStore {
                         const std::string& defaultValue = "") const override;
   void setString(const std::string& key, const std::string& value) override;
   void save() override;
+  std::string saveFailure() const override { return m_saveFailure; }
+  // After a failed save: tries its kept changes again (the app calls it every few seconds),
+  // with a log line only when it works or fails for a new reason.
+  void retry();
   std::vector<Entry> entries() const override;
   void deleteAll() override;
 
@@ -76,6 +81,9 @@ class SqlitePreferenceStore : public engine::PreferenceStore {
   bool attach(std::string& problem, int busyWaitMs);
   bool moveAside(const std::string& why, std::string& problem);
   bool commitStaged(std::string& problem);
+  void commit(bool quietly);
+  // The staged keys for a log line: the first few by name.
+  std::string stagedKeys() const;
   void stage(const std::string& key, Value value);
   size_t stagedCount() const;
 
@@ -89,6 +97,10 @@ class SqlitePreferenceStore : public engine::PreferenceStore {
   // Set by deleteAll: the next commit clears the table before writing m_staged.
   bool m_stageDeleteAll = false;
   bool m_memoryOnly = false;
+  // Why the newest save did not reach the file, for the player; empty after one that did.
+  std::string m_saveFailure;
+  // Set by attach and commitStaged when they fail: the same reason in plain words.
+  std::string m_plainProblem;
 };
 
 }  // namespace peekshot::os

@@ -105,6 +105,51 @@ TEST_F(CameraScrollTest, APhotoThatBringsItsPixelsIsNotDecodedAgain) {
   ASSERT_TRUE(picture(save, 2));
   EXPECT_EQ(picture(save, 2)->texture->width(), 2);
   EXPECT_EQ(picture(save, 2)->texture->data()[4 + 1], 5);  // the second pixel's green
+TEST_F(CameraScrollTest, ASaveTheStoreCannotWriteSaysSoAndThePhotoWaitsForTheNextTry) {
+  const std::string photo = noisyPhoto();
+  auto& save = openSaveLoaded(photo);
+  ASSERT_TRUE(save.UI_STATUS);
+  const std::string hint = save.UI_STATUS->text;
+  auto before = picture(save, 2);
+  store.failSaves("the data folder is read-only");
+  tap("SAVE_BUTTON_3");
+  EXPECT_EQ(save.UI_STATUS->text, "Not saved: the data folder is read-only");
+  steps(45);
+  EXPECT_TRUE(save.CAMERA_VIEW_SAVE->activeSelf()) << "the panel stays open";
+  EXPECT_EQ(picture(save, 2), before) << "the button does not show an unsaved picture";
+  ASSERT_TRUE(save.strSavePhoto);
+  EXPECT_EQ(*save.strSavePhoto, photo);
+  EXPECT_NE(engine.log().all().back().find("CAMERA_IMAGE_3 not saved"), std::string::npos);
+
+  // Writable again: the same photo saves at the next tap, and the panel closes as after
+  // any save.
+  store.failSaves("");
+  int saves = store.saveCount();
+  tap("SAVE_BUTTON_3");
+  EXPECT_EQ(store.saveCount(), saves + 1);
+  EXPECT_EQ(slot(3), photo);
+  EXPECT_NE(picture(save, 2), before);
+  EXPECT_EQ(save.UI_STATUS->text, hint);
+  steps(32);
+  EXPECT_FALSE(save.CAMERA_VIEW_SAVE->activeSelf());
+
+  // Or, without a tap, when the store's own retry gets the change onto the disk.
+  const std::string second = noisyPhoto(8);
+  save.CAMERA_VIEW_SAVE->setActive(true);
+  openSaveLoaded(second);
+  EXPECT_EQ(save.UI_STATUS->text, hint) << "the next photo finds the panel's own line again";
+  store.failSaves("the disk is full");
+  tap("SAVE_BUTTON_5");
+  steps(45);
+  EXPECT_EQ(save.UI_STATUS->text, "Not saved: the disk is full");
+  EXPECT_TRUE(save.CAMERA_VIEW_SAVE->activeSelf());
+  store.failSaves("");
+  store.save();  // as the retry does
+  steps(1);
+  EXPECT_EQ(save.UI_STATUS->text, hint);
+  EXPECT_EQ(slot(5), second);
+  steps(32);
+  EXPECT_FALSE(save.CAMERA_VIEW_SAVE->activeSelf());
 }
 
 TEST_F(CameraScrollTest, ASecondClickWithinThatSecondWritesItsSlotToo) {

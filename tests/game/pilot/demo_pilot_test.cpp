@@ -3,6 +3,9 @@
 
 #include "game/pilot/demo_pilot.h"
 
+#include "engine/input/input.h"
+#include "support/game_fixture.h"
+
 namespace peekshot::game {
 namespace {
 
@@ -82,6 +85,29 @@ TEST(DemoPilotTest, AHumanForeseesFromWhatItSawLagFramesAgo) {
   EXPECT_EQ(t.centre[0], (Vec2{70, -160}));  // the turn seen at last
   // Nothing is 6 frames old yet: nothing to foresee.
   EXPECT_FALSE(DemoPilot::foresee({{18, {0, 0}, {8, 8}}}, 20, 6, t));
+class DemoPilotAdTest : public test::GameFixture {};
+
+TEST_F(DemoPilotAdTest, ACardHoldingTheGameIsClosedByATapOnItsCloseButtonOnceItShows) {
+  scenes.add("Intro", [](engine::Engine&, engine::Scene&) {});
+  open("Intro");
+  DemoPilot pilot(engine);
+  auto frame = [&] {
+    engine.input().beginFrame();
+    pilot.drive();
+    engine.step();
+  };
+  engine.setHeld(true);
+  for (int i = 0; i < 60; ++i) {
+    frame();
+    EXPECT_FALSE(engine.input().mouseHeld()) << "no tap before the close button shows";
+  }
+  services.ads.closeButton = engine::Rect{500, 800, 60, 60};
+  frame();
+  EXPECT_TRUE(engine.input().mouseHeld());
+  EXPECT_FLOAT_EQ(engine.input().mousePosition().x, 530);
+  EXPECT_FLOAT_EQ(engine.input().mousePosition().y, 830);
+  frame();
+  EXPECT_FALSE(engine.input().mouseHeld()) << "released the next frame, a tap";
 }
 
 }  // namespace

@@ -142,6 +142,19 @@ TEST_F(ShareTest, ACaptureThatNeverAppearsGivesTheButtonsBackAfterFiveSeconds) {
   EXPECT_TRUE(services.gallery.scanned.empty());
 }
 
+TEST_F(ShareTest, ACaptureThatFailsAtOnceSaysWhyAtOnce) {
+  files.captureWorks = false;
+  files.captureError = "the disk is full";
+  capture().Capture();
+  steps(3);
+  EXPECT_TRUE(buttonsShown()) << "not after the full five seconds";
+  EXPECT_EQ(status(), "The screenshot could not be taken: the disk is full");
+  share().ShareScreenshotWithText("x");
+  steps(3);
+  EXPECT_EQ(status(), "The screenshot could not be taken: the disk is full");
+  EXPECT_FALSE(share().boolIsSharing);
+}
+
 TEST_F(ShareTest, AFailedCopyOrFolderSaysSoAndNothingClaimsSuccess) {
   struct Case {
     std::string test::FakeFileService::*error;
@@ -199,6 +212,19 @@ TEST_F(ShareTest, TheShareButtonSendsTheStoredHiScore) {
   steps(5);
   ASSERT_EQ(services.share.intents.size(), 1u);
   EXPECT_EQ(services.share.intents[0].text, "My hi-score: 1234");
+}
+
+TEST_F(ShareTest, TwoShareTapsStartOneShareAndTheSecondOnlySaysSo) {
+  share().OnButtonSharePressed();
+  share().OnButtonSharePressed();
+  EXPECT_EQ(files.captures.size(), 1u);
+  EXPECT_EQ(status(), NativeShare::kStillSharing);
+  steps(5);
+  ASSERT_EQ(services.share.intents.size(), 1u);
+  // Once the system has the picture, a tap shares again.
+  share().OnButtonSharePressed();
+  steps(5);
+  EXPECT_EQ(services.share.intents.size(), 2u);
 }
 
 TEST_F(ShareTest, ShareWithAnExistingPictureSendsAtOnceAndIgnoresTheAddress) {

@@ -123,17 +123,19 @@ TEST_F(ShareSceneRun, ShareIsRecordedInTheTraceWithTheHiScore) {
 TEST_F(ShareSceneRun, WithNothingDrawnTheSaveGivesUpAndSaysSo) {
   fs::path script = write("save.jsonl", "{\"frame\": 3, \"click\": \"BUTTON_SAVE\"}\n");
   fs::path trace = dir / "trace.jsonl";
-  Result r = run(headless({"--no-render", "--scene", "Share", "--frames", "170", "--input",
+  Result r = run(headless({"--no-render", "--scene", "Share", "--frames", "20", "--input",
                            script.string(), "--gallery-dir", (dir / "g").string(), "--trace",
                            trace.string(), "--trace-objects", "BUTTON_SAVE,TEXT_STATUS"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(logText().find("nothing is drawn in this run"), std::string::npos) << logText();
+  // Said at once, not after the five seconds a capture may take.
   nlohmann::json last = readTrace(trace).back();
   for (auto& o : last["objects"]) {
     if (o["name"] == "BUTTON_SAVE") {
       EXPECT_TRUE(o["active"].get<bool>());
     } else if (o["name"] == "TEXT_STATUS") {
-      EXPECT_EQ(o["components"]["Text"]["text"], "The screenshot could not be taken");
+      EXPECT_EQ(o["components"]["Text"]["text"],
+                "The screenshot could not be taken: nothing is drawn in this run");
     }
   }
   EXPECT_TRUE(pngsIn(dir / "g").empty());

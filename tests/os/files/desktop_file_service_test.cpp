@@ -1,7 +1,10 @@
 #include "os/files/desktop_file_service.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -103,12 +106,18 @@ TEST_F(DesktopFilesTest, AnOlderCaptureOnItsWayGivesWayToANewerOneIntoTheSameFil
 TEST_F(DesktopFilesTest, AFailedWriteIsLoggedAndNoFileAppears) {
   DesktopFileService files((dir / "data").string(), queue, log);
   std::string path = (dir / "data" / "no-such-folder" / "screenshot.png").string();
+  files.captureScreenshot(path);
+  files.takeCaptureRequests();
   files.writeCapture(path, frame(8, 8));
   files.settle();
   queue.drain();
   EXPECT_FALSE(files.fileExists(path));
   ASSERT_EQ(log.all().size(), 1u);
   EXPECT_NE(log.all()[0].find("screen capture to " + path + " failed"), std::string::npos);
+  // The routine waiting for the file learns it at once, in plain words.
+  EXPECT_EQ(files.captureFailure(path), "the folder is missing");
+  files.captureScreenshot(path);
+  EXPECT_EQ(files.captureFailure(path), "") << "a new request is on its way";
 
   files.captureFailed((dir / "data" / "x.png").string(), "nothing is drawn in this run");
   EXPECT_EQ(log.all().size(), 2u);
@@ -149,6 +158,104 @@ TEST_F(DesktopFilesTest, FileAndFolderOperations) {
 
 // The pictures folder is the desktop's, unless it names only the home folder (what an
 // unset folder reads as) or is missing or relative.
+std::string contents(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Someone else's file that links placed in our folders point at.
+struct Bait {
+  explicit Bait(const fs::path& dir) : path(dir / "their-file") { std::ofstream(path) << kText; }
+  bool untouched() const { return contents(path) == kText; }
+  static constexpr const char* kText = "not yours";
+  fs::path path;
+};
+
+TEST_F(DesktopFilesTest, ACaptureNeverWritesThroughALinkAtItsTemporaryOrFinalName) {
+  Bait bait(dir);
+  fs::create_directories(dir / "data");
+  std::string path = (dir / "data" / "screenshot.png").string();
+  // Links at the names a capture's temporary would once have had, and at the final name.
+  for (int n = 1; n <= 8; ++n)
+    fs::create_symlink(bait.path, dir / "data" /
+                                      (".screenshot.png." + std::to_string(getpid()) + "-" +
+                                       std::to_string(n) + ".part"));
+  fs::create_symlink(bait.path, path);
+  {
+    DesktopFileService files((dir / "data").string(), queue, log);
+    files.captureScreenshot("screenshot.png");
+    files.writeCapture(files.takeCaptureRequests().at(0), frame(8, 8));
+    files.settle();
+    queue.drain();
+  }
+  EXPECT_TRUE(bait.untouched());
+  EXPECT_FALSE(fs::is_symlink(path)) << "the link is replaced, not followed";
+  EXPECT_TRUE(peekshot::test::codec().decodeFile(path));
+  // The links at our temporary names of this run (a run before this one) are gone.
+  EXPECT_EQ(entries(dir / "data"), std::vector<std::string>{"screenshot.png"});
+}
+
+TEST_F(DesktopFilesTest, TheGalleryCopyNeverGoesThroughALinkAndSaysOneIsInTheWay) {
+  Bait bait(dir);
+  DesktopFileService files((dir / "data").string(), queue, log);
+  fs::path work = dir / "data" / "screenshot.png", gallery = dir / "gallery";
+  fs::create_directories(gallery);
+  std::ofstream(work) << "picture";
+  std::string error;
+  // A link at the final name, to a file and to nothing.
+  fs::create_symlink(bait.path, gallery / "a.png");
+  fs::create_symlink(dir / "nowhere", gallery / "b.png");
+  for (const char* name : {"a.png", "b.png"}) {
+    EXPECT_FALSE(files.copyFile(work.string(), (gallery / name).string(), &error)) << name;
+    EXPECT_EQ(error, "a link is in the way at " + (gallery / name).string());
+  }
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  // A work file that is a link is not read: its target would end up in the gallery.
+  fs::remove(work);
+  fs::create_symlink(bait.path, work);
+  EXPECT_FALSE(files.copyFile(work.string(), (gallery / "c.png").string(), &error));
+  EXPECT_EQ(error, "a link is in the way at " + work.string());
+  EXPECT_TRUE(bait.untouched());
+  EXPECT_EQ(entries(gallery), (std::vector<std::string>{"a.png", "b.png"}));
+}
+
+TEST_F(DesktopFilesTest, ACopyStoppedMidwayLeavesNoPartialFileAndStaleOnesGoAtStart) {
+  fs::path gallery = dir / "gallery";
+  fs::create_directories(gallery);
+  fs::create_directories(dir / "data");
+  // Temporaries of a run that was killed (a process number no process has).
+  const char* stale = ".screenshot.png.999999999-4.part";
+  std::ofstream(dir / "data" / stale) << "half";
+  std::ofstream(gallery / ".screenshot_2024_3_7_9_5_2.png.999999999-1-0badf00d.part") << "half";
+  std::ofstream(gallery / ".hidden.part") << "not ours";
+  std::ofstream(gallery / ".notes.txt.999999999-1.part") << "not ours either";
+  DesktopFileService files((dir / "data").string(), queue, log);
+  EXPECT_FALSE(fs::exists(dir / "data" / stale));
+
+  fs::path big = dir / "data" / "screenshot.png";
+  std::ofstream(big) << std::string(256 * 1024, 'x');
+  // The disk gives out a third of the way through the copy.
+  struct rlimit before;
+  getrlimit(RLIMIT_FSIZE, &before);
+  struct rlimit small = before;
+  small.rlim_cur = 80 * 1024;
+  signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string error;
+  bool copied = files.copyFile(big.string(), (gallery / "shot.png").string(), &error);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(error, "the file is too large for the disk");
+  // Nothing under the final name, no temporary of ours; the stale one went with the copy.
+  EXPECT_EQ(entries(gallery),
+            (std::vector<std::string>{".hidden.part", ".notes.txt.999999999-1.part"}));
+  EXPECT_TRUE(files.copyFile(big.string(), (gallery / "shot.png").string(), &error)) << error;
+  EXPECT_EQ(fs::file_size(gallery / "shot.png"), 256u * 1024);
+}
+
+// The pictures folder comes from xdg-user-dir, unless it answers only the home folder (its
+// answer when none is set) or is missing.
 TEST_F(DesktopFilesTest, TheGalleryIsThePicturesFolderOrTheGivenOne) {
   struct Case {
     const char* answer;

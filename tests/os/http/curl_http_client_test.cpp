@@ -110,6 +110,45 @@ TEST_F(CurlHttpClientTest, ABodyThatClaimsToBeHugeIsRefusedBeforeItIsRead) {
   EXPECT_EQ(r->error(), "download too large (over 16 MB)");
 }
 
+TEST_F(CurlHttpClientTest, HeadersTooLargeAreCalledThatAndNotOutOfMemory) {
+  // One endless header line, and many lines each of a fair size.
+  server.route("/line", [](LoopbackServer::Connection& c) {
+    c.send("HTTP/1.1 200 OK\r\nX-Long: ");
+    for (int i = 0; i < 64; ++i) c.send(std::string(16 * 1024, 'a'));
+    c.waitClosed(10);
+  });
+  server.route("/many", [](LoopbackServer::Connection& c) {
+    c.send("HTTP/1.1 200 OK\r\n");
+    for (int i = 0; i < 64; ++i)
+      c.send("X-" + std::to_string(i) + ": " + std::string(4000, 'b') + "\r\n");
+    c.waitClosed(10);
+  });
+  for (const char* path : {"/line", "/many"}) {
+    ImageRequestRef r = client.getImage(server.url(path));
+    ASSERT_TRUE(run(r)) << path;
+    EXPECT_EQ(r->error(), "the server's headers are too large (over 64 KB)") << path;
+  }
+}
+
+TEST_F(CurlHttpClientTest, AProgressiveJpegIsRefusedForItsMemoryWithTheFigureOrShownIfItFits) {
+  const std::string huge = test::pictures::progressiveJpeg(64, 64, 8000, 8000);
+  const std::string fits = test::pictures::progressiveJpeg(2000, 1500);
+  server.route("/huge.jpg",
+               [&](LoopbackServer::Connection& c) { c.respond(200, "image/jpeg", huge); });
+  server.route("/fits.jpg",
+               [&](LoopbackServer::Connection& c) { c.respond(200, "image/jpeg", fits); });
+  ImageRequestRef r = client.getImage(server.url("/huge.jpg"));
+  ASSERT_TRUE(run(r));
+  EXPECT_EQ(r->error().rfind("picture too large: a 8000 x 8000 picture needs about ", 0), 0u)
+      << r->error();
+  EXPECT_NE(r->error().find("MiB to decode, over the budget of"), std::string::npos) << r->error();
+  r = client.getImage(server.url("/fits.jpg"));
+  ASSERT_TRUE(run(r));
+  EXPECT_EQ(r->error(), "");
+  ASSERT_TRUE(r->texture());
+  EXPECT_GE(r->texture()->width(), 512);
+}
+
 TEST_F(CurlHttpClientTest, ACancelledRequestIsDroppedAndNeverCompletes) {
   server.route("/hang", [](LoopbackServer::Connection& c) { c.waitClosed(30); });
   ImageRequestRef r = client.getImage(server.url("/hang"));

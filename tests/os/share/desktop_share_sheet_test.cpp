@@ -126,5 +126,36 @@ TEST_F(DesktopShareTest, NoWayToOpenThePictureIsAFailureThatSaysSo) {
   EXPECT_FALSE(r->ok);
 }
 
+TEST_F(DesktopShareTest, ASecondShareWhileTheFirstIsOpenStartsNoOpenerAndSaysSo) {
+  // A slow opener that counts its starts.
+  std::ofstream(opener) << "#!/bin/sh\necho started >> '" << (dir / "starts").string()
+                        << "'\nsleep 0.5\n";
+  DesktopShareSheet sheet(options(), queue, log);
+  std::optional<ShareResult> first, second;
+  sheet.share(intent("a"), [&](const ShareResult& r) { first = r; });
+  sheet.share(intent("b"), [&](const ShareResult& r) { second = r; });
+  ASSERT_TRUE(second) << "refused at once";
+  EXPECT_FALSE(second->ok);
+  EXPECT_EQ(second->message, DesktopShareSheet::kStillSharing);
+  std::optional<ShareResult> third = shareAndWait(sheet, intent("c"));
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->message, DesktopShareSheet::kStillSharing) << "the first is still opening";
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!first && std::chrono::steady_clock::now() < until) {
+    queue.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->ok);
+  std::optional<ShareResult> after = shareAndWait(sheet, intent("d"));
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->ok) << "once the first is done, sharing works again";
+  std::ifstream in(dir / "starts");
+  int starts = 0;
+  for (std::string line; std::getline(in, line);) ++starts;
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(sheet.takeShared().size(), 2u);
+}
+
 }  // namespace
 }  // namespace peekshot::os

@@ -493,11 +493,20 @@ TEST_F(SqlitePreferenceStoreTest, FailedSaveKeepsStagedValuesForTheNextSave) {
     store->save();
     if (log.all().size() != 1) return 11;
     if (log.all()[0].find("2 changes kept") == std::string::npos) return 12;
+    // The line names the keys it kept.
+    if (log.all()[0].find("(CAMERA_IMAGE_1, SCORE)") == std::string::npos) return 20;
     if (store->getString("CAMERA_IMAGE_1") != slot || store->getInt("SCORE") != 2) return 13;
     if (!store->hasStagedChanges()) return 14;
+    // A size limit is a write error to the store; a disk really full reads "the disk is full".
+    if (store->saveFailure() != "the disk reported an error") return 16;
+    // Retried without a new save, quietly while it still fails.
+    store->retry();
+    if (log.all().size() != 1 || store->saveFailure().empty()) return 17;
     setrlimit(RLIMIT_FSIZE, &limit);
-    store->save();
-    if (log.all().size() != 1 || store->hasStagedChanges()) return 15;
+    store->retry();
+    if (log.all().size() != 2 || store->hasStagedChanges()) return 15;
+    if (log.all()[1].find("after all") == std::string::npos) return 18;
+    if (!store->saveFailure().empty()) return 19;
     return 0;
   });
   ASSERT_EQ(code, 0);
@@ -522,9 +531,11 @@ TEST_F(SqlitePreferenceStoreTest, ReadOnlyFolderKeepsValuesInMemoryUntilWritable
   EXPECT_NE(m_log.all()[1].find("2 changes kept"), std::string::npos) << m_log.all()[1];
   EXPECT_EQ(store->getInt("SCORE"), 3);
 
+  EXPECT_EQ(store->saveFailure(), "the data folder is read-only");
   fs::permissions(m_dir, fs::perms::owner_all);
   store->save();
-  EXPECT_EQ(m_log.all().size(), 2u) << m_log.all().back();
+  EXPECT_EQ(m_log.all().size(), 3u) << m_log.all().back();
+  EXPECT_EQ(store->saveFailure(), "");
   store.reset();
   Log log;
   auto reopened = reopenFresh(log);
