@@ -105,6 +105,8 @@ TEST_F(CameraScrollTest, APhotoThatBringsItsPixelsIsNotDecodedAgain) {
   ASSERT_TRUE(picture(save, 2));
   EXPECT_EQ(picture(save, 2)->texture->width(), 2);
   EXPECT_EQ(picture(save, 2)->texture->data()[4 + 1], 5);  // the second pixel's green
+}
+
 TEST_F(CameraScrollTest, ASaveTheStoreCannotWriteSaysSoAndThePhotoWaitsForTheNextTry) {
   const std::string photo = noisyPhoto();
   auto& save = openSaveLoaded(photo);

@@ -85,6 +85,8 @@ TEST(DemoPilotTest, AHumanForeseesFromWhatItSawLagFramesAgo) {
   EXPECT_EQ(t.centre[0], (Vec2{70, -160}));  // the turn seen at last
   // Nothing is 6 frames old yet: nothing to foresee.
   EXPECT_FALSE(DemoPilot::foresee({{18, {0, 0}, {8, 8}}}, 20, 6, t));
+}
+
 class DemoPilotAdTest : public test::GameFixture {};
 
 TEST_F(DemoPilotAdTest, ACardHoldingTheGameIsClosedByATapOnItsCloseButtonOnceItShows) {
