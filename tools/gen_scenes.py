@@ -90,14 +90,17 @@ def background(name, order=-100):
     return obj("BACKGROUND", comp("SpriteRenderer", sprite=sprite(name), sortingOrder=order))
 
 
-def canvas(*extra):
-    # The canvas's rectangle is refitted to the whole screen every frame.
-    return obj("CANVAS", comp("Canvas", sortingOrder=100), *extra, rect=([0, 0], [640, 960]))
+def canvas(*extra, navigation=True):
+    # The canvas's rectangle is refitted to the whole screen every frame. Without
+    # navigation the keys and the pad steer the hero instead of moving a focus.
+    fields = {} if navigation else {"navigation": False}
+    return obj("CANVAS", comp("Canvas", sortingOrder=100, **fields), *extra, rect=([0, 0], [640, 960]))
 
 
-def button(name, pos, size, picture, *calls, active=True):
+def button(name, pos, size, picture, *calls, active=True, **nav):
+    # `nav`: the focus fields of the Button (firstFocus, cancel, navUp, ...).
     click = [SOUND_CLICK] + [c if isinstance(c, dict) else f"@MAIN_GAME.MainGameScript.{c}" for c in calls]
-    return obj(name, comp("Image", sprite=sprite(picture)), comp("Button", onClick=click),
+    return obj(name, comp("Image", sprite=sprite(picture)), comp("Button", onClick=click, **nav),
                parent="CANVAS", rect=(pos, size), active=active)
 
 
@@ -139,7 +142,7 @@ def intro():
         obj("LOGO", comp("Image", sprite=sprite("logo"), raycastTarget=False), parent="CANVAS",
             rect=([0, 300], [576, 224])),
         text("TEXT_HI_SCORE", [0, 150], [400, 80], "HI-SCORE\n0", 28, color=NAVY),
-        button("BUTTON_PLAY", [0, -260], [384, 144], "button_play", "OnButtonPlayPressed"),
+        button("BUTTON_PLAY", [0, -260], [384, 144], "button_play", "OnButtonPlayPressed", firstFocus=True),
         button("BUTTON_REWARD", [0, -400], [336, 126], "button_reward", "OnButtonRewardPressed", active=False),
         button("BUTTON_CLOSE", [-258, 418], [88, 88], "button_close", "OnButtonClosePressed"),
         sound_button(),
@@ -169,10 +172,10 @@ def settings_panel():
                               fillColor=[1.0, 0.72, 0.25, 1]),
                    parent="SETTINGS_PANEL", rect=([0, y], [440, 40]))
 
-    def wide(name, y, caption_name, caption, call):
+    def wide(name, y, caption_name, caption, call, **nav):
         return [
             obj(name, comp("Image", sprite=sprite("button_wide")),
-                comp("Button", onClick=[SOUND_CLICK, SETTINGS + call]),
+                comp("Button", onClick=[SOUND_CLICK, SETTINGS + call], **nav),
                 parent="SETTINGS_PANEL", rect=([0, y], [384, 112])),
             obj(caption_name, comp("Text", text=caption, fontSize=32, color=NAVY, alignment="MiddleCenter",
                                    raycastTarget=False),
@@ -183,7 +186,7 @@ def settings_panel():
         obj("SETTINGS", comp("SettingsScript", PANEL="@SETTINGS_PANEL", SLIDER_MUSIC="@SLIDER_MUSIC",
                              SLIDER_EFFECTS="@SLIDER_EFFECTS", TEXT_MUSIC="@TEXT_MUSIC",
                              TEXT_EFFECTS="@TEXT_EFFECTS", TEXT_FULLSCREEN="@TEXT_FULLSCREEN",
-                             MUSIC_PLAYER="@MUSIC")),
+                             MUSIC_PLAYER="@MUSIC", TEXT_CONTROLS="@TEXT_CONTROLS")),
         obj("SETTINGS_PANEL", comp("Image", color=[0.02, 0.02, 0.08, 0.7], drawWhenEmpty=True), parent="CANVAS",
             rect=([0, 0], [640, 960])),
         obj("SETTINGS_BACK", comp("Image", sprite=sprite("panel"), raycastTarget=False),
@@ -195,7 +198,7 @@ def settings_panel():
         slider("SLIDER_EFFECTS", 40),
         *wide("BUTTON_FULLSCREEN", -70, "TEXT_FULLSCREEN", "Fullscreen: off", "OnButtonFullscreenPressed"),
         label("TEXT_CONTROLS", -210, CONTROLS, 22, 130),
-        *wide("BUTTON_SETTINGS_DONE", -330, "TEXT_SETTINGS_DONE", "Done", "OnButtonSettingsClosePressed"),
+        *wide("BUTTON_SETTINGS_DONE", -330, "TEXT_SETTINGS_DONE", "Done", "OnButtonSettingsClosePressed", cancel=True),
     ]
 
 
@@ -203,7 +206,7 @@ def stage_select():
     buttons = []
     for n, (x, y) in enumerate([(-135, 120), (135, 120), (-135, -150), (135, -150)], start=1):
         b = button(f"BUTTON_STAGE_{n}", [x, y], [240, 240], f"button_stage_{n}",
-                   {"call": "@MAIN_GAME.MainGameScript.OnButtonStagePressed", "arg": n})
+                   {"call": "@MAIN_GAME.MainGameScript.OnButtonStagePressed", "arg": n}, firstFocus=n == 1)
         # A locked button shakes and buzzes when pressed, instead of saying nothing.
         b["components"].append(comp("LockedButtonScript", audioSOUND_LOCKED="sounds/sound_locked.ogg"))
         buttons.append(b)
@@ -236,7 +239,7 @@ def over():
         canvas(),
         text("TITLE", [0, 330], [600, 100], "GAME OVER", 64),
         text("TEXT_HI_SCORE", [0, -150], [400, 80], "HI-SCORE\n0", 26),
-        button("BUTTON_RESTART", [0, -270], [384, 144], "button_restart", "OnButtonRestartPressed"),
+        button("BUTTON_RESTART", [0, -270], [384, 144], "button_restart", "OnButtonRestartPressed", firstFocus=True),
         button("BUTTON_SHARE", [0, -410], [336, 126], "button_share", "OnButtonSharePressed"),
         sound_button(),
     ])
@@ -261,7 +264,7 @@ def share():
         text("TEXT_HI_SCORE", [0, 80], [400, 200], "HI-SCORE\n0", 44),
         text("TEXT_STATUS", [0, -110], [600, 70], "", 26, color=NAVY),
         button("BUTTON_SAVE", [-150, -210], [288, 108], "button_save",
-               {"call": "@SHARE.ScreenCaptureScript.Capture"}),
+               {"call": "@SHARE.ScreenCaptureScript.Capture"}, firstFocus=True),
         button("BUTTON_SHARE", [150, -210], [288, 108], "button_share",
                {"call": "@SHARE.NativeShare.OnButtonSharePressed"}),
         button("BUTTON_RESTART", [0, -360], [384, 144], "button_restart", "OnButtonRestartPressed"),
@@ -340,7 +343,7 @@ def play(s):
             parent="STAGE", pos=[start[0], start[1], 0], tag="Player"),
         overlay("PLAYER_DAMAGE", "player_damage", 21),
         overlay("PLAYER_COIN1UP", "player_coin1up", 22),
-        canvas(comp("TouchCanvasScript")),
+        canvas(comp("TouchCanvasScript"), navigation=False),
         obj("TOUCH_AREA", comp("Image", color=[0, 0, 0, 0]), parent="CANVAS", rect=([0, 0], [640, 640])),
         # Dark bands behind the score and status lines keep them readable on every backdrop.
         obj("HUD_TOP", comp("Image", color=HUD, drawWhenEmpty=True, raycastTarget=False), parent="CANVAS",

@@ -34,17 +34,18 @@ def calls_of(*calls):
     return [g.SOUND_CLICK] + list(calls)
 
 
-def text_button(name, parent, pos, size, caption, *calls, font_size=28, color=ACCENT, active=True):
-    """A plain coloured button with a caption (no sprite needed); returns its objects."""
+def text_button(name, parent, pos, size, caption, *calls, font_size=28, color=ACCENT, active=True, **nav):
+    """A plain coloured button with a caption (no sprite needed); returns its objects. `nav`:
+    the Button's focus fields (firstFocus, cancel, onCancel, navUp, ...)."""
     return [
-        g.obj(name, g.comp("Image", color=color, drawWhenEmpty=True), g.comp("Button", onClick=calls_of(*calls)),
+        g.obj(name, g.comp("Image", color=color, drawWhenEmpty=True), g.comp("Button", onClick=calls_of(*calls), **nav),
               parent=parent, rect=(pos, size), active=active),
         label(name + "_LABEL", name, [0, 0], size, caption, font_size),
     ]
 
 
-def sprite_button(name, parent, pos, size, picture, *calls, active=True):
-    return g.obj(name, g.comp("Image", sprite=g.sprite(picture)), g.comp("Button", onClick=calls_of(*calls)),
+def sprite_button(name, parent, pos, size, picture, *calls, active=True, **nav):
+    return g.obj(name, g.comp("Image", sprite=g.sprite(picture)), g.comp("Button", onClick=calls_of(*calls), **nav),
                  parent=parent, rect=(pos, size), active=active)
 
 
@@ -74,7 +75,7 @@ def menu_body():
     return [
         g.text("TITLE", [0, 330], [600, 90], "PHOTO LIBRARY", g.FONT_BIG),
         *text_button("BUTTON_CAMERA", "CANVAS", [0, 150], [460, 110], "TAKE A PHOTO",
-                     MENU + "OnMenuButtonCameraPressed"),
+                     MENU + "OnMenuButtonCameraPressed", firstFocus=True),
         *text_button("BUTTON_CAMERA_PHOTO", "CANVAS", [0, 10], [460, 110], "YOUR PHOTOS",
                      MENU + "OnMenuButtonCameraPhotoPressed"),
         *text_button("BUTTON_WWW", "CANVAS", [0, -130], [460, 110], "PHOTO FROM THE WEB",
@@ -132,9 +133,9 @@ def camera_panel():
                                view + f"OnButtonAdd{axis}Pressed", font_size=30)
     # Below the band: the shutter.
     objects += text_button("UI_BUTTON_TAKE_PHOTO", p, [0, -400], [320, 90], "TAKE PHOTO",
-                           view + "OnMenuButtonTakePhotoPressed")
+                           view + "OnMenuButtonTakePhotoPressed", firstFocus=True)
     objects.append(sprite_button("BUTTON_CAMERA_CLOSE", p, [-258, 418], [88, 88], "button_close",
-                                 view + "OnButtonClosePressed"))
+                                 view + "OnButtonClosePressed", cancel=True))
     # One unit per screen pixel once the view has scaled it; the capture block is its
     # top-left 256 x 256.
     objects += [
@@ -157,7 +158,8 @@ def web_panel():
                         TEXTURE_DEFAULT="sprites/photo_default.png", MESSAGE_INPUT="@MESSAGE_INPUT",
                         MESSAGE_INPUT_FIELD="@MESSAGE_INPUT_FIELD", VIEW_CONTENT="@WWW_VIEW_CONTENT",
                         CAPTURE_IMAGE="@WWW_CAPTURE_IMAGE", CAMERA_SAVE_VIEW="@CAMERA_SAVE_VIEW",
-                        SCRIPT_CAMERA_SCROLL_SAVE="@CAMERA_SAVE_VIEW", GLIMMERBOX_URL="https://"),
+                        SCRIPT_CAMERA_SCROLL_SAVE="@CAMERA_SAVE_VIEW", GLIMMERBOX_URL="https://",
+                        STATUS_ROWS=4),
               parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
         backdrop("WWW_BACKDROP", p),
         label("WWW_TITLE", p, [50, 410], [460, 70], "PHOTO FROM THE WEB", 32),
@@ -168,12 +170,13 @@ def web_panel():
               parent=p, rect=([0, -420], [620, 112])),
         label("WWW_DEBUG_TEXT", p, [0, -420], [600, 104], "", 20, "LowerLeft"),
     ]
-    objects += text_button("BUTTON_URL", p, [-150, -236], [260, 84], "ADDRESS", view + "OnMenuButtonURLPressed")
+    objects += text_button("BUTTON_URL", p, [-150, -236], [260, 84], "ADDRESS", view + "OnMenuButtonURLPressed",
+                           firstFocus=True)
     objects += text_button("BUTTON_WWW_SAVE", p, [150, -236], [260, 84], "SAVE", view + "OnMenuButtonSavePressed")
     objects += text_button("BUTTON_TYPE_URL", p, [0, -322], [360, 56], "TYPE IN A FIELD", view + "OnMenuButtonInputPressed",
                            font_size=22)
     objects.append(sprite_button("BUTTON_WWW_CLOSE", p, [-258, 418], [88, 88], "button_close",
-                                 view + "OnButtonClosePressed"))
+                                 view + "OnButtonClosePressed", cancel=True))
     # The address-entry panel with its field; the field's end of editing (Enter, or a tap
     # outside it) starts the download.
     objects += [
@@ -181,9 +184,13 @@ def web_panel():
               rect=([0, 0], [640, 1440]), active=False),
         label("MESSAGE_INPUT_HINT", "MESSAGE_INPUT", [0, 90], [560, 60], "Type an address, then Enter", 26),
         g.obj("MESSAGE_INPUT_FIELD", g.comp("Image", color=CELL, drawWhenEmpty=True),
-              g.comp("InputField", fontSize=24, placeholder="https://", characterLimit=0,
+              g.comp("InputField", fontSize=24, placeholder="https://", characterLimit=0, text="https://",
+                     selectOnFocus=True,
                      onEndEdit=[view + "OnMessageInputTextEndEdit"]),
               parent="MESSAGE_INPUT", rect=([0, 0], [560, 80])),
+        # Esc (or this button) leaves the field without a download.
+        *text_button("BUTTON_INPUT_CANCEL", "MESSAGE_INPUT", [0, -110], [240, 64], "CANCEL",
+                     view + "OnMessageInputCancelPressed", font_size=24, cancel=True),
     ]
     # Drawn over the rest of the panel: one unit per screen pixel once the view has scaled
     # it, the capture block is its top-left 256 x 256.
@@ -210,10 +217,11 @@ def photo_panel():
         label("PHOTO_TITLE", p, [0, 330], [600, 80], "YOUR PHOTOS", 48),
         label("PHOTO_HINT", p, [0, 270], [600, 40], "Tap a photo to see it large", 24),
         *grid,
-        sprite_button("BUTTON_PHOTO_CLOSE", p, [-258, 418], [88, 88], "button_close", script + "OnButtonClosePressed"),
+        sprite_button("BUTTON_PHOTO_CLOSE", p, [-258, 418], [88, 88], "button_close", script + "OnButtonClosePressed",
+                      cancel=True),
         # A picked photo, large over the list; any click closes it.
         g.obj("PHOTO_LARGE_VIEW", g.comp("Image", color=[0, 0, 0, 0.94], drawWhenEmpty=True),
-              g.comp("Button", onClick=[script + "OnPhotoLargePressed"]),
+              g.comp("Button", onClick=[script + "OnPhotoLargePressed"], cancel=True),
               parent=p, rect=([0, 0], [640, 1440]), active=False),
         g.obj("PHOTO_LARGE_IMAGE", g.comp("Image", preserveAspect=True, raycastTarget=False),
               parent="PHOTO_LARGE_VIEW", rect=([0, 20], [600, 600])),
@@ -226,7 +234,7 @@ def save_panel():
     grid, buttons = slot_grid("SAVE_BUTTON", p, "@CAMERA_SAVE_VIEW.CameraScrollSaveScript", "OnScrollSaveSelected")
     return [
         g.obj(p, g.comp("CameraScrollSaveScript", CAMERA_VIEW_SAVE="@" + p, BUTTON_PHOTOS=buttons,
-                        NEW_PHOTO_IMAGE="@NEW_PHOTO_IMAGE"),
+                        NEW_PHOTO_IMAGE="@NEW_PHOTO_IMAGE", TEXT_HINT="@SAVE_HINT"),
               parent="CANVAS", rect=([0, 0], [640, 960]), active=False),
         backdrop("SAVE_BACKDROP", p),
         label("SAVE_TITLE", p, [0, 330], [600, 80], "SAVE THE NEW PHOTO", 44),
@@ -238,8 +246,10 @@ def save_panel():
         g.obj("NEW_PHOTO_IMAGE", g.comp("Image", raycastTarget=False), parent="NEW_PHOTO_FRAME",
               rect=([0, 0], [188, 188])),
         label("NEW_PHOTO_LABEL", p, [120, -350], [200, 80], "the new\nphoto", 24, "MiddleLeft"),
+        # Esc asks before it throws a waiting photo away.
         sprite_button("BUTTON_SAVE_CLOSE", p, [-258, 418], [88, 88], "button_close",
-                      "@CAMERA_SAVE_VIEW.CameraScrollSaveScript.OnButtonClosePressed"),
+                      "@CAMERA_SAVE_VIEW.CameraScrollSaveScript.OnButtonClosePressed", cancel=True,
+                      onCancel=["@CAMERA_SAVE_VIEW.CameraScrollSaveScript.OnBackPressed"]),
     ]
 
 

@@ -5,6 +5,7 @@
 #include "engine/render/render_backend.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/render/texture.h"
+#include "engine/ui/event_system.h"
 
 namespace peekshot::engine {
 
@@ -40,6 +41,14 @@ void Renderer::render() {
     m_backend.fillRect({0, 0, bw, oy}, clearColor);
     m_backend.fillRect({0, oy + s.height, bw, bh - oy - s.height}, clearColor);
   }
+}
+
+void Renderer::drawFocusMark() {
+  // Over everything (what it marks is what a tap would reach), but not under a card
+  // that holds the game.
+  if (m_engine.held()) return;
+  RenderContext ctx(m_engine, m_backend, *m_white);
+  m_engine.ui().focus().draw(ctx);
 }
 
 void Renderer::present() {

@@ -20,6 +20,9 @@ class Renderer {
   ~Renderer();
 
   void render();
+  // The interface's focus mark, over the finished frame. The runner draws it after the
+  // frame's captures have been read, so no photo or screenshot to the gallery holds it.
+  void drawFocusMark();
   void present();
   RenderBackend& backend() { return m_backend; }
   // Reads a block of the finished frame: screen pixels with the origin at the top-left

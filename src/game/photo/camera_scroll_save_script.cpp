@@ -1,9 +1,11 @@
 #include "game/photo/camera_scroll_save_script.h"
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/services/preference_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/photo/slot_picture.h"
 #include "game/prefs/preference_keys.h"
 
@@ -18,9 +20,11 @@ void CameraScrollSaveScript::describe(engine::Describe<CameraScrollSaveScript>& 
       .field("intCameraImageIndex", &M::intCameraImageIndex)
       .field("intCameraImageCount", &M::intCameraImageCount)
       .property<std::string>("strSavePhoto", &M::savePhotoSummary, &M::setSavePhotoSummary)
-      .field("NEW_PHOTO_IMAGE", &M::NEW_PHOTO_IMAGE);
+      .field("NEW_PHOTO_IMAGE", &M::NEW_PHOTO_IMAGE)
+      .setting("TEXT_HINT", &M::TEXT_HINT);
   d.method("OnScrollSaveSelected", &M::OnScrollSaveSelected)
-      .method("OnButtonClosePressed", &M::OnButtonClosePressed);
+      .method("OnButtonClosePressed", &M::OnButtonClosePressed)
+      .method("OnBackPressed", &M::OnBackPressed);
 }
 
 std::string CameraScrollSaveScript::savePhotoSummary() const {
@@ -28,8 +32,19 @@ std::string CameraScrollSaveScript::savePhotoSummary() const {
   return std::to_string(strSavePhoto->size()) + " characters of Base64";
 }
 
+void CameraScrollSaveScript::showHint(const std::string& line) {
+  if (TEXT_HINT) TEXT_HINT->text = line;
+}
+
+bool CameraScrollSaveScript::photoWaiting() const {
+  return strSavePhoto && !m_saved && CAMERA_VIEW_SAVE && CAMERA_VIEW_SAVE->activeInHierarchy();
+}
+
 void CameraScrollSaveScript::LoadPhoto(const std::string& strPhoto) {
   strSavePhoto = strPhoto;
+  m_askedDiscard = false;
+  m_saved = false;
+  showHint(kPickLine);
   if (NEW_PHOTO_IMAGE)
     NEW_PHOTO_IMAGE->sprite = slot_picture::decode(engine().services().image(), strPhoto,
                                                    slot_picture::photoBudget(), "new photo");
@@ -57,6 +72,8 @@ void CameraScrollSaveScript::OnScrollSaveSelected(int intIndex) {
     if (auto* image = button->object().get<engine::Image>()) image->sprite = spritePhotos[i];
   for (auto& ref : BUTTON_PHOTOS)
     if (engine::Button* b = ref.get()) b->interactable = false;
+  m_saved = true;
+  showHint("Saved to slot " + std::to_string(intIndex + 1));
   startRoutine(Close());
 }
 
@@ -67,6 +84,17 @@ engine::Routine CameraScrollSaveScript::Close() {
 
 void CameraScrollSaveScript::OnButtonClosePressed() {
   if (boolIsLoaded && CAMERA_VIEW_SAVE) CAMERA_VIEW_SAVE->setActive(false);
+}
+
+void CameraScrollSaveScript::OnBackPressed() {
+  if (!boolIsLoaded) return;
+  if (strSavePhoto && !m_saved && !m_askedDiscard) {
+    m_askedDiscard = true;
+    bool pad = engine().input().lastDevice() == engine::InputDevice::Gamepad;
+    showHint(pad ? "B again throws the new photo away" : "Esc again throws the new photo away");
+    return;
+  }
+  OnButtonClosePressed();
 }
 
 }  // namespace peekshot::game

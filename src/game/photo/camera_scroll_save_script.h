@@ -8,6 +8,7 @@
 
 namespace peekshot::engine {
 class Image;
+class Text;
 }  // namespace peekshot::engine
 
 namespace peekshot::game {
@@ -21,12 +22,25 @@ class CameraScrollSaveScript : public CameraScrollList {
   std::optional<std::string> strSavePhoto;
   // Shows the photo waiting to be saved (optional), so the player sees what goes in.
   engine::Ref<engine::Image> NEW_PHOTO_IMAGE;
+  // The line over the grid (optional): what to do, and what became of a save or of Back.
+  engine::Ref<engine::Text> TEXT_HINT;
 
   static void describe(engine::Describe<CameraScrollSaveScript>& d);
 
   void LoadPhoto(const std::string& strPhoto);
   void OnScrollSaveSelected(int intIndex);
   void OnButtonClosePressed();
+  // The back key on the list: a photo that waits is not thrown away on one press; the
+  // list asks first and closes on the second.
+  void OnBackPressed();
+
+  static constexpr const char* kPickLine = "Pick a slot for the new photo";
+  static constexpr const char* kWaitingLine = "save or discard the waiting photo first";
+
+  // A photo is shown and not yet saved: a new one must not take its place unasked.
+  bool photoWaiting() const;
+  // Puts a line over the grid.
+  void showHint(const std::string& line);
 
  protected:
   bool selectableWhileLoading() const override { return false; }
@@ -37,6 +51,8 @@ class CameraScrollSaveScript : public CameraScrollList {
   // The trace shows the waiting photo's size, not its text.
   std::string savePhotoSummary() const;
   void setSavePhotoSummary(const std::string&) {}
+  bool m_askedDiscard = false;
+  bool m_saved = false;
 };
 
 }  // namespace peekshot::game

@@ -33,7 +33,8 @@ void SettingsScript::describe(engine::Describe<SettingsScript>& d) {
       .field("TEXT_MUSIC", &S::TEXT_MUSIC)
       .field("TEXT_EFFECTS", &S::TEXT_EFFECTS)
       .field("TEXT_FULLSCREEN", &S::TEXT_FULLSCREEN)
-      .field("MUSIC_PLAYER", &S::MUSIC_PLAYER);
+      .field("MUSIC_PLAYER", &S::MUSIC_PLAYER)
+      .setting("TEXT_CONTROLS", &S::TEXT_CONTROLS);
   d.method("OnButtonSettingsPressed", &S::OnButtonSettingsPressed)
       .method("OnButtonSettingsClosePressed", &S::OnButtonSettingsClosePressed)
       .method("OnButtonFullscreenPressed", &S::OnButtonFullscreenPressed);
@@ -77,6 +78,10 @@ void SettingsScript::showValues() {
 
 void SettingsScript::update() {
   if (!PANEL || !PANEL->activeInHierarchy()) return;
+  if (TEXT_CONTROLS) {
+    bool pad = engine().input().lastDevice() == engine::InputDevice::Gamepad;
+    TEXT_CONTROLS->text = pad ? kPadControls : kKeyControls;
+  }
   auto& store = engine().store();
   bool changed = false;
   auto follow = [&](engine::Slider* slider, const char* key) {

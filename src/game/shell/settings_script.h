@@ -25,6 +25,19 @@ class SettingsScript : public engine::Component {
   engine::Ref<engine::Text> TEXT_EFFECTS;
   engine::Ref<engine::Text> TEXT_FULLSCREEN;
   engine::Ref<MusicPlayerScript> MUSIC_PLAYER;
+  // The controls in the words of the device last used (keys, or the pad's buttons).
+  engine::Ref<engine::Text> TEXT_CONTROLS;
+
+  static constexpr const char* kKeyControls =
+      "Move: drag, arrows, WASD or a stick\n"
+      "Shoot: Space or the west button\n"
+      "Pause: P    Back: Esc\n"
+      "Fullscreen: F11 or Alt+Enter";
+  static constexpr const char* kPadControls =
+      "Move: left stick or D-pad\n"
+      "Shoot: west button (X)\n"
+      "Pause: Start    Back: B or Back\n"
+      "Menus: D-pad to choose, A to press";
 
   static void describe(engine::Describe<SettingsScript>& d);
   // Hides the panel; at the first start of a run the stored fullscreen choice is applied.

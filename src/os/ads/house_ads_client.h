@@ -71,6 +71,8 @@ class HouseAdsClient : public engine::AdsClient {
   bool closeButtonShown() const;
   // Closes the full-screen card as its close button does (when the button is shown).
   void pressClose();
+  // The interstitial card's own button: leaves for the screen it advertises, closing it.
+  void pressAction();
   int visibleBanners() const;
 
   struct Core;

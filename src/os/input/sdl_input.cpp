@@ -38,7 +38,8 @@ constexpr KeyMapping kKeys[] = {
     {SDLK_DELETE, Key::Delete}, {SDLK_HOME, Key::Home},
     {SDLK_END, Key::End},       {SDLK_TAB, Key::Tab},
     {SDLK_F11, Key::F11},       {SDLK_p, Key::P},
-    {SDLK_PAUSE, Key::Pause},
+    {SDLK_PAUSE, Key::Pause},   {SDLK_LSHIFT, Key::Shift},
+    {SDLK_RSHIFT, Key::Shift},
 };
 
 std::optional<Key> mapKey(SDL_Keycode sym) {
@@ -174,7 +175,12 @@ void SdlInputFeeder::handleEvent(const void* sdlEvent) {
       break;
     }
     case SDL_TEXTINPUT:
+      // Committed text ends whatever the input method was composing.
+      m_input.compose("");
       m_input.text(e.text.text);
+      break;
+    case SDL_TEXTEDITING:
+      m_input.compose(e.edit.text);
       break;
     case SDL_DROPFILE:
       if (e.drop.file) {
@@ -229,6 +235,12 @@ void SdlInputFeeder::pollGamepads() {
     merged.buttonSouth |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_A) != 0;
     merged.buttonEast |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_B) != 0;
     merged.buttonNorth |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_Y) != 0;
+    merged.dpadUp |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_DPAD_UP) != 0;
+    merged.dpadDown |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0;
+    merged.dpadLeft |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
+    merged.dpadRight |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
+    merged.buttonStart |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_START) != 0;
+    merged.buttonBack |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_BACK) != 0;
   }
   m_input.setGamepad(merged);
 }
