@@ -241,5 +241,53 @@ TEST_F(KeysAndPad, TheBackKeyOnAnAdCardWaitsForItsCloseButton) {
   }
 }
 
+TEST_F(KeysAndPad, AWaitingPhotoIsNeitherReplacedByADropNorThrownAwayByOneEsc) {
+  fs::path dropped = write("dropped.png", pictures::solidPng(64, 64, 0xFF0000FF));
+  std::vector<Step> steps{{10, "enter"}, {12, "enter"}, {90, "enter"}};
+  std::string lines = scriptOf(steps);
+  lines += "{\"frame\": 140, \"drop\": \"" + dropped.string() + "\"}\n";
+  lines += scriptOf({{150, "back"}, {160, "back"}});
+  fs::path input = write("input.jsonl", lines);
+  fs::path trace = dir / "trace.jsonl";
+  Result r = run(headless({"--scene", "Menu", "--cameras", "Desk:back", "--frames", "170",
+                           "--input", input.string(), "--trace", trace.string(), "--trace-objects",
+                           "SAVE_HINT,CAMERA_SAVE_VIEW"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto frames = readTrace(trace);
+  auto hint = [&](int64_t f) {
+    const Json* o = objectAt(frames, f, "SAVE_HINT");
+    return o ? o->at("components")["Text"]["text"].get<std::string>() : std::string();
+  };
+  auto waiting = [&](int64_t f) {
+    const Json* o = objectAt(frames, f, "CAMERA_SAVE_VIEW");
+    return o ? o->at("components")["CameraScrollSaveScript"]["strSavePhoto"].get<std::string>()
+             : std::string();
+  };
+  ASSERT_FALSE(waiting(139).empty());
+  EXPECT_EQ(hint(145), "save or discard the waiting photo first");
+  EXPECT_EQ(waiting(145), waiting(139)) << "the camera photo is still the one waiting";
+  // The first Esc asks; the list stays with its photo. The second throws it away.
+  EXPECT_EQ(hint(155), "Esc again throws the new photo away");
+  EXPECT_TRUE(activeAt(frames, 155, "CAMERA_SAVE_VIEW"));
+  EXPECT_FALSE(activeAt(frames, 165, "CAMERA_SAVE_VIEW"));
+  EXPECT_EQ(sceneAt(frames, 165), "Menu");
+}
+
+TEST_F(KeysAndPad, TheCameraCardsButtonOpensTheCameraView) {
+  // The title's first interstitial is the camera card (from frame 33); its button is drawn
+  // at 110..530 x 790..880 of the design area, from the top.
+  fs::path input = write("tap.jsonl",
+                         "{\"frame\": 50, \"pointer\": \"down\", \"x\": 320, \"y\": 125}\n"
+                         "{\"frame\": 51, \"pointer\": \"up\", \"x\": 320, \"y\": 125}\n");
+  fs::path path = dir / "tap-trace.jsonl";
+  Result r = run(headless({"--frames", "90", "--input", input.string(), "--trace", path.string(),
+                           "--trace-objects", "CAMERA_VIEW"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto frames = readTrace(path);
+  EXPECT_TRUE(logged(frames, "InterstitialLeftApplication"));
+  EXPECT_EQ(sceneAt(frames, 90), "Menu");
+  EXPECT_TRUE(activeAt(frames, 90, "CAMERA_VIEW"));
+}
+
 }  // namespace
 }  // namespace peekshot::test
