@@ -153,10 +153,6 @@ def intro():
 
 
 SETTINGS = "@SETTINGS.SettingsScript."
-CONTROLS = ("Move: drag, arrows, WASD or a stick\n"
-            "Shoot: Space or the west button\n"
-            "Pause: P    Back: Esc\n"
-            "Fullscreen: F11 or Alt+Enter")
 
 
 def settings_panel():
@@ -186,7 +182,9 @@ def settings_panel():
         obj("SETTINGS", comp("SettingsScript", PANEL="@SETTINGS_PANEL", SLIDER_MUSIC="@SLIDER_MUSIC",
                              SLIDER_EFFECTS="@SLIDER_EFFECTS", TEXT_MUSIC="@TEXT_MUSIC",
                              TEXT_EFFECTS="@TEXT_EFFECTS", TEXT_FULLSCREEN="@TEXT_FULLSCREEN",
-                             MUSIC_PLAYER="@MUSIC", TEXT_CONTROLS="@TEXT_CONTROLS")),
+                             MUSIC_PLAYER="@MUSIC", CONTROLS_PANEL="@CONTROLS_PANEL",
+                             CONTROL_TEXTS=[f"@TEXT_CONTROL_{i}" for i in range(len(ACTIONS))],
+                             TEXT_CONTROLS_STATUS="@TEXT_CONTROLS_STATUS")),
         obj("SETTINGS_PANEL", comp("Image", color=[0.02, 0.02, 0.08, 0.7], drawWhenEmpty=True), parent="CANVAS",
             rect=([0, 0], [640, 960])),
         obj("SETTINGS_BACK", comp("Image", sprite=sprite("panel"), raycastTarget=False),
@@ -197,9 +195,52 @@ def settings_panel():
         label("TEXT_EFFECTS", 90, "Effects  100 %"),
         slider("SLIDER_EFFECTS", 40),
         *wide("BUTTON_FULLSCREEN", -70, "TEXT_FULLSCREEN", "Fullscreen: off", "OnButtonFullscreenPressed"),
-        label("TEXT_CONTROLS", -210, CONTROLS, 22, 130),
+        *wide("BUTTON_CONTROLS", -200, "TEXT_CONTROLS_BUTTON", "Controls", "OnButtonControlsPressed"),
         *wide("BUTTON_SETTINGS_DONE", -330, "TEXT_SETTINGS_DONE", "Done", "OnButtonSettingsClosePressed", cancel=True),
+        *controls_panel(),
     ]
+
+
+# The actions of the controls page, in the order of the engine's Action.
+ACTIONS = ["Move up", "Move down", "Move left", "Move right", "Shoot", "Pause", "Back", "Fullscreen"]
+
+
+def controls_panel():
+    """The controls page over the settings: a row per action that names its key (or its pad
+    button, after a pad was used); pressing a row waits for the next key or button."""
+    p = "CONTROLS_PANEL"
+    objects = [
+        obj(p, comp("Image", color=[0.06, 0.05, 0.16, 1], drawWhenEmpty=True), parent="SETTINGS_PANEL",
+            rect=([0, 0], [640, 1440]), active=False),
+        obj("TEXT_CONTROLS_TITLE", comp("Text", text="Controls", fontSize=44, color=WHITE, alignment="MiddleCenter",
+                                        raycastTarget=False), parent=p, rect=([0, 390], [520, 64])),
+    ]
+    for i, words in enumerate(ACTIONS):
+        name = f"BUTTON_CONTROL_{i}"
+        objects += [
+            obj(name, comp("Image", color=[0.16, 0.13, 0.35, 1], drawWhenEmpty=True),
+                comp("Button", onClick=[SOUND_CLICK, {"call": SETTINGS + "OnControlPressed", "arg": i}],
+                     firstFocus=i == 0),
+                parent=p, rect=([0, 310 - 66 * i], [540, 58])),
+            obj(f"TEXT_CONTROL_{i}", comp("Text", text=words, fontSize=26, color=WHITE, alignment="MiddleCenter",
+                                          raycastTarget=False), parent=name, rect=([0, 0], [520, 50])),
+        ]
+    objects += [
+        obj("TEXT_CONTROLS_STATUS", comp("Text", text="", fontSize=24, color=GOLD, alignment="MiddleCenter",
+                                         raycastTarget=False), parent=p, rect=([0, -250], [600, 40])),
+        obj("BUTTON_RESET_CONTROLS", comp("Image", sprite=sprite("button_wide")),
+            comp("Button", onClick=[SOUND_CLICK, SETTINGS + "OnButtonResetControlsPressed"]),
+            parent=p, rect=([0, -320], [384, 96])),
+        obj("TEXT_RESET_CONTROLS", comp("Text", text="Reset controls", fontSize=30, color=NAVY,
+                                        alignment="MiddleCenter", raycastTarget=False),
+            parent="BUTTON_RESET_CONTROLS", rect=([0, 0], [360, 60])),
+        obj("BUTTON_CONTROLS_DONE", comp("Image", sprite=sprite("button_wide")),
+            comp("Button", onClick=[SOUND_CLICK, SETTINGS + "OnButtonControlsClosePressed"], cancel=True),
+            parent=p, rect=([0, -425], [384, 96])),
+        obj("TEXT_CONTROLS_DONE", comp("Text", text="Done", fontSize=30, color=NAVY, alignment="MiddleCenter",
+                                       raycastTarget=False), parent="BUTTON_CONTROLS_DONE", rect=([0, 0], [360, 60])),
+    ]
+    return objects
 
 
 def stage_select():

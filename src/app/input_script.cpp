@@ -26,7 +26,14 @@ const std::map<std::string, Key, std::less<>>& keyNames() {
       {"s", Key::S},           {"d", Key::D},         {"backspace", Key::Backspace},
       {"delete", Key::Delete}, {"home", Key::Home},   {"end", Key::End},
       {"tab", Key::Tab},       {"f11", Key::F11},     {"p", Key::P},
-      {"pause", Key::Pause},   {"shift", Key::Shift}};
+      {"pause", Key::Pause},   {"shift", Key::Shift}, {"b", Key::B},
+      {"c", Key::C},           {"e", Key::E},         {"f", Key::F},
+      {"g", Key::G},           {"h", Key::H},         {"i", Key::I},
+      {"j", Key::J},           {"k", Key::K},         {"l", Key::L},
+      {"m", Key::M},           {"n", Key::N},         {"o", Key::O},
+      {"q", Key::Q},           {"r", Key::R},         {"t", Key::T},
+      {"u", Key::U},           {"v", Key::V},         {"x", Key::X},
+      {"y", Key::Y},           {"z", Key::Z}};
   return names;
 }
 

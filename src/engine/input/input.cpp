@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/controls.h"
 #include "engine/input/input_actions.h"
 
 namespace peekshot::engine {
@@ -58,7 +59,8 @@ bool GamepadState::pressed(PadButton b) const {
   return false;
 }
 
-Input::Input() : m_actions(std::make_unique<InputActions>()) {}
+Input::Input()
+    : m_actions(std::make_unique<InputActions>()), m_controls(std::make_unique<Controls>()) {}
 
 Input::~Input() = default;
 
@@ -81,8 +83,16 @@ bool Input::keyWentDown(Key k) const {
   if (i < 0 || i >= static_cast<int>(Key::Count) || m_consumed[i]) return false;
   if (m_keyDown[i]) return true;
   if (m_keyboardTaken) return false;
-  if (k == Key::Back) return padWentDown(PadButton::East) || padWentDown(PadButton::Back);
-  if (k == Key::Pause) return padWentDown(PadButton::Start);
+  // The presses that stand for an action: its own key and pad button.
+  auto action = [&](Action a) {
+    const Controls::Binding& b = m_controls->binding(a);
+    int key = static_cast<int>(b.key);
+    return (key >= 0 && key < static_cast<int>(Key::Count) && m_keyDown[key] && !m_consumed[key]) ||
+           (b.pad != PadButton::Count && padWentDown(b.pad));
+  };
+  if (k == Key::Back) return padWentDown(PadButton::Back) || action(Action::Back);
+  if (k == Key::Pause) return action(Action::Pause);
+  if (k == Key::F11) return action(Action::Fullscreen);
   return false;
 }
 
@@ -204,12 +214,14 @@ void Input::endFeed() {
   updatePrimary();
 
   GamepadState merged = m_gamepadDevice;
-  // The pad's D-pad steers like the keys do.
-  const GamepadState& d = m_gamepadDevice;
-  Vec2 keys{keyAxis(keyHeld(Key::Left) || keyHeld(Key::A) || d.dpadLeft,
-                    keyHeld(Key::Right) || keyHeld(Key::D) || d.dpadRight),
-            keyAxis(keyHeld(Key::Down) || keyHeld(Key::S) || d.dpadDown,
-                    keyHeld(Key::Up) || keyHeld(Key::W) || d.dpadUp)};
+  // The arrows, and the key and pad button set for each direction (WASD and the D-pad).
+  auto held = [&](Action a, Key arrow) {
+    const Controls::Binding& b = m_controls->binding(a);
+    return keyHeld(arrow) || (b.key != Key::Count && keyHeld(b.key)) ||
+           (b.pad != PadButton::Count && m_gamepadDevice.pressed(b.pad));
+  };
+  Vec2 keys{keyAxis(held(Action::Left, Key::Left), held(Action::Right, Key::Right)),
+            keyAxis(held(Action::Down, Key::Down), held(Action::Up, Key::Up))};
   Vec2 stick = m_gamepadDevice.leftStick;
   if (std::hypot(stick.x, stick.y) <= kPadOverridesKeys && (keys.x != 0 || keys.y != 0)) {
     // A stick action keeps the direction it was first pushed in until it is let go, so a
@@ -221,7 +233,9 @@ void Input::endFeed() {
   } else {
     m_keyDirection = {0, 0};
   }
-  merged.buttonWest = m_gamepadDevice.buttonWest || keyHeld(Key::Space);
+  const Controls::Binding& shoot = m_controls->binding(Action::Shoot);
+  merged.buttonWest = (shoot.pad != PadButton::Count && m_gamepadDevice.pressed(shoot.pad)) ||
+                      (shoot.key != Key::Count && keyHeld(shoot.key));
   m_gamepadMerged = merged;
 
   m_actions->evaluate(m_gamepadMerged);

@@ -11,6 +11,7 @@
 namespace peekshot::engine {
 
 class InputActions;
+class Controls;
 
 enum class Key : int {
   Back,  // Escape on the desktop, the back key on a phone
@@ -33,6 +34,28 @@ enum class Key : int {
   P,
   Pause,
   Shift,  // either shift key, held with Tab to go backwards
+  // The other letters, for controls the player sets.
+  B,
+  C,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  Q,
+  R,
+  T,
+  U,
+  V,
+  X,
+  Y,
+  Z,
   Count
 };
 
@@ -99,8 +122,10 @@ class Input {
   bool mouseHeld() const { return m_mouseHeld; }
   Vec2 mousePosition() const { return m_mousePos; }
   const std::vector<Touch>& touches() const { return m_touches; }
-  // Back also goes down with the pad's east and back buttons, Pause with its start
-  // button; a key taken by consumeKey reads as up for the rest of the frame.
+  // Back also goes down with the pad's back button and the key and pad button set for
+  // Back (Esc and east by default), Pause with those set for Pause (P and start), F11
+  // with the one set for fullscreen; a key taken by consumeKey reads as up for the rest
+  // of the frame.
   bool keyWentDown(Key k) const;
   // A pad button that went down since the last frame (real pads and scripted ones).
   bool padWentDown(PadButton b) const;
@@ -125,6 +150,10 @@ class Input {
   // Pads and the keyboard's stand-in (arrows/WASD for the left stick, Space for west).
   const GamepadState& gamepad() const { return m_gamepadMerged; }
   InputActions& actions() { return *m_actions; }
+  // The keys and pad buttons the player has set for the game's actions: the stand-in
+  // stick, Shoot, and the Back, Pause and F11 presses read them.
+  Controls& controls() { return *m_controls; }
+  const Controls& controls() const { return *m_controls; }
 
   // --- fed by backends and scripts ---
   // Forgets last frame's went-down/went-up flags and typed text. Held state stays.
@@ -177,6 +206,7 @@ class Input {
   GamepadState m_gamepadMerged;
   Vec2 m_keyDirection{0, 0};  // the direction the keys last gave the stick
   std::unique_ptr<InputActions> m_actions;
+  std::unique_ptr<Controls> m_controls;
 };
 
 }  // namespace peekshot::engine

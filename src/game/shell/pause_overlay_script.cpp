@@ -18,7 +18,7 @@ void PauseOverlayScript::update() {
   if (!game) return;
   auto& input = engine().input();
   // A finished play (game over, stage complete) has nothing left to pause.
-  if (!game->STOP && (input.keyWentDown(engine::Key::P) || input.keyWentDown(engine::Key::Pause))) {
+  if (!game->STOP && input.keyWentDown(engine::Key::Pause)) {
     // The same answer as the button: its click, then its handler.
     if (SoundPlayerScript* sound = game->SOUND_PLAYER.get()) sound->PlaySoundButton();
     game->OnButtonPausePressed();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
 
@@ -25,8 +28,11 @@ class SettingsScript : public engine::Component {
   engine::Ref<engine::Text> TEXT_EFFECTS;
   engine::Ref<engine::Text> TEXT_FULLSCREEN;
   engine::Ref<MusicPlayerScript> MUSIC_PLAYER;
-  // The controls in the words of the device last used (keys, or the pad's buttons).
-  engine::Ref<engine::Text> TEXT_CONTROLS;
+  // The controls page: one row per action (a button whose text names its key, or its pad
+  // button once a pad was used last), a status line, reset and done.
+  engine::Ref<engine::Object> CONTROLS_PANEL;
+  std::vector<engine::Ref<engine::Text>> CONTROL_TEXTS;
+  engine::Ref<engine::Text> TEXT_CONTROLS_STATUS;
 
   static constexpr const char* kKeyControls =
       "Move: drag, arrows, WASD or a stick\n"
@@ -48,6 +54,11 @@ class SettingsScript : public engine::Component {
   void OnButtonSettingsPressed();
   void OnButtonSettingsClosePressed();
   void OnButtonFullscreenPressed();
+  void OnButtonControlsPressed();
+  void OnButtonControlsClosePressed();
+  // Row `intIndex` (an action): the next key or pad button pressed becomes its own.
+  void OnControlPressed(int intIndex);
+  void OnButtonResetControlsPressed();
 
   // A stored volume as a factor 0..1 (100 when never set).
   static float musicVolume(const engine::PreferenceStore& store);
@@ -55,7 +66,11 @@ class SettingsScript : public engine::Component {
 
  private:
   void showValues();
+  void showControls();
+  void followControlChoice();
   bool m_dirty = false;
+  int m_waiting = -1;  // the action waiting for a key or button
+  int64_t m_waitFrame = 0;
 };
 
 }  // namespace peekshot::game

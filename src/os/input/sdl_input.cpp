@@ -45,6 +45,17 @@ constexpr KeyMapping kKeys[] = {
 std::optional<Key> mapKey(SDL_Keycode sym) {
   for (const KeyMapping& m : kKeys)
     if (m.sym == sym) return m.key;
+  // The other letters, for the controls the player sets.
+  static constexpr struct {
+    char c;
+    Key key;
+  } kLetters[] = {{'b', Key::B}, {'c', Key::C}, {'e', Key::E}, {'f', Key::F}, {'g', Key::G},
+                  {'h', Key::H}, {'i', Key::I}, {'j', Key::J}, {'k', Key::K}, {'l', Key::L},
+                  {'m', Key::M}, {'n', Key::N}, {'o', Key::O}, {'q', Key::Q}, {'r', Key::R},
+                  {'t', Key::T}, {'u', Key::U}, {'v', Key::V}, {'x', Key::X}, {'y', Key::Y},
+                  {'z', Key::Z}};
+  for (const auto& l : kLetters)
+    if (sym == static_cast<SDL_Keycode>(l.c)) return l.key;
   return std::nullopt;
 }
 

@@ -241,6 +241,53 @@ TEST_F(KeysAndPad, TheBackKeyOnAnAdCardWaitsForItsCloseButton) {
   }
 }
 
+// From the title: the settings, their Controls page, then `downs` rows down from the first.
+std::vector<Step> toControlRow(int downs) {
+  std::vector<Step> steps{{10, "enter"}, {12, "down"}, {14, "enter"}, {16, "up"}, {18, "enter"}};
+  for (int i = 0; i < downs; ++i) steps.push_back({20 + 2 * i, "down"});
+  return steps;
+}
+
+TEST_F(KeysAndPad, ARemappedKeyWorksInTheNextRunAndResetBringsBackTheDefaults) {
+  auto text = [](const std::vector<Json>& trace, int64_t f, const std::string& name) {
+    const Json* o = objectAt(trace, f, name);
+    return o ? o->at("components")["Text"]["text"].get<std::string>() : std::string();
+  };
+  auto stored = [&](const std::string& key) {
+    Result r = run({"prefs", "get", key, "--data-dir", dataDir()});
+    std::string out = r.out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  };
+  // The Back row waits for a key: W is refused (Move up has it), Q is taken.
+  std::vector<Step> steps = toControlRow(6);
+  steps.insert(steps.end(), {{40, "enter"}, {42, "w"}, {46, "q"}, {50, "pad:dpadUp"}});
+  auto first = play(steps, {"--ads", "off", "--frames", "55"},
+                    "TEXT_CONTROL_6,TEXT_CONTROLS_STATUS,CONTROLS_PANEL");
+  EXPECT_TRUE(activeAt(first, 39, "CONTROLS_PANEL"));
+  EXPECT_EQ(text(first, 41, "TEXT_CONTROL_6"), "Back:  press a key or button");
+  EXPECT_EQ(text(first, 44, "TEXT_CONTROLS_STATUS"), "Not taken: W is Move up's already");
+  EXPECT_EQ(text(first, 48, "TEXT_CONTROL_6"), "Back:  Q");
+  // After a pad button the rows name the pad's buttons.
+  EXPECT_EQ(text(first, 52, "TEXT_CONTROL_6"), "Back:  B (east)");
+  EXPECT_EQ(stored("PEEKSHOT_KEY_BACK"), "Q");
+
+  // The next run: Q is the back key, and on the title that quits.
+  auto second = play({{20, "q"}}, {"--ads", "off", "--frames", "60"}, "BUTTON_PLAY");
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second.back()["frame"], 20);
+
+  // Reset controls (below the eight rows) puts Esc back; Q then does nothing.
+  steps = toControlRow(8);
+  steps.push_back({40, "enter"});
+  auto reset = play(steps, {"--ads", "off", "--frames", "45"}, "TEXT_CONTROLS_STATUS");
+  EXPECT_EQ(text(reset, 44, "TEXT_CONTROLS_STATUS"), "The controls are as they first were");
+  EXPECT_EQ(stored("PEEKSHOT_KEY_BACK"), "Esc");
+  auto after = play({{20, "q"}}, {"--ads", "off", "--frames", "30"}, "BUTTON_PLAY");
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.back()["frame"], 30);
+}
+
 TEST_F(KeysAndPad, AWaitingPhotoIsNeitherReplacedByADropNorThrownAwayByOneEsc) {
   fs::path dropped = write("dropped.png", pictures::solidPng(64, 64, 0xFF0000FF));
   std::vector<Step> steps{{10, "enter"}, {12, "enter"}, {90, "enter"}};
