@@ -288,6 +288,33 @@ TEST_F(KeysAndPad, ARemappedKeyWorksInTheNextRunAndResetBringsBackTheDefaults) {
   EXPECT_EQ(after.back()["frame"], 30);
 }
 
+TEST_F(KeysAndPad, InAStageTheDpadSteersStartPausesAndEastGoesBackToTheTitle) {
+  fs::path input = write("pad.jsonl",
+                         "{\"frame\": 30, \"gamepad\": \"dpadRight\", \"pressed\": true}\n"
+                         "{\"frame\": 50, \"gamepad\": \"dpadRight\", \"pressed\": false}\n"
+                         "{\"frame\": 60, \"gamepad\": \"start\"}\n"
+                         "{\"frame\": 70, \"gamepad\": \"start\"}\n"
+                         "{\"frame\": 80, \"gamepad\": \"buttonEast\"}\n");
+  fs::path trace = dir / "trace.jsonl";
+  Result r = run(
+      headless({"--scene", "Stage1", "--ads", "off", "--frames", "90", "--input", input.string(),
+                "--trace", trace.string(), "--trace-objects", "PLAYER,MAIN_GAME"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto frames = readTrace(trace);
+  auto x = [&](int64_t f) { return objectAt(frames, f, "PLAYER")->at("pos")[0].get<double>(); };
+  auto paused = [&](int64_t f) {
+    return objectAt(frames, f, "MAIN_GAME")
+        ->at("components")["MainGameScript"]["PAUSE"]
+        .get<bool>();
+  };
+  ASSERT_TRUE(objectAt(frames, 29, "PLAYER"));
+  EXPECT_GT(x(50), x(29) + 20) << "the D-pad steers the hero like the stick";
+  EXPECT_EQ(x(58), x(52));
+  EXPECT_TRUE(paused(65));
+  EXPECT_FALSE(paused(75));
+  EXPECT_EQ(sceneAt(frames, 85), "Intro");
+}
+
 TEST_F(KeysAndPad, AWaitingPhotoIsNeitherReplacedByADropNorThrownAwayByOneEsc) {
   fs::path dropped = write("dropped.png", pictures::solidPng(64, 64, 0xFF0000FF));
   std::vector<Step> steps{{10, "enter"}, {12, "enter"}, {90, "enter"}};
