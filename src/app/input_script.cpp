@@ -26,12 +26,34 @@ const std::map<std::string, Key, std::less<>>& keyNames() {
       {"s", Key::S},           {"d", Key::D},         {"backspace", Key::Backspace},
       {"delete", Key::Delete}, {"home", Key::Home},   {"end", Key::End},
       {"tab", Key::Tab},       {"f11", Key::F11},     {"p", Key::P},
-      {"pause", Key::Pause}};
+      {"pause", Key::Pause},   {"shift", Key::Shift}, {"b", Key::B},
+      {"c", Key::C},           {"e", Key::E},         {"f", Key::F},
+      {"g", Key::G},           {"h", Key::H},         {"i", Key::I},
+      {"j", Key::J},           {"k", Key::K},         {"l", Key::L},
+      {"m", Key::M},           {"n", Key::N},         {"o", Key::O},
+      {"q", Key::Q},           {"r", Key::R},         {"t", Key::T},
+      {"u", Key::U},           {"v", Key::V},         {"x", Key::X},
+      {"y", Key::Y},           {"z", Key::Z}};
   return names;
 }
 
-const std::set<std::string, std::less<>> kButtons = {"buttonWest", "buttonSouth", "buttonEast",
-                                                     "buttonNorth"};
+const std::set<std::string, std::less<>> kButtons = {
+    "buttonWest", "buttonSouth", "buttonEast", "buttonNorth", "dpadUp",
+    "dpadDown",   "dpadLeft",    "dpadRight",  "start",       "back"};
+
+bool* padButton(GamepadState& pad, const std::string& name) {
+  if (name == "buttonWest") return &pad.buttonWest;
+  if (name == "buttonSouth") return &pad.buttonSouth;
+  if (name == "buttonEast") return &pad.buttonEast;
+  if (name == "buttonNorth") return &pad.buttonNorth;
+  if (name == "dpadUp") return &pad.dpadUp;
+  if (name == "dpadDown") return &pad.dpadDown;
+  if (name == "dpadLeft") return &pad.dpadLeft;
+  if (name == "dpadRight") return &pad.dpadRight;
+  if (name == "start") return &pad.buttonStart;
+  if (name == "back") return &pad.buttonBack;
+  return nullptr;
+}
 
 // A line that is not a valid event; the message says which field and why.
 struct LineError {
@@ -142,10 +164,13 @@ ScriptEvent parseEvent(const Json& j) {
     } else if (kButtons.count(control)) {
       allowOnly(j, {"gamepad", "pressed"});
       e.kind = Kind::Button;
-      e.on = boolean(j, "pressed");
+      // Without "pressed" the button is tapped: down in this frame, up in the next.
+      if (j.contains("pressed")) e.down = boolean(j, "pressed");
+      e.on = e.down.value_or(true);
     } else {
-      throw LineError{"unknown gamepad control \"" + control +
-                      "\" (known: leftStick, buttonWest, buttonSouth, buttonEast, buttonNorth)"};
+      std::string known = "leftStick";
+      for (const std::string& b : kButtons) known += ", " + b;
+      throw LineError{"unknown gamepad control \"" + control + "\" (known: " + known + ")"};
     }
   } else if (k == "text" || k == "paste") {
     allowOnly(j, {kind});
@@ -250,10 +275,13 @@ void InputScript::apply(int64_t frame, Engine& engine) {
   ServiceScript& services = engine.services().script();
 
   for (const Release& r : m_releases) {
-    if (r.pointer)
+    if (r.pointer) {
       input.mouseButton(false, r.position);
-    else
+    } else if (!r.padButton.empty()) {
+      if (bool* b = padButton(m_pad, r.padButton)) *b = false;
+    } else {
       input.key(r.key, false);
+    }
   }
   m_releases.clear();
 
@@ -281,7 +309,7 @@ void InputScript::apply(int64_t frame, Engine& engine) {
         Vec2 p = clickPoint(engine, *object);
         input.mouseMove(p);
         input.mouseButton(true, p);
-        m_releases.push_back({true, p, Key::Back});
+        m_releases.push_back({true, p, Key::Back, {}});
         break;
       }
       case Kind::Key:
@@ -291,17 +319,15 @@ void InputScript::apply(int64_t frame, Engine& engine) {
           break;
         }
         input.key(e.key, e.down.value_or(true));
-        if (!e.down) m_releases.push_back({false, {}, e.key});
+        if (!e.down) m_releases.push_back({false, {}, e.key, {}});
         break;
       case Kind::Stick:
         m_pad.leftStick = *e.position;
         m_padScripted = true;
         break;
       case Kind::Button:
-        if (e.name == "buttonWest") m_pad.buttonWest = e.on;
-        if (e.name == "buttonSouth") m_pad.buttonSouth = e.on;
-        if (e.name == "buttonEast") m_pad.buttonEast = e.on;
-        if (e.name == "buttonNorth") m_pad.buttonNorth = e.on;
+        if (bool* b = padButton(m_pad, e.name)) *b = e.on;
+        if (!e.down) m_releases.push_back({false, {}, Key::Back, e.name});
         m_padScripted = true;
         break;
       case Kind::Text:

@@ -69,6 +69,7 @@ class InputScript {
     bool pointer = false;
     engine::Vec2 position;
     engine::Key key = engine::Key::Back;
+    std::string padButton;  // a tapped pad button, by its script name
   };
 
   std::vector<ScriptEvent> m_events;

@@ -162,9 +162,11 @@ bool RunSession::finished() const {
 void RunSession::endOfFrame() {
   m_services->endOfFrame(*m_engine);
   int64_t frame = m_engine->time().frame;
+  // The game's captures first: the focus mark is the player's, not part of a picture.
+  captureFrame();
+  if (Renderer* renderer = m_engine->renderer()) renderer->drawFocusMark();
   for (const ScreenshotRequest& shot : m_options.screenshots)
     if (shot.frame == frame) writeScreenshot(shot);
-  captureFrame();
   for (std::string& line : m_storeLog.takeFrameLines()) m_engine->log().line(std::move(line));
   for (std::string& line : m_services->log().takeFrameLines())
     m_engine->log().line(std::move(line));

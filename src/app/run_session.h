@@ -82,6 +82,10 @@ class RunSession final : public engine::AppControl {
     m_toggleFullscreen = std::move(toggle);
     m_isFullscreen = std::move(isFullscreen);
   }
+  void setPointerVisible(bool visible) override {
+    if (m_setPointerVisible) m_setPointerVisible(visible);
+  }
+  void setPointerControl(std::function<void(bool)> show) { m_setPointerVisible = std::move(show); }
 
  private:
   bool isLastFrame() const;
@@ -114,6 +118,7 @@ class RunSession final : public engine::AppControl {
   std::unique_ptr<engine::Engine> m_engine;  // last: destroyed first, while every service is there
   std::function<void()> m_toggleFullscreen;
   std::function<bool()> m_isFullscreen;
+  std::function<void(bool)> m_setPointerVisible;
   bool m_quit = false;
   bool m_failed = false;
 };

@@ -211,6 +211,8 @@ int runWindowLoop(RunSession& session) {
   session.setFullscreenToggle(
       [window] { toggleFullscreen(window); },
       [window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; });
+  session.setPointerControl(
+      [](bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); });
   Engine& engine = session.engine();
   Input& input = engine.input();
   {
@@ -296,6 +298,12 @@ int runWindowLoop(RunSession& session) {
     }
     SdlMixerBackend::finishRelease();
   }
+  // The player asked to go: the window and the sound go at once, and the rest (the
+  // engine, the services' threads and devices, the store's last write) is done out of
+  // sight. Shutting a camera, a download or the sound device down can take a second or two.
+  SDL_HideWindow(window);
+  SDL_PumpEvents();
+  session.audio().setPaused(true);
   int exit = session.exitCode();
   // The engine and the render backend go before the window does.
   session.shutdown();

@@ -47,7 +47,7 @@ TEST(InputScript, MalformedLinesNameTheFileAndLine) {
       {"{\"frame\": 2, \"gamepad\": \"rightStick\", \"x\": 0, \"y\": 0}",
        "unknown gamepad control \"rightStick\""},
       {"{\"frame\": 2, \"gamepad\": \"leftStick\", \"x\": 2, \"y\": 0}", "must be -1 to 1"},
-      {"{\"frame\": 2, \"gamepad\": \"buttonWest\"}", "needs \"pressed\""},
+      {"{\"frame\": 2, \"gamepad\": \"buttonWest\", \"pressed\": 1.5}", "\"pressed\""},
       {"{\"frame\": 2, \"permission\": \"android.permission.CAMERA\"}", "needs \"granted\""},
       {"{\"frame\": 2, \"permission\": \"\", \"granted\": true}", "\"permission\" needs a name"},
       {"{\"frame\": 2, \"drop\": \"\"}", "\"drop\" needs a file path"},

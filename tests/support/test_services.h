@@ -79,6 +79,7 @@ class FakeCameraService : public engine::CameraService {
   std::vector<engine::CameraDevice> devices() const override { return list; }
   std::unique_ptr<engine::CameraTexture> open(const std::string& device, int width,
                                               int height) override {
+    if (failOpen) return nullptr;  // a camera that gives no texture
     auto state = std::make_shared<Opened>();
     state->device = device;
     state->requestedWidth = width;
@@ -86,6 +87,7 @@ class FakeCameraService : public engine::CameraService {
     opened.push_back(state);
     return std::make_unique<FakeTexture>(state);
   }
+  bool failOpen = false;
   // A frame of one colour for the texture opened last (or the one at `index`).
   void frame(int width, int height, engine::Color color, int index = -1) {
     Opened& o = *opened.at(index < 0 ? opened.size() - 1 : static_cast<size_t>(index));

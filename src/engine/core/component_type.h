@@ -15,7 +15,7 @@ namespace peekshot::engine {
 struct FieldInfo {
   std::string name;
   std::function<void(Component&, const Json&, LoadContext&)> read;
-  std::function<Json(const Component&)> write;
+  std::function<Json(const Component&)> write;  // empty: read from scene data, never traced
 };
 
 // A method that scene data may bind a button to, with an optional int argument.
@@ -47,7 +47,8 @@ struct ComponentType {
   // Every field as a JSON object, in declaration order of the table.
   Json writeFields(const Component& c) const {
     Json out = Json::object();
-    for (auto& f : fields) out[f.name] = f.write(c);
+    for (auto& f : fields)
+      if (f.write) out[f.name] = f.write(c);
     return out;
   }
 };
@@ -70,6 +71,17 @@ class Describe {
                              [member](const Component& c) {
                                return FieldTraits<F>::write(static_cast<const T&>(c).*member);
                              }});
+    return *this;
+  }
+  // A field that scene data sets and traces leave out: wiring that never changes while
+  // the game runs (a button's focus neighbours), so traces stay as they were without it.
+  template <class F, class B>
+  requires std::is_base_of_v<B, T> Describe& setting(std::string name, F B::*member) {
+    m_type.fields.push_back({std::move(name),
+                             [member](Component& c, const Json& j, LoadContext& ctx) {
+                               FieldTraits<F>::read(static_cast<T&>(c).*member, j, ctx);
+                             },
+                             nullptr});
     return *this;
   }
   // A field read and written through accessors, for engine components that keep state

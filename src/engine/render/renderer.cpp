@@ -8,6 +8,7 @@
 #include "engine/render/render_backend.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/render/texture.h"
+#include "engine/ui/event_system.h"
 
 namespace peekshot::engine {
 
@@ -50,6 +51,14 @@ void Renderer::render() {
   }
   // Drawn now if it changed, while every texture of the frame is alive for certain.
   m_record.endFrame();
+}
+
+void Renderer::drawFocusMark() {
+  // Over everything (what it marks is what a tap would reach), but not under a card
+  // that holds the game.
+  if (m_engine.held()) return;
+  RenderContext ctx(m_engine, m_backend, *m_white);
+  m_engine.ui().focus().draw(ctx);
 }
 
 void Renderer::present() {

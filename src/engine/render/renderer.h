@@ -24,6 +24,9 @@ class Renderer {
 
   // Draws the frame, unless it is exactly the last one and the backend still shows that.
   void render();
+  // The interface's focus mark, over the finished frame. The runner draws it after the
+  // frame's captures have been read, so no photo or screenshot to the gallery holds it.
+  void drawFocusMark();
   // Presents what render drew; nothing after a frame it did not need to draw.
   void present();
   // Whether the last frame was presented (it differed from the one before, or the backend

@@ -47,7 +47,11 @@ enum class AdPosition { Top, Bottom };
 enum class AdKind { Banner, Interstitial, Rewarded };
 
 // Arguments of the events: none, a failure text, a reward.
-struct AdArgs {};
+struct AdArgs {
+  // A house ad's button opens a screen of the game itself ("camera", "web", "share"):
+  // which one, with its left-application event. Empty for every other event and ad.
+  std::string opens;
+};
 struct AdFailure {
   std::string message;
 };

@@ -7,6 +7,7 @@ namespace peekshot::engine {
 
 void Canvas::describe(Describe<Canvas>& d) {
   d.field("sortingOrder", &Canvas::sortingOrder);
+  d.setting("navigation", &Canvas::navigation);
 }
 
 void Canvas::awake() {

@@ -14,6 +14,9 @@ class Canvas : public Component {
  public:
   static constexpr int kDefaultSortingOrder = 100;
   int sortingOrder = kDefaultSortingOrder;
+  // Whether keys and pads move a focus among its controls (a play area's keys steer the
+  // hero instead).
+  bool navigation = true;
 
   static void describe(Describe<Canvas>& d);
   void awake() override;

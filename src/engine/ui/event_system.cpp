@@ -100,8 +100,14 @@ void EventSystem::process() {
     if (auto* s = p->get<Slider>(); s && s->interactable && s->isActiveAndEnabled())
       s->setValueFromWorldPoint(m_engine.screenToWorld(input.pointerPosition()));
   if (input.pointerWentUp()) pointerUp(input.pointerPosition());
+  bool typing = false;
   if (Object* sel = m_selected.get())
-    if (auto* f = sel->get<InputField>(); f && f->isFocused()) f->processTyping(input);
+    if (auto* f = sel->get<InputField>(); f && f->isFocused()) {
+      typing = true;
+      f->processTyping(input);
+    }
+  // A field being edited had the frame's keys (arrows, Space, Enter): they move no focus.
+  m_focus.process(typing);
 }
 
 }  // namespace peekshot::engine

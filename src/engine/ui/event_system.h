@@ -4,6 +4,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/vec.h"
+#include "engine/ui/focus_navigator.h"
 
 namespace peekshot::engine {
 
@@ -14,7 +15,7 @@ class Object;
 // focus on input fields and typing, keeps the current selection, and answers raycasts.
 class EventSystem {
  public:
-  explicit EventSystem(Engine& engine) : m_engine(engine) {}
+  explicit EventSystem(Engine& engine) : m_engine(engine), m_focus(engine) {}
   ~EventSystem();
 
   // The input step of the frame (Engine::step, after the input actions). A press picks
@@ -43,17 +44,22 @@ class EventSystem {
   void clearSelection() { setSelected(nullptr); }
   // The object the pointer went down on, while it is held.
   Object* pressed() const { return m_pressed.get(); }
+  // Keys and pads on the interface: the focus, its mark, the back key's cancel buttons.
+  FocusNavigator& focus() { return m_focus; }
+  const FocusNavigator& focus() const { return m_focus; }
 
- private:
   // The object that handles a press on `hit`: the first one with a Button, an
   // InputField or an interactable Slider, from `hit` up through its parents.
   static Object* handlerOf(Object* hit);
+
+ private:
   void pointerDown(Vec2 screenPoint);
   void pointerUp(Vec2 screenPoint);
 
   Engine& m_engine;
   Ref<Object> m_selected;
   Ref<Object> m_pressed;
+  FocusNavigator m_focus;
 };
 
 }  // namespace peekshot::engine

@@ -15,9 +15,13 @@ namespace peekshot::engine {
 class Input;
 
 // A one-line text entry. Pressing it selects it and starts an edit; typed and pasted
-// text is appended (up to `characterLimit` characters, 0 meaning no limit), Backspace
-// removes the last character, and Enter or the selection moving elsewhere ends the edit,
-// which runs `onEndEdit` and then the code listeners with the text.
+// text goes in at the caret (up to `characterLimit` characters, 0 meaning no limit), the
+// arrows, Home and End move the caret, Backspace and Delete remove the character before
+// and after it, Ctrl+A selects everything (typing then replaces it), and an input method's
+// composition shows at the caret until it is committed. Enter or the selection moving
+// elsewhere ends the edit, which runs `onEndEdit` and then the code listeners with the
+// text. With `selectOnFocus` a text the field already holds is selected when an edit
+// starts, so a default ("https://") is replaced by what is typed.
 class InputField : public Graphic {
  public:
   InputField();
@@ -30,6 +34,7 @@ class InputField : public Graphic {
   Color color = Color::white();
   Color placeholderColor{0.5f, 0.5f, 0.5f, 1};
   bool interactable = true;
+  bool selectOnFocus = false;
   std::vector<UiBinding> onEndEdit;
   std::vector<std::function<void(const std::string&)>> onEndEditCode;
 
@@ -45,12 +50,20 @@ class InputField : public Graphic {
   void deactivate(bool notify);
   // The input step of a focused field: the frame's typing, Backspace and Enter.
   void processTyping(const Input& input);
-  // Sets the text, cut to the character limit.
+  // Sets the text, cut to the character limit; the caret goes to its end.
   void setText(const std::string& value);
+  // Byte offset of the caret in `text`, on a character boundary.
+  size_t caret() const { return m_caret; }
+  bool allSelected() const { return m_allSelected; }
 
  private:
-  void append(const std::string& utf8);
+  void insert(const std::string& utf8);
+  void takeSelection();
   bool m_editing = false;
+  size_t m_caret = 0;
+  bool m_allSelected = false;
+  std::string m_composition;
+  float m_placedWidth = 0;  // of the text as last drawn, in units
   int64_t m_focusFrame = 0;
   TextCache m_cache;
 };

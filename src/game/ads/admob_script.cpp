@@ -9,6 +9,7 @@
 #include "engine/data/asset_store.h"
 #include "engine/services/preference_store.h"
 #include "game/prefs/preference_keys.h"
+#include "game/shell/main_game_script.h"
 
 namespace peekshot::game {
 
@@ -259,8 +260,18 @@ void AdmobScript::HandleInterstitialOpened(Ad&, const AdArgs&) {
 void AdmobScript::HandleInterstitialClosed(Ad&, const AdArgs&) {
   log("InterstitialClosed");
 }
-void AdmobScript::HandleInterstitialLeftApplication(Ad&, const AdArgs&) {
+void AdmobScript::HandleInterstitialLeftApplication(Ad&, const AdArgs& args) {
   log("InterstitialLeftApplication");
+  if (args.opens.empty()) return;
+  // A house ad's button: the game opens the screen it advertises.
+  MainGameScript* game = engine().findComponent<MainGameScript>();
+  if (!game) return;
+  if (args.opens == "share") {
+    game->swapTo("Share");
+  } else {
+    m_opens = args.opens;
+    game->swapTo("Menu");
+  }
 }
 void AdmobScript::HandleRewardedAdLoaded(Ad&, const AdArgs&) {
   log("RewardedAdLoaded");

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/component_type.h"
 #include "engine/services/ads_client.h"
@@ -35,6 +36,8 @@ class AdmobScript : public engine::Component {
   void RequestRewardedAd();
   void GetReward();
   bool HasReward() const;
+  // The screen a house ad's button asked for ("camera", "web"), once: the menu opens it.
+  std::string takeOpens() { return std::exchange(m_opens, {}); }
   void HideBanner(bool boolIsHide);
   bool IsInterstitialLoaded() const;
   void ShowInterstitial();
@@ -83,6 +86,7 @@ class AdmobScript : public engine::Component {
   bool m_duplicate = false;
   engine::AdsSettings m_settings;
   engine::CheckedAdIdentifiers m_ids;
+  std::string m_opens;
 };
 
 }  // namespace peekshot::game

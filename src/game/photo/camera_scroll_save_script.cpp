@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/services/translator.h"
 #include "engine/services/preference_store.h"
 #include "engine/ui/button.h"
@@ -24,14 +25,25 @@ void CameraScrollSaveScript::describe(engine::Describe<CameraScrollSaveScript>& 
       .property<std::string>("strSavePhoto", &M::savePhotoSummary, &M::setSavePhotoSummary)
       .field("NEW_PHOTO_IMAGE", &M::NEW_PHOTO_IMAGE)
       .field("UI_STATUS", &M::UI_STATUS)
-      .field("intWaitingSlot", &M::intWaitingSlot);
+      .field("intWaitingSlot", &M::intWaitingSlot)
+      .setting("TEXT_HINT", &M::TEXT_HINT);
   d.method("OnScrollSaveSelected", &M::OnScrollSaveSelected)
-      .method("OnButtonClosePressed", &M::OnButtonClosePressed);
+      .method("OnButtonClosePressed", &M::OnButtonClosePressed)
+      .method("OnBackPressed", &M::OnBackPressed);
 }
 
 std::string CameraScrollSaveScript::savePhotoSummary() const {
   if (!strSavePhoto) return "";
   return std::to_string(strSavePhoto->size()) + " characters of Base64";
+}
+
+void CameraScrollSaveScript::showHint(const std::string& line) {
+  if (TEXT_HINT) TEXT_HINT->text = line;
+  if (UI_STATUS) UI_STATUS->text = line;
+}
+
+bool CameraScrollSaveScript::photoWaiting() const {
+  return strSavePhoto && !m_saved && CAMERA_VIEW_SAVE && CAMERA_VIEW_SAVE->activeInHierarchy();
 }
 
 void CameraScrollSaveScript::LoadPhoto(const std::string& strPhoto) {
@@ -43,10 +55,9 @@ void CameraScrollSaveScript::LoadPhoto(slot_picture::Photo photo) {
   strSavePhoto = std::move(photo.text);
   m_savePixels = std::move(photo.pixels);
   intWaitingSlot = -1;
-  if (UI_STATUS) {
-    if (!strStatusHint) strStatusHint = UI_STATUS->text;
-    UI_STATUS->text = *strStatusHint;
-  }
+  m_askedDiscard = false;
+  m_saved = false;
+  showHint(engine::tr(engine().services(), kPickLine));
   if (NEW_PHOTO_IMAGE)
     NEW_PHOTO_IMAGE->sprite =
         m_savePixels ? slot_picture::toSprite(*m_savePixels, "new photo") : nullptr;
@@ -71,10 +82,7 @@ void CameraScrollSaveScript::OnScrollSaveSelected(int intIndex) {
     // Nothing looks saved: the panel stays, the photo waits for another try, and the
     // store keeps trying the change it holds.
     engine().log().line("CameraScrollSaveScript: " + key + " not saved: " + why);
-    if (UI_STATUS) {
-      if (!strStatusHint) strStatusHint = UI_STATUS->text;
-      UI_STATUS->text = engine::tr(engine().services(), "Not saved: {}", {why});
-    }
+    showHint(engine::tr(engine().services(), "Not saved: {}", {why}));
     intWaitingSlot = intIndex;
     return;
   }
@@ -91,13 +99,14 @@ void CameraScrollSaveScript::update() {
 
 void CameraScrollSaveScript::finishSave(size_t i) {
   intWaitingSlot = -1;
-  if (UI_STATUS && strStatusHint) UI_STATUS->text = *strStatusHint;
   if (m_savePixels)
     spritePhotos[i] = slot_picture::toSprite(*m_savePixels, keys::cameraImage(static_cast<int>(i) + 1));
   if (engine::Button* button = BUTTON_PHOTOS[i].get())
     if (auto* image = button->object().get<engine::Image>()) image->sprite = spritePhotos[i];
   for (auto& ref : BUTTON_PHOTOS)
     if (engine::Button* b = ref.get()) b->interactable = false;
+  m_saved = true;
+  showHint(engine::tr(engine().services(), "Saved to slot {}", {std::to_string(i + 1)}));
   startRoutine(Close());
 }
 
@@ -108,6 +117,18 @@ engine::Routine CameraScrollSaveScript::Close() {
 
 void CameraScrollSaveScript::OnButtonClosePressed() {
   if (boolIsLoaded && CAMERA_VIEW_SAVE) CAMERA_VIEW_SAVE->setActive(false);
+}
+
+void CameraScrollSaveScript::OnBackPressed() {
+  if (!boolIsLoaded) return;
+  if (strSavePhoto && !m_saved && !m_askedDiscard) {
+    m_askedDiscard = true;
+    bool pad = engine().input().lastDevice() == engine::InputDevice::Gamepad;
+    showHint(engine::tr(engine().services(), pad ? engine::N_("B again throws the new photo away")
+                                                 : engine::N_("Esc again throws the new photo away")));
+    return;
+  }
+  OnButtonClosePressed();
 }
 
 }  // namespace peekshot::game

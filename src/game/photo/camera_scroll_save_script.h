@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/component_type.h"
+#include "engine/services/translator.h"
 #include "game/photo/camera_scroll_list.h"
 #include "game/photo/slot_picture.h"
 
@@ -24,10 +25,11 @@ class CameraScrollSaveScript : public CameraScrollList {
   std::optional<std::string> strSavePhoto;
   // Shows the photo waiting to be saved (optional), so the player sees what goes in.
   engine::Ref<engine::Image> NEW_PHOTO_IMAGE;
-  // The panel's line for the player (optional): a save that did not reach the disk says so
-  // here ("Not saved: the disk is full"), and the next photo brings back what it said.
+  // The line over the grid (optional; either name): what to do, and what became of a save
+  // or of Back; a save that did not reach the disk says so here ("Not saved: the disk is
+  // full").
   engine::Ref<engine::Text> UI_STATUS;
-  std::optional<std::string> strStatusHint;
+  engine::Ref<engine::Text> TEXT_HINT;
   // The slot index whose save the store could not write yet (-1: none); once its retries
   // get it onto the disk, the save finishes as any save does.
   int intWaitingSlot = -1;
@@ -40,6 +42,18 @@ class CameraScrollSaveScript : public CameraScrollList {
   void OnScrollSaveSelected(int intIndex);
   void OnButtonClosePressed();
   void update() override;
+  // The back key on the list: a photo that waits is not thrown away on one press; the
+  // list asks first and closes on the second.
+  void OnBackPressed();
+
+  static constexpr const char* kPickLine = engine::N_("Pick a slot for the new photo");
+  static constexpr const char* kWaitingLine =
+      engine::N_("save or discard the waiting photo first");
+
+  // A photo is shown and not yet saved: a new one must not take its place unasked.
+  bool photoWaiting() const;
+  // Puts a line over the grid.
+  void showHint(const std::string& line);
 
  protected:
   bool selectableWhileLoading() const override { return false; }
@@ -54,6 +68,8 @@ class CameraScrollSaveScript : public CameraScrollList {
   // The trace shows the waiting photo's size, not its text.
   std::string savePhotoSummary() const;
   void setSavePhotoSummary(const std::string&) {}
+  bool m_askedDiscard = false;
+  bool m_saved = false;
 };
 
 }  // namespace peekshot::game

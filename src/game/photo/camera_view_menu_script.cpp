@@ -113,14 +113,18 @@ Routine CameraViewMenuScript::Start() {
   // destroyed twice by this compiler.
   std::function<bool()> isAnswered = [answered] { return *answered; };
   co_await until(isAnswered);
+  fitViewContent();
+}
+
+void CameraViewMenuScript::fitViewContent() {
   if (VIEW_CONTENT) capture_block::placeDesignArea(*VIEW_CONTENT, engine().screen().width);
 }
 
-void CameraViewMenuScript::openCamera(const std::string& name) {
+bool CameraViewMenuScript::openCamera(const std::string& name) {
   Engine::Screen screen = engine().screen();
   std::unique_ptr<CameraTexture> opened =
       engine().services().camera().open(name, screen.width, screen.height);
-  if (!opened) return;
+  if (!opened) return false;
   // A camera left running is a leak, and many webcams open only once: the one replaced
   // stops before the new one plays.
   if (webcamTexture) webcamTexture->stop();
@@ -136,6 +140,7 @@ void CameraViewMenuScript::openCamera(const std::string& name) {
   writeAngleTexts();
   if (CAPTURE_IMAGE)
     CAPTURE_IMAGE->object().setLocalEuler({floatCaptureX, floatCaptureY, floatCaptureZ});
+  return true;
 }
 
 void CameraViewMenuScript::writeAngleTexts() {
@@ -189,9 +194,11 @@ void CameraViewMenuScript::update() {
 void CameraViewMenuScript::onEnable() {
   ++m_showing;
   if (webcamTexture) {
-    // Hidden after a photo, with the texture stopped: back to the main camera.
+    // Hidden after a photo, with the texture stopped: back to the main camera. If it gives
+    // no picture, the flag keeps describing the camera that is shown.
+    bool wasFront = boolIsFrontCamera;
     boolIsFrontCamera = false;
-    openCamera(strCameraName);
+    if (!openCamera(strCameraName)) boolIsFrontCamera = wasFront;
   }
   if (GUIDE_IMAGE) GUIDE_IMAGE->object().setActive(true);
   if (VIEW_CONTENT) VIEW_CONTENT->setActive(false);
@@ -202,8 +209,10 @@ void CameraViewMenuScript::OnMenuButtonChangeCameraPressed() {
   if (!webcamTexture || strFrontCameraName == strCameraName) return;
   // Without a front-facing camera there is nothing to change to.
   if (strFrontCameraName.empty()) return;
+  // The flag (and with it the angles and their texts) changes only with the picture.
   boolIsFrontCamera = !boolIsFrontCamera;
-  openCamera(boolIsFrontCamera ? strFrontCameraName : strCameraName);
+  if (!openCamera(boolIsFrontCamera ? strFrontCameraName : strCameraName))
+    boolIsFrontCamera = !boolIsFrontCamera;
 }
 
 void CameraViewMenuScript::changeAngle(int axis, float delta) {
@@ -239,6 +248,9 @@ Routine CameraViewMenuScript::TakePhoto() {
     auto band = std::make_shared<Texture>(W, W, TextureFormat::RGB24);
     band->assign(W, W, std::move(shown.rgba));
     if (CAPTURE_IMAGE) CAPTURE_IMAGE->sprite = Sprite::create(band, {0, 0, W, W}, {0, 0});
+    // The window may have changed size since the view started: the capture block is
+    // worked out for the screen of this photo.
+    fitViewContent();
     if (VIEW_CONTENT) VIEW_CONTENT->setActive(true);
     if (UI_BUTTON_TAKE_PHOTO) UI_BUTTON_TAKE_PHOTO->interactable = false;
     webcamTexture->stop();

@@ -82,7 +82,10 @@ class CameraViewMenuScript : public engine::Component {
   engine::Routine Start();
   engine::Routine TakePhoto();
   engine::Routine CapturePhoto();
-  void openCamera(const std::string& name);
+  // False when the camera gave no texture: everything stays as it was.
+  bool openCamera(const std::string& name);
+  // One unit of VIEW_CONTENT per screen pixel of the screen as it is now.
+  void fitViewContent();
   void changeAngle(int axis, float delta);
   void writeAngleTexts();
   void setWebcamSummary(const std::string&) {}

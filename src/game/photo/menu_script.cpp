@@ -39,6 +39,10 @@ void MenuScript::start() {
   if (SCRIPT_ADMOB) {
     SCRIPT_ADMOB->RequestBanner();
     SCRIPT_ADMOB->RequestInterstitial();
+    // Opened by a house ad's button: straight to the panel it advertised.
+    std::string opens = SCRIPT_ADMOB->takeOpens();
+    if (opens == "camera") OnMenuButtonCameraPressed();
+    if (opens == "web") OnMenuButtonWWWPressed();
   }
   startRoutine(LoadPhotoImage());
 }

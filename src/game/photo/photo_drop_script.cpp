@@ -44,6 +44,13 @@ void PhotoDropScript::onPrepared(const DroppedPhoto& result) {
     if (DROP_TEXT) DROP_TEXT->text = result.error;
     return;
   }
+  // A photo waiting in the save list is never replaced unasked: the drop is refused.
+  if (SCRIPT_CAMERA_SCROLL_SAVE && SCRIPT_CAMERA_SCROLL_SAVE->photoWaiting()) {
+    SCRIPT_CAMERA_SCROLL_SAVE->showHint(
+        engine::tr(engine().services(), CameraScrollSaveScript::kWaitingLine));
+    engine().log().line(std::string("photo drop: ") + CameraScrollSaveScript::kWaitingLine);
+    return;
+  }
   if (DROP_TEXT) DROP_TEXT->text = "";
   if (CAMERA_SAVE_VIEW) CAMERA_SAVE_VIEW->setActive(true);
   if (SCRIPT_CAMERA_SCROLL_SAVE) SCRIPT_CAMERA_SCROLL_SAVE->LoadPhoto(result.photo);

@@ -31,12 +31,15 @@ void WWWViewScript::describe(engine::Describe<WWWViewScript>& d) {
       .field("GLIMMERBOX_URL", &M::GLIMMERBOX_URL)
       .property<bool>("keyboardInput", &M::keyboardOpen, &M::setKeyboardOpen)
       .field("boolWasDownloaded", &M::boolWasDownloaded)
-      .property<std::string>("strURL", &M::urlSummary, &M::setUrlSummary);
+      .property<std::string>("strURL", &M::urlSummary, &M::setUrlSummary)
+      .setting("STATUS_ROWS", &M::STATUS_ROWS)
+      .setting("STATUS_ROW_CHARACTERS", &M::STATUS_ROW_CHARACTERS);
   d.method("OnMenuButtonURLPressed", &M::OnMenuButtonURLPressed)
       .method("OnMenuButtonSavePressed", &M::OnMenuButtonSavePressed)
       .method("OnButtonClosePressed", &M::OnButtonClosePressed)
       .method("OnMessageInputTextEndEdit", &M::OnMessageInputTextEndEdit)
-      .method("OnMenuButtonInputPressed", &M::OnMenuButtonInputPressed);
+      .method("OnMenuButtonInputPressed", &M::OnMenuButtonInputPressed)
+      .method("OnMessageInputCancelPressed", &M::OnMessageInputCancelPressed);
 }
 
 size_t WWWViewScript::characterCount(const std::string& text) {
@@ -60,6 +63,10 @@ bool WWWViewScript::isGreenKey(engine::Color c) {
 }
 
 void WWWViewScript::start() {
+  fitViewContent();
+}
+
+void WWWViewScript::fitViewContent() {
   if (engine::Object* content = VIEW_CONTENT.get())
     capture_block::placeDesignArea(*content, engine().screen().width);
 }
@@ -119,6 +126,11 @@ void WWWViewScript::OnMenuButtonInputPressed() {
   }
 }
 
+void WWWViewScript::OnMessageInputCancelPressed() {
+  // Hiding the field ends its edit without the end-of-edit handlers: no download.
+  if (MESSAGE_INPUT) MESSAGE_INPUT->setActive(false);
+}
+
 engine::Routine WWWViewScript::DownloadImage() {
   engine::ImageRequestRef request = engine().services().http().getImage(strURL.value_or(""));
   m_downloads.push_back(request);
@@ -146,6 +158,8 @@ engine::Routine WWWViewScript::DownloadImage() {
 
 void WWWViewScript::OnMenuButtonSavePressed() {
   if (!boolWasDownloaded || !strURL) return;
+  // Worked out for the screen of this capture: the window may have changed size.
+  fitViewContent();
   if (VIEW_CONTENT) VIEW_CONTENT->setActive(true);
   startRoutine(CapturePhoto());
 }
@@ -186,6 +200,28 @@ void WWWViewScript::_DEBUG(const std::string& strText) {
   if (!debug) return;
   std::string next = debug->text + strText + "\n";
   if (characterCount(next) > kMaxDebugText) next = strText + "\n";
+  if (STATUS_ROWS > 0) {
+    // Newest first, as many whole lines as the band has rows for.
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < next.size();) {
+      size_t end = next.find('\n', start);
+      if (end == std::string::npos) end = next.size();
+      lines.push_back(next.substr(start, end - start));
+      start = end + 1;
+    }
+    size_t per = static_cast<size_t>(std::max(1, STATUS_ROW_CHARACTERS));
+    int rows = 0;
+    size_t keep = lines.size();
+    while (keep > 0) {
+      int need =
+          static_cast<int>(std::max<size_t>(1, (characterCount(lines[keep - 1]) + per - 1) / per));
+      if (rows + need > STATUS_ROWS && keep < lines.size()) break;
+      rows += need;
+      --keep;
+    }
+    next.clear();
+    for (size_t i = keep; i < lines.size(); ++i) next += lines[i] + "\n";
+  }
   debug->text = next;
 }
 

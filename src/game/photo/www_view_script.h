@@ -45,6 +45,10 @@ class WWWViewScript : public engine::Component {
   engine::ScreenKeyboard* keyboardInput = nullptr;
   bool boolWasDownloaded = false;
   std::optional<std::string> strURL;
+  // The rows the debug text's band holds (0: no limit): older lines scroll away, the
+  // newest stay. A line counts as one row per STATUS_ROW_CHARACTERS characters.
+  int STATUS_ROWS = 0;
+  int STATUS_ROW_CHARACTERS = 56;
 
   static void describe(engine::Describe<WWWViewScript>& d);
 
@@ -61,6 +65,8 @@ class WWWViewScript : public engine::Component {
   void OnMessageInputTextEndEdit();
   // Shows the address-entry panel with its field ready for typing.
   void OnMenuButtonInputPressed();
+  // Leaves the address-entry panel without a download (its cancel button, Esc).
+  void OnMessageInputCancelPressed();
   void _DEBUG(const std::string& strText);
 
   // Red and blue 0, green 0.9 to 1.0: keyed out to transparent black.
@@ -74,6 +80,8 @@ class WWWViewScript : public engine::Component {
   engine::Routine CapturePhoto();
   std::string urlSummary() const { return strURL.value_or(""); }
   void setUrlSummary(const std::string&) {}
+  // One unit of VIEW_CONTENT per screen pixel of the screen as it is now.
+  void fitViewContent();
   bool keyboardOpen() const { return keyboardInput != nullptr; }
   void setKeyboardOpen(bool) {}
 

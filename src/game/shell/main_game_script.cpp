@@ -16,6 +16,7 @@
 #include "game/photo/slot_picture.h"
 #include "game/player/zuv_boy_script.h"
 #include "game/prefs/preference_keys.h"
+#include "game/prefs/stored_controls.h"
 #include "game/prefs/stored_preferences.h"
 #include "game/shell/run_summary_script.h"
 
@@ -90,6 +91,7 @@ void MainGameScript::describe(engine::Describe<MainGameScript>& d) {
 void MainGameScript::start() {
   auto& store = engine().store();
   StoredPreferences::runStartSequence(store, RESET_DATA, CLEAR_DATA);
+  stored_controls::load(store, engine().input().controls());
   intScore = store.getInt(keys::kScore, 0);
   intHiScore = store.getInt(keys::kHiScore, 0);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/services/app_control.h"
 #include "game/audio/sound_player_script.h"
 #include "game/shell/main_game_script.h"
 
@@ -17,12 +18,27 @@ void PauseOverlayScript::update() {
   if (!game) return;
   auto& input = engine().input();
   // A finished play (game over, stage complete) has nothing left to pause.
-  if (!game->STOP && (input.keyWentDown(engine::Key::P) || input.keyWentDown(engine::Key::Pause))) {
+  if (!game->STOP && input.keyWentDown(engine::Key::Pause)) {
     // The same answer as the button: its click, then its handler.
     if (SoundPlayerScript* sound = game->SOUND_PLAYER.get()) sound->PlaySoundButton();
     game->OnButtonPausePressed();
   }
   if (OVERLAY) OVERLAY->setActive(game->PAUSE && !game->STOP);
+
+  bool pointer = input.pointerUsed() || input.lastDevice() == engine::InputDevice::Pointer;
+  m_framesWithoutPointer = pointer ? 0 : m_framesWithoutPointer + 1;
+  bool hide = m_framesWithoutPointer >= kHidePointerFrames;
+  if (hide != m_pointerHidden) {
+    m_pointerHidden = hide;
+    engine().app().setPointerVisible(!hide);
+  }
+}
+
+void PauseOverlayScript::onDisable() {
+  if (!m_pointerHidden) return;
+  m_pointerHidden = false;
+  m_framesWithoutPointer = 0;
+  engine().app().setPointerVisible(true);
 }
 
 }  // namespace peekshot::game

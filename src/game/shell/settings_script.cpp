@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/input/controls.h"
 #include "engine/input/input.h"
 #include "engine/services/app_control.h"
 #include "engine/services/preference_store.h"
@@ -13,6 +14,7 @@
 #include "game/audio/music_player_script.h"
 #include "game/prefs/preference_keys.h"
 #include "game/prefs/stored_preferences.h"
+#include "game/prefs/stored_controls.h"
 
 namespace peekshot::game {
 
@@ -32,7 +34,14 @@ void SettingsScript::describe(engine::Describe<SettingsScript>& d) {
       .field("TEXT_EFFECTS", &S::TEXT_EFFECTS)
       .field("TEXT_FULLSCREEN", &S::TEXT_FULLSCREEN)
       .field("TEXT_REDUCE_FLASHING", &S::TEXT_REDUCE_FLASHING)
-      .field("MUSIC_PLAYER", &S::MUSIC_PLAYER);
+      .field("MUSIC_PLAYER", &S::MUSIC_PLAYER)
+      .setting("CONTROLS_PANEL", &S::CONTROLS_PANEL)
+      .setting("CONTROL_TEXTS", &S::CONTROL_TEXTS)
+      .setting("TEXT_CONTROLS_STATUS", &S::TEXT_CONTROLS_STATUS);
+  d.method("OnButtonControlsPressed", &S::OnButtonControlsPressed)
+      .method("OnButtonControlsClosePressed", &S::OnButtonControlsClosePressed)
+      .method("OnControlPressed", &S::OnControlPressed)
+      .method("OnButtonResetControlsPressed", &S::OnButtonResetControlsPressed);
   d.method("OnButtonSettingsPressed", &S::OnButtonSettingsPressed)
       .method("OnButtonSettingsClosePressed", &S::OnButtonSettingsClosePressed)
       .method("OnButtonFullscreenPressed", &S::OnButtonFullscreenPressed)
@@ -41,6 +50,7 @@ void SettingsScript::describe(engine::Describe<SettingsScript>& d) {
 
 void SettingsScript::start() {
   if (PANEL) PANEL->setActive(false);
+  if (CONTROLS_PANEL) CONTROLS_PANEL->setActive(false);
   for (engine::Slider* s : {SLIDER_MUSIC.get(), SLIDER_EFFECTS.get()}) {
     if (!s) continue;
     s->interactable = true;
@@ -77,6 +87,12 @@ void SettingsScript::showValues() {
 
 void SettingsScript::update() {
   if (!PANEL || !PANEL->activeInHierarchy()) return;
+  if (CONTROLS_PANEL && CONTROLS_PANEL->activeInHierarchy()) {
+    followControlChoice();
+    showControls();
+  } else {
+    m_waiting = -1;
+  }
   auto& store = engine().store();
   bool changed = false;
   auto follow = [&](engine::Slider* slider, const char* key) {
@@ -110,6 +126,80 @@ void SettingsScript::OnButtonSettingsClosePressed() {
   if (m_dirty) engine().store().save();
   m_dirty = false;
   if (PANEL) PANEL->setActive(false);
+}
+
+void SettingsScript::showControls() {
+  const engine::Controls& controls = engine().input().controls();
+  bool pad = engine().input().lastDevice() == engine::InputDevice::Gamepad;
+  for (size_t i = 0; i < CONTROL_TEXTS.size() && i < engine::Controls::kCount; ++i) {
+    engine::Text* t = CONTROL_TEXTS[i].get();
+    if (!t) continue;
+    auto a = static_cast<engine::Action>(i);
+    const engine::Controls::Binding& b = controls.binding(a);
+    std::string what = static_cast<int>(i) == m_waiting ? std::string("press a key or button")
+                                                        : (pad ? engine::Controls::padName(b.pad)
+                                                               : engine::Controls::keyName(b.key));
+    t->text = std::string(engine::Controls::words(a)) + ":  " + what;
+  }
+}
+
+void SettingsScript::followControlChoice() {
+  if (m_waiting < 0 || engine().time().frame <= m_waitFrame) return;
+  engine::Input& input = engine().input();
+  auto action = static_cast<engine::Action>(m_waiting);
+  std::string refused;
+  bool chosen = false;
+  for (int k = 0; k < static_cast<int>(engine::Key::Count) && !chosen; ++k) {
+    auto key = static_cast<engine::Key>(k);
+    // Back already closed the page (it answers the Done button); Shift only modifies Tab.
+    if (key == engine::Key::Back || key == engine::Key::Shift || !input.keyWentDown(key)) continue;
+    refused = input.controls().setKey(action, key);
+    chosen = true;
+  }
+  for (int b = 0; b < static_cast<int>(engine::PadButton::StickUp) && !chosen; ++b) {
+    auto button = static_cast<engine::PadButton>(b);
+    if (!input.padWentDown(button)) continue;
+    refused = input.controls().setPad(action, button);
+    chosen = true;
+  }
+  if (!chosen) return;
+  if (TEXT_CONTROLS_STATUS)
+    TEXT_CONTROLS_STATUS->text = refused.empty() ? "" : "Not taken: " + refused;
+  if (!refused.empty()) return;  // still waiting for another one
+  m_waiting = -1;
+  stored_controls::save(engine().store(), input.controls());
+}
+
+void SettingsScript::OnButtonControlsPressed() {
+  if (!CONTROLS_PANEL) return;
+  CONTROLS_PANEL->setActive(true);
+  m_waiting = -1;
+  if (TEXT_CONTROLS_STATUS) TEXT_CONTROLS_STATUS->text = "";
+  showControls();
+}
+
+void SettingsScript::OnButtonControlsClosePressed() {
+  m_waiting = -1;
+  if (CONTROLS_PANEL) CONTROLS_PANEL->setActive(false);
+}
+
+void SettingsScript::OnControlPressed(int intIndex) {
+  if (intIndex < 0 || intIndex >= engine::Controls::kCount) return;
+  // The press that picked the row (Enter, Space, the south button) is not the choice; a
+  // second press of the same row while it waits is (Space may be wanted back).
+  if (m_waiting == intIndex) return;
+  m_waiting = intIndex;
+  m_waitFrame = engine().time().frame;
+  if (TEXT_CONTROLS_STATUS) TEXT_CONTROLS_STATUS->text = "";
+  showControls();
+}
+
+void SettingsScript::OnButtonResetControlsPressed() {
+  m_waiting = -1;
+  engine().input().controls().reset();
+  stored_controls::save(engine().store(), engine().input().controls());
+  if (TEXT_CONTROLS_STATUS) TEXT_CONTROLS_STATUS->text = "The controls are as they first were";
+  showControls();
 }
 
 void SettingsScript::OnButtonFullscreenPressed() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
 
@@ -26,6 +29,22 @@ class SettingsScript : public engine::Component {
   engine::Ref<engine::Text> TEXT_FULLSCREEN;
   engine::Ref<engine::Text> TEXT_REDUCE_FLASHING;
   engine::Ref<MusicPlayerScript> MUSIC_PLAYER;
+  // The controls page: one row per action (a button whose text names its key, or its pad
+  // button once a pad was used last), a status line, reset and done.
+  engine::Ref<engine::Object> CONTROLS_PANEL;
+  std::vector<engine::Ref<engine::Text>> CONTROL_TEXTS;
+  engine::Ref<engine::Text> TEXT_CONTROLS_STATUS;
+
+  static constexpr const char* kKeyControls =
+      "Move: drag, arrows, WASD or a stick\n"
+      "Shoot: Space or the west button\n"
+      "Pause: P    Back: Esc\n"
+      "Fullscreen: F11 or Alt+Enter";
+  static constexpr const char* kPadControls =
+      "Move: left stick or D-pad\n"
+      "Shoot: west button (X)\n"
+      "Pause: Start    Back: B or Back\n"
+      "Menus: D-pad to choose, A to press";
 
   static void describe(engine::Describe<SettingsScript>& d);
   // Hides the panel; at the first start of a run the stored fullscreen choice is applied.
@@ -38,10 +57,20 @@ class SettingsScript : public engine::Component {
   void OnButtonFullscreenPressed();
   // Switches the reduce-flashing setting (keys::kReduceFlashing) and saves it.
   void OnButtonReduceFlashingPressed();
+  void OnButtonControlsPressed();
+  void OnButtonControlsClosePressed();
+  // Row `intIndex` (an action): the next key or pad button pressed becomes its own.
+  void OnControlPressed(int intIndex);
+  void OnButtonResetControlsPressed();
+
 
  private:
   void showValues();
+  void showControls();
+  void followControlChoice();
   bool m_dirty = false;
+  int m_waiting = -1;  // the action waiting for a key or button
+  int64_t m_waitFrame = 0;
 };
 
 }  // namespace peekshot::game

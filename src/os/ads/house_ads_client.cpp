@@ -22,6 +22,7 @@
 #include "engine/services/service_script.h"
 #include "engine/services/text_rasterizer.h"
 #include "engine/services/translator.h"
+#include "engine/ui/focus_navigator.h"
 #include "os/text/ttf_text_rasterizer.h"
 
 namespace peekshot::os {
@@ -41,6 +42,17 @@ constexpr const char* kFont = "fonts/DejaVuSans-Bold.ttf";
 // The close button: a square in the card's top-right corner, in design units.
 constexpr float kCloseSize = 72;
 constexpr float kCloseMargin = 20;
+// The button each interstitial card has drawn near its foot, in design units from the
+// card's top-left ("OPEN THE CAMERA", ...).
+constexpr Rect kActionRect{110, 790, 420, 90};
+
+// What a house card's button opens in the game: the card advertises it.
+std::string opensFor(const std::string& card) {
+  if (card.find("photo") != std::string::npos) return "camera";
+  if (card.find("web") != std::string::npos) return "web";
+  if (card.find("share") != std::string::npos) return "share";
+  return "";
+}
 // The countdown label, top-left of the rewarded card, in design units.
 constexpr float kLabelWidth = 380;
 constexpr float kLabelHeight = 64;
@@ -212,7 +224,8 @@ struct HouseAdsClient::Core {
     std::string card;
     double start = 0;
     bool rewardGiven = false;
-    bool armed = false;  // the pointer went down on the close button
+    bool armed = false;        // the pointer went down on the close button
+    bool actionArmed = false;  // ... on the card's own button
   };
   double elapsed() const { return showing ? clock - showing->start : 0; }
   bool closable() const {
@@ -423,6 +436,7 @@ namespace {
 struct CardLayout {
   Rect card;
   Rect close;
+  Rect action;  // the button drawn on the interstitial cards
   Rect label;
   float ppu = 1;
 };
@@ -433,6 +447,8 @@ CardLayout layout(Engine::Screen s) {
   l.card = {0, top, w, 1.5f * w};
   float side = kCloseSize * l.ppu, margin = kCloseMargin * l.ppu;
   l.close = {w - margin - side, top + margin, side, side};
+  l.action = {kActionRect.x * l.ppu, top + kActionRect.y * l.ppu, kActionRect.w * l.ppu,
+              kActionRect.h * l.ppu};
   l.label = {margin, top + margin, kLabelWidth * l.ppu, kLabelHeight * l.ppu};
   return l;
 }
@@ -444,18 +460,37 @@ void HouseAdsClient::frame(Engine& engine) {
   // The first frame has no time behind it.
   advance(engine.time().frame > 1 ? engine.time().deltaTime : 0.0);
   if (c.showing) {
-    const Input& in = engine.input();
+    Input& in = engine.input();
     Engine::Screen s = engine.screen();
-    Rect close = layout(s).close;
+    CardLayout l = layout(s);
     Vec2 p = in.pointerPosition();
-    bool over = close.contains({p.x, static_cast<float>(s.height) - p.y});
-    if (in.pointerWentDown()) c.showing->armed = over && c.closable();
+    Vec2 fromTop{p.x, static_cast<float>(s.height) - p.y};
+    bool over = l.close.contains(fromTop);
+    bool overAction = c.showing->kind == AdKind::Interstitial && l.action.contains(fromTop) &&
+                      !opensFor(c.showing->card).empty();
+    if (in.pointerWentDown()) {
+      c.showing->armed = over && c.closable();
+      c.showing->actionArmed = overAction;
+    }
     if (in.pointerWentUp()) {
       bool tapped = c.showing->armed && over;
-      c.showing->armed = false;
+      bool acted = c.showing->actionArmed && overAction;
+      c.showing->armed = c.showing->actionArmed = false;
       if (tapped) pressClose();
+      if (acted) pressAction();
     }
-    if (c.showing && in.keyWentDown(Key::Back)) pressClose();
+    // The back key, or a press of the close button by key or pad, once it shows. The key
+    // is taken either way: the frame that closes the card runs the game again, and the
+    // press must not reach the scene behind (Back would quit the title).
+    bool back = in.keyWentDown(Key::Back);
+    bool confirm = in.keyWentDown(Key::Enter) || in.keyWentDown(Key::Space) ||
+                   in.padWentDown(PadButton::South);
+    if (c.showing && (back || confirm)) {
+      pressClose();
+      in.consumeKey(Key::Back);
+      in.consumeKey(Key::Enter);
+      in.consumeKey(Key::Space);
+    }
   }
   // The mixer is paused every held frame: the window loop resumes it when the window
   // regains focus, and the card must stay silent under it all the same.
@@ -479,6 +514,22 @@ void HouseAdsClient::pressClose() {
     c.deliverHolding<HouseRewarded>(std::static_pointer_cast<HouseRewarded>(shown.ad),
                                     [](HouseRewarded& a) { a.adClosed.raise(a, {}); });
   }
+}
+
+void HouseAdsClient::pressAction() {
+  Core& c = *m_core;
+  if (!c.showing || c.showing->kind != AdKind::Interstitial) return;
+  Core::Showing shown = std::move(*c.showing);
+  c.showing.reset();
+  // As a network ad's click: the app is left for what the ad shows (here a screen of the
+  // game), and the card is closed.
+  std::string opens = opensFor(shown.card);
+  c.deliverHolding<HouseInterstitial>(std::static_pointer_cast<HouseInterstitial>(shown.ad),
+                                      [opens](HouseInterstitial& a) {
+                                        if (a.slot.destroyed) return;
+                                        a.adLeftApplication.raise(a, {opens});
+                                        a.adClosed.raise(a, {});
+                                      });
 }
 
 void HouseAdsClient::draw(Engine& engine) {
@@ -524,7 +575,20 @@ void HouseAdsClient::draw(Engine& engine) {
       b.draw({t, {0, 0, t->width(), t->height()}, {x, y}, {x + tw, y}, {x, y + th}});
     }
   }
-  if (c.closable()) picture(kCloseSprite, l.close, {1, 1, 1, 1});
+  if (c.closable()) {
+    picture(kCloseSprite, l.close, {1, 1, 1, 1});
+    // With keys or a pad the close button is the card's one control: it shows the focus.
+    if (engine.input().lastDevice() != InputDevice::Pointer) {
+      Rect r = l.close;
+      float w = 5 * l.ppu, gap = 4 * l.ppu;
+      Rect o{r.x + ox - gap - w, r.y + oy - gap - w, r.w + 2 * (gap + w), r.h + 2 * (gap + w)};
+      Color gold = FocusNavigator::kMarkColor;
+      b.fillRect({o.x, o.y, o.w, w}, gold);
+      b.fillRect({o.x, o.y + o.h - w, o.w, w}, gold);
+      b.fillRect({o.x, o.y + w, w, o.h - 2 * w}, gold);
+      b.fillRect({o.x + o.w - w, o.y + w, w, o.h - 2 * w}, gold);
+    }
+  }
 }
 
 bool HouseAdsClient::fullScreenShowing() const {

@@ -73,6 +73,8 @@ class HouseAdsClient : public engine::AdsClient {
   std::optional<engine::Rect> closeButtonOnScreen(int width, int height) const override;
   // Closes the full-screen card as its close button does (when the button is shown).
   void pressClose();
+  // The interstitial card's own button: leaves for the screen it advertises, closing it.
+  void pressAction();
   int visibleBanners() const;
 
   struct Core;

@@ -38,12 +38,24 @@ constexpr KeyMapping kKeys[] = {
     {SDLK_DELETE, Key::Delete}, {SDLK_HOME, Key::Home},
     {SDLK_END, Key::End},       {SDLK_TAB, Key::Tab},
     {SDLK_F11, Key::F11},       {SDLK_p, Key::P},
-    {SDLK_PAUSE, Key::Pause},
+    {SDLK_PAUSE, Key::Pause},   {SDLK_LSHIFT, Key::Shift},
+    {SDLK_RSHIFT, Key::Shift},
 };
 
 std::optional<Key> mapKey(SDL_Keycode sym) {
   for (const KeyMapping& m : kKeys)
     if (m.sym == sym) return m.key;
+  // The other letters, for the controls the player sets.
+  static constexpr struct {
+    char c;
+    Key key;
+  } kLetters[] = {{'b', Key::B}, {'c', Key::C}, {'e', Key::E}, {'f', Key::F}, {'g', Key::G},
+                  {'h', Key::H}, {'i', Key::I}, {'j', Key::J}, {'k', Key::K}, {'l', Key::L},
+                  {'m', Key::M}, {'n', Key::N}, {'o', Key::O}, {'q', Key::Q}, {'r', Key::R},
+                  {'t', Key::T}, {'u', Key::U}, {'v', Key::V}, {'x', Key::X}, {'y', Key::Y},
+                  {'z', Key::Z}};
+  for (const auto& l : kLetters)
+    if (sym == static_cast<SDL_Keycode>(l.c)) return l.key;
   return std::nullopt;
 }
 
@@ -174,7 +186,12 @@ void SdlInputFeeder::handleEvent(const void* sdlEvent) {
       break;
     }
     case SDL_TEXTINPUT:
+      // Committed text ends whatever the input method was composing.
+      m_input.compose("");
       m_input.text(e.text.text);
+      break;
+    case SDL_TEXTEDITING:
+      m_input.compose(e.edit.text);
       break;
     case SDL_DROPFILE:
       if (e.drop.file) {
@@ -229,6 +246,12 @@ void SdlInputFeeder::pollGamepads() {
     merged.buttonSouth |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_A) != 0;
     merged.buttonEast |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_B) != 0;
     merged.buttonNorth |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_Y) != 0;
+    merged.dpadUp |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_DPAD_UP) != 0;
+    merged.dpadDown |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0;
+    merged.dpadLeft |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
+    merged.dpadRight |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
+    merged.buttonStart |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_START) != 0;
+    merged.buttonBack |= SDL_GameControllerGetButton(gc, SDL_CONTROLLER_BUTTON_BACK) != 0;
   }
   m_input.setGamepad(merged);
 }

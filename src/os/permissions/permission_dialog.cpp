@@ -99,7 +99,12 @@ void PermissionDialog::show(const std::string& permission) {
     image.color = c.color;
     image.drawWhenEmpty = true;
     bool granted = c.granted;
-    button.add<Button>().onClickCode.push_back([this, granted] { answer(granted); });
+    Button& press = button.add<Button>();
+    press.onClickCode.push_back([this, granted] { answer(granted); });
+    // The back key answers Deny, as closing a phone's prompt does; the focus starts on
+    // Allow, the answer the game is asking for.
+    press.cancel = !granted;
+    press.firstFocus = granted;
     addText(e, std::string(c.name) + "_LABEL", button, {0, 0}, {220, 90}, c.caption, 30, c.ink);
   }
   e.initialise(root);

@@ -280,6 +280,49 @@ TEST_F(CameraViewTest, OnATallScreenThePhotoReadsTheBandThenTheCaptureBlock) {
   EXPECT_TRUE(view->CAMERA_SAVE_VIEW->activeSelf());
 }
 
+TEST_F(CameraViewTest, AfterAResizeThePhotoIsTheBlockOfTheScreenAsItIsThen) {
+  // The view starts on a 640 x 960 screen (inside a larger output), then the window grows
+  // to 960 x 1440 before the photo: the holder is fitted again for the photo, so its
+  // 256 x 256 units are the screen's 256 x 256 pixels, not a 384-pixel zoom of them.
+  camera.list = {{"Back", false}};
+  build(960, 1440, true);
+  engine->setScreen({640, 960});
+  steps(2);
+  camera.frame(640, 480, {0, 0.5f, 1, 1});
+  steps(1);
+  EXPECT_EQ(view->VIEW_CONTENT->localScale(), (Vec3{1, 1, 1}));
+  engine->setScreen({960, 1440});
+  steps(1);
+  view->OnMenuButtonTakePhotoPressed();
+  steps(2);
+  float s = 640.f / 960;
+  EXPECT_EQ(view->VIEW_CONTENT->localScale(), (Vec3{s, s, s}));
+  ASSERT_EQ(backend->reads.size(), 2u);
+  EXPECT_EQ(backend->reads[0], (IntRect{0, 240, 960, 960}));
+  EXPECT_EQ(backend->reads[1], (IntRect{0, 0, 256, 256}));
+  // The capture image covers exactly the block: 256 units at 1.5 pixels per unit, times s.
+  Rect r = RectTransform::rectOf(view->CAPTURE_IMAGE->object());
+  Affine2 m = view->CAPTURE_IMAGE->object().worldMatrix();
+  Vec2 a = engine->worldToScreen(m.apply({r.x, r.y}));
+  Vec2 b = engine->worldToScreen(m.apply({r.x + r.w, r.y + r.h}));
+  EXPECT_NEAR(b.x - a.x, 256, 0.01f);
+  EXPECT_NEAR(b.y - a.y, 256, 0.01f);
+  EXPECT_NEAR(a.x, 0, 0.01f);
+  EXPECT_NEAR(b.y, 1440, 0.01f);
+}
+
+TEST_F(CameraViewTest, AChangeToACameraThatGivesNoPictureKeepsTheFlagAndTexts) {
+  camera.list = {{"Back", false}, {"Face", true}};
+  build();
+  steps(2);
+  ASSERT_TRUE(view->boolIsFrontCamera);
+  std::vector<std::string> before = angleTexts();
+  camera.failOpen = true;
+  view->OnMenuButtonChangeCameraPressed();
+  EXPECT_TRUE(view->boolIsFrontCamera);
+  EXPECT_EQ(angleTexts(), before);
+}
+
 TEST_F(CameraViewTest, WithoutAuthorizationThePhotoIsTheDefaultContentBlock) {
   camera.list = {{"Back", false}};
   services.permissions.setAnswer(kCameraPermission, false);

@@ -125,12 +125,12 @@ TEST_F(WWWViewTest, AnAddressConfirmedOnTheKeyboardIsDownloaded) {
   server.route("/k.png", serve("image/png", pictures::solidPng(16, 16, kBlue)));
   view().OnMenuButtonURLPressed();
   services.keyboard.setText("");
-  // The typing reaches the keyboard and not the game: the field beneath stays empty.
+  // The typing reaches the keyboard and not the game: the field beneath keeps its text.
   engine.input().beginFrame();
   engine.input().text(server.url("/k.png"));
   step();
   EXPECT_EQ(services.keyboard.text(), server.url("/k.png"));
-  EXPECT_EQ(view().MESSAGE_INPUT_FIELD->text, "");
+  EXPECT_EQ(view().MESSAGE_INPUT_FIELD->text, "https://");
   engine.input().beginFrame();
   engine.input().key(engine::Key::Enter, true);
   step();
@@ -282,8 +282,22 @@ TEST_F(WWWViewTest, RemovingTheSceneDuringADownloadCancelsIt) {
   EXPECT_EQ(http.activeTransfers(), 0u);
 }
 
+TEST_F(WWWViewTest, TheStatusLinesStayInTheirBandNewestKept) {
+  WWWViewScript& v = view();
+  ASSERT_EQ(v.STATUS_ROWS, 4);  // the scene's band
+  for (int i = 1; i <= 6; ++i) v._DEBUG("LOAD IMAGE ERROR : " + std::to_string(i));
+  EXPECT_EQ(v.DEBUG_TEXT->text,
+            "LOAD IMAGE ERROR : 3\nLOAD IMAGE ERROR : 4\nLOAD IMAGE ERROR : 5\n"
+            "LOAD IMAGE ERROR : 6\n");
+  // A line too long for one row takes two.
+  v._DEBUG(std::string(v.STATUS_ROW_CHARACTERS + 1, 'e'));
+  EXPECT_EQ(v.DEBUG_TEXT->text, "LOAD IMAGE ERROR : 5\nLOAD IMAGE ERROR : 6\n" +
+                                    std::string(v.STATUS_ROW_CHARACTERS + 1, 'e') + "\n");
+}
+
 TEST_F(WWWViewTest, TheDebugTextStartsAgainPast1024Characters) {
   WWWViewScript& v = view();
+  v.STATUS_ROWS = 0;  // the text alone, without the band of the scene
   const std::string line(100, 'x');
   for (int i = 0; i < 10; ++i) v._DEBUG(line);
   v._DEBUG(std::string(13, 'y'));  // 1010 + 14: not past the limit yet
