@@ -56,9 +56,11 @@ def background(name, order=-100):
     return obj("BACKGROUND", comp("SpriteRenderer", sprite=sprite(name), sortingOrder=order))
 
 
-def canvas(*extra):
-    # The canvas's rectangle is refitted to the whole screen every frame.
-    return obj("CANVAS", comp("Canvas", sortingOrder=100), *extra, rect=full_screen())
+def canvas(*extra, navigation=True):
+    # The canvas's rectangle is refitted to the whole screen every frame. Without
+    # navigation the keys and the pad steer the hero instead of moving a focus.
+    fields = {} if navigation else {"navigation": False}
+    return obj("CANVAS", comp("Canvas", sortingOrder=100, **fields), *extra, rect=full_screen())
 
 
 def label(name, parent, pos, size, content, font_size=28, align="MiddleCenter", color=WHITE):
@@ -73,16 +75,17 @@ def text(name, pos, size, content, font_size=28, align="MiddleCenter", color=WHI
     return label(name, "CANVAS", pos, size, content, font_size, align, color)
 
 
-def sprite_button(name, parent, pos, size, picture, *calls, active=True):
-    """A button showing `picture`; a click sounds, then makes `calls` in order."""
-    return obj(name, comp("Image", sprite=sprite(picture)), comp("Button", onClick=[SOUND_CLICK, *calls]),
+def sprite_button(name, parent, pos, size, picture, *calls, active=True, **nav):
+    """A button showing `picture`; a click sounds, then makes `calls` in order. `nav`: the
+    Button's focus fields (firstFocus, cancel, onCancel, navUp, ...)."""
+    return obj(name, comp("Image", sprite=sprite(picture)), comp("Button", onClick=[SOUND_CLICK, *calls], **nav),
                parent=parent, rect=(pos, size), active=active)
 
 
-def button(name, pos, size, picture, *calls, active=True):
+def button(name, pos, size, picture, *calls, active=True, **nav):
     """A button on the canvas; a call given by name is the controller's method."""
     calls = [c if isinstance(c, dict) else MAIN_GAME + c for c in calls]
-    return sprite_button(name, "CANVAS", pos, size, picture, *calls, active=active)
+    return sprite_button(name, "CANVAS", pos, size, picture, *calls, active=active, **nav)
 
 
 def sound_button(pos=(258, 418), size=(88, 88)):

@@ -42,17 +42,18 @@ def backdrop(name, parent):
     return obj(name, flat(BACKDROP, takes_clicks=True), parent=parent, rect=([0, 0], [640, 1440]))
 
 
-def text_button(name, parent, pos, size, caption, *calls, font_size=28, color=ACCENT, active=True):
-    """A plain coloured button with a caption (no sprite needed); returns its objects."""
+def text_button(name, parent, pos, size, caption, *calls, font_size=28, color=ACCENT, active=True, **nav):
+    """A plain coloured button with a caption (no sprite needed); returns its objects. `nav`:
+    the Button's focus fields (firstFocus, cancel, onCancel, navUp, ...)."""
     return [
-        obj(name, flat(color, takes_clicks=True), comp("Button", onClick=[SOUND_CLICK, *calls]),
+        obj(name, flat(color, takes_clicks=True), comp("Button", onClick=[SOUND_CLICK, *calls], **nav),
             parent=parent, rect=(pos, size), active=active),
         label(name + "_LABEL", name, [0, 0], size, caption, font_size),
     ]
 
 
-def close_button(name, parent, call):
-    return sprite_button(name, parent, [-258, 418], [88, 88], "button_close", call)
+def close_button(name, parent, call, **nav):
+    return sprite_button(name, parent, [-258, 418], [88, 88], "button_close", call, **nav)
 
 
 def slot_grid(prefix, parent, script, method):
@@ -79,7 +80,7 @@ def menu_body():
     return [
         text("TITLE", [0, 330], [600, 90], "PHOTO LIBRARY", FONT_BIG),
         *text_button("BUTTON_CAMERA", "CANVAS", [0, 150], [460, 110], "TAKE A PHOTO",
-                     MENU + "OnMenuButtonCameraPressed"),
+                     MENU + "OnMenuButtonCameraPressed", firstFocus=True),
         *text_button("BUTTON_CAMERA_PHOTO", "CANVAS", [0, 10], [460, 110], "YOUR PHOTOS",
                      MENU + "OnMenuButtonCameraPhotoPressed"),
         *text_button("BUTTON_WWW", "CANVAS", [0, -130], [460, 110], "PHOTO FROM THE WEB",
@@ -134,8 +135,8 @@ def camera_panel():
                                view + f"OnButtonAdd{axis}Pressed", font_size=30)
     # Below the band: the shutter.
     objects += text_button("UI_BUTTON_TAKE_PHOTO", p, [0, -400], [320, 90], "TAKE PHOTO",
-                           view + "OnMenuButtonTakePhotoPressed")
-    objects.append(close_button("BUTTON_CAMERA_CLOSE", p, view + "OnButtonClosePressed"))
+                           view + "OnMenuButtonTakePhotoPressed", firstFocus=True)
+    objects.append(close_button("BUTTON_CAMERA_CLOSE", p, view + "OnButtonClosePressed", cancel=True))
     # One unit per screen pixel once the view has scaled it; the capture block is its
     # top-left 256 x 256.
     objects += [
@@ -158,7 +159,8 @@ def web_panel():
                       TEXTURE_DEFAULT="sprites/photo_default.png", MESSAGE_INPUT="@MESSAGE_INPUT",
                       MESSAGE_INPUT_FIELD="@MESSAGE_INPUT_FIELD", VIEW_CONTENT="@WWW_VIEW_CONTENT",
                       CAPTURE_IMAGE="@WWW_CAPTURE_IMAGE", CAMERA_SAVE_VIEW="@CAMERA_SAVE_VIEW",
-                      SCRIPT_CAMERA_SCROLL_SAVE="@CAMERA_SAVE_VIEW", GLIMMERBOX_URL="https://")),
+                      SCRIPT_CAMERA_SCROLL_SAVE="@CAMERA_SAVE_VIEW", GLIMMERBOX_URL="https://",
+                      STATUS_ROWS=4)),
         backdrop("WWW_BACKDROP", p),
         label("WWW_TITLE", p, [50, 410], [460, 70], "PHOTO FROM THE WEB", 32),
         obj("WWW_IMAGE_FRAME", flat(CELL), parent=p, rect=([0, 90], [532, 532])),
@@ -166,20 +168,24 @@ def web_panel():
         obj("WWW_DEBUG_BACK", flat([0, 0, 0, 0.55]), parent=p, rect=([0, -420], [620, 112])),
         label("WWW_DEBUG_TEXT", p, [0, -420], [600, 104], "", 20, "LowerLeft"),
     ]
-    objects += text_button("BUTTON_URL", p, [-150, -236], [260, 84], "ADDRESS", view + "OnMenuButtonURLPressed")
+    objects += text_button("BUTTON_URL", p, [-150, -236], [260, 84], "ADDRESS", view + "OnMenuButtonURLPressed",
+                           firstFocus=True)
     objects += text_button("BUTTON_WWW_SAVE", p, [150, -236], [260, 84], "SAVE", view + "OnMenuButtonSavePressed")
     objects += text_button("BUTTON_TYPE_URL", p, [0, -322], [360, 56], "TYPE IN A FIELD", view + "OnMenuButtonInputPressed",
                            font_size=22)
-    objects.append(close_button("BUTTON_WWW_CLOSE", p, view + "OnButtonClosePressed"))
+    objects.append(close_button("BUTTON_WWW_CLOSE", p, view + "OnButtonClosePressed", cancel=True))
     # The address-entry panel with its field; the field's end of editing (Enter, or a tap
     # outside it) starts the download.
     objects += [
         obj("MESSAGE_INPUT", flat(BACKDROP, takes_clicks=True), parent=p, rect=([0, 0], [640, 1440]), active=False),
         label("MESSAGE_INPUT_HINT", "MESSAGE_INPUT", [0, 90], [560, 60], "Type an address, then Enter", 26),
         obj("MESSAGE_INPUT_FIELD", flat(CELL, takes_clicks=True),
-            comp("InputField", fontSize=24, placeholder="https://", characterLimit=0,
-                 onEndEdit=[view + "OnMessageInputTextEndEdit"]),
+            comp("InputField", fontSize=24, placeholder="https://", characterLimit=0, text="https://",
+                 selectOnFocus=True, onEndEdit=[view + "OnMessageInputTextEndEdit"]),
             parent="MESSAGE_INPUT", rect=([0, 0], [560, 80])),
+        # Esc (or this button) leaves the field without a download.
+        *text_button("BUTTON_INPUT_CANCEL", "MESSAGE_INPUT", [0, -110], [240, 64], "CANCEL",
+                     view + "OnMessageInputCancelPressed", font_size=24, cancel=True),
     ]
     # Drawn over the rest of the panel: one unit per screen pixel once the view has scaled
     # it, the capture block is its top-left 256 x 256.
@@ -204,10 +210,10 @@ def photo_panel():
         label("PHOTO_TITLE", p, [0, 330], [600, 80], "YOUR PHOTOS", 48),
         label("PHOTO_HINT", p, [0, 270], [600, 40], "Tap a photo to see it large", 24),
         *grid,
-        close_button("BUTTON_PHOTO_CLOSE", p, script + "OnButtonClosePressed"),
+        close_button("BUTTON_PHOTO_CLOSE", p, script + "OnButtonClosePressed", cancel=True),
         # A picked photo, large over the list; any click closes it.
         obj("PHOTO_LARGE_VIEW", flat([0, 0, 0, 0.94], takes_clicks=True),
-            comp("Button", onClick=[script + "OnPhotoLargePressed"]),
+            comp("Button", onClick=[script + "OnPhotoLargePressed"], cancel=True),
             parent=p, rect=([0, 0], [640, 1440]), active=False),
         obj("PHOTO_LARGE_IMAGE", comp("Image", preserveAspect=True, raycastTarget=False),
             parent="PHOTO_LARGE_VIEW", rect=([0, 20], [600, 600])),
@@ -220,7 +226,7 @@ def save_panel():
     grid, buttons = slot_grid("SAVE_BUTTON", p, "@CAMERA_SAVE_VIEW.CameraScrollSaveScript", "OnScrollSaveSelected")
     return [
         panel(p, comp("CameraScrollSaveScript", CAMERA_VIEW_SAVE="@" + p, BUTTON_PHOTOS=buttons,
-                      NEW_PHOTO_IMAGE="@NEW_PHOTO_IMAGE", UI_STATUS="@SAVE_HINT")),
+                      NEW_PHOTO_IMAGE="@NEW_PHOTO_IMAGE", UI_STATUS="@SAVE_HINT", TEXT_HINT="@SAVE_HINT")),
         backdrop("SAVE_BACKDROP", p),
         label("SAVE_TITLE", p, [0, 330], [600, 80], "SAVE THE NEW PHOTO", 44),
         label("SAVE_HINT", p, [0, 270], [600, 40], "Pick a slot for the new photo", 26),
@@ -230,7 +236,9 @@ def save_panel():
         obj("NEW_PHOTO_IMAGE", comp("Image", raycastTarget=False), parent="NEW_PHOTO_FRAME",
             rect=([0, 0], [188, 188])),
         label("NEW_PHOTO_LABEL", p, [120, -350], [200, 80], "the new\nphoto", 24, "MiddleLeft"),
-        close_button("BUTTON_SAVE_CLOSE", p, "@CAMERA_SAVE_VIEW.CameraScrollSaveScript.OnButtonClosePressed"),
+        # Esc asks before it throws a waiting photo away.
+        close_button("BUTTON_SAVE_CLOSE", p, "@CAMERA_SAVE_VIEW.CameraScrollSaveScript.OnButtonClosePressed",
+                     cancel=True, onCancel=["@CAMERA_SAVE_VIEW.CameraScrollSaveScript.OnBackPressed"]),
     ]
 
 

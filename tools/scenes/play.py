@@ -91,7 +91,7 @@ def play(s):
         # The hit core: the middle of the contact box, which is smaller than the picture.
         obj("PLAYER_CORE", comp("SpriteRenderer", sprite=sprite("hit_core", ppu=2), sortingOrder=23),
             parent="PLAYER", pos=[HERO_BOX / 2, HERO_BOX / 2, 0]),
-        canvas(comp("TouchCanvasScript")),
+        canvas(comp("TouchCanvasScript"), navigation=False),
         obj("TOUCH_AREA", comp("Image", color=[0, 0, 0, 0]), parent="CANVAS", rect=([0, 0], [640, 640])),
         # Dark bands behind the score and status lines keep them readable on every backdrop.
         obj("HUD_TOP", flat(HUD), parent="CANVAS", rect=([0, 400], [640, 160])),

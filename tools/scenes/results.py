@@ -35,7 +35,8 @@ def over():
         obj("IMAGE_PICTURE", flat([0.165, 0.114, 0.29, 1]), parent="CANVAS", rect=([-190, 200], [128, 128])),
         text("TEXT_RUN", [70, 200], [360, 120], "SCORE 0\nUNCOVERED 0 %", 32, "MiddleLeft"),
         text("TEXT_HI_SCORE", [0, -150], [400, 80], "HI-SCORE\n0", 26),
-        sprite_button("BUTTON_RETRY", "CANVAS", [0, -260], [384, 112], "button_wide", retry),
+        # The focus starts on RETRY, the screen's first and largest button.
+        sprite_button("BUTTON_RETRY", "CANVAS", [0, -260], [384, 112], "button_wide", retry, firstFocus=True),
         obj("TEXT_RETRY", comp("Text", text="RETRY", fontSize=40, color=NAVY, alignment="MiddleCenter",
                                 raycastTarget=False), parent="BUTTON_RETRY", rect=([0, 0], [360, 60])),
         button("BUTTON_RESTART", [-150, -390], [256, 96], "button_restart", "OnButtonRestartPressed"),
@@ -63,7 +64,7 @@ def share():
         text("TEXT_HI_SCORE", [0, 80], [400, 200], "HI-SCORE\n0", 44),
         text("TEXT_STATUS", [0, -110], [600, 70], "", 26, color=NAVY),
         button("BUTTON_SAVE", [-150, -210], [288, 108], "button_save",
-               {"call": "@SHARE.ScreenCaptureScript.Capture"}),
+               {"call": "@SHARE.ScreenCaptureScript.Capture"}, firstFocus=True),
         button("BUTTON_SHARE", [150, -210], [288, 108], "button_share",
                {"call": "@SHARE.NativeShare.OnButtonSharePressed"}),
         button("BUTTON_RESTART", [0, -360], [384, 144], "button_restart", "OnButtonRestartPressed"),

@@ -10,7 +10,7 @@ def stage_select():
     buttons = []
     for n, (x, y) in enumerate([(-135, 120), (135, 120), (-135, -150), (135, -150)], start=1):
         b = button(f"BUTTON_STAGE_{n}", [x, y], [240, 240], f"button_stage_{n}",
-                   {"call": MAIN_GAME + "OnButtonStagePressed", "arg": n})
+                   {"call": MAIN_GAME + "OnButtonStagePressed", "arg": n}, firstFocus=n == 1)
         # A locked button shakes and buzzes when pressed, instead of saying nothing.
         b["components"].append(comp("LockedButtonScript", audioSOUND_LOCKED="sounds/sound_locked.ogg"))
         buttons.append(b)

@@ -14,13 +14,11 @@ from scenes.furniture import (
     text,
 )
 from scenes.objects import comp, obj, scene, sprite
-from scenes.style import NAVY, WHITE
+from scenes.style import GOLD, NAVY, SOUND_CLICK, WHITE
 
 SETTINGS = "@SETTINGS.SettingsScript."
-CONTROLS = ("Move: drag, arrows, WASD or a stick\n"
-            "Shoot: Space or the west button\n"
-            "Pause: P    Back: Esc\n"
-            "Fullscreen: F11 or Alt+Enter")
+# The actions of the controls page, in the order of the engine's Action.
+ACTIONS = ["Move up", "Move down", "Move left", "Move right", "Shoot", "Pause", "Back", "Fullscreen"]
 
 
 def intro():
@@ -37,7 +35,7 @@ def intro():
         obj("LOGO", comp("Image", sprite=sprite("logo"), raycastTarget=False), parent="CANVAS",
             rect=([0, 300], [576, 224])),
         text("TEXT_HI_SCORE", [0, 150], [400, 80], "HI-SCORE\n0", 28, color=NAVY),
-        button("BUTTON_PLAY", [0, -260], [384, 144], "button_play", "OnButtonPlayPressed"),
+        button("BUTTON_PLAY", [0, -260], [384, 144], "button_play", "OnButtonPlayPressed", firstFocus=True),
         button("BUTTON_REWARD", [0, -400], [336, 126], "button_reward", "OnButtonRewardPressed", active=False),
         button("BUTTON_CLOSE", [-258, 418], [88, 88], "button_close", "OnButtonClosePressed"),
         sound_button(),
@@ -48,8 +46,9 @@ def intro():
 
 
 def settings_panel():
-    """The title's settings: music and effects volume, fullscreen, and the controls. It
-    covers the whole screen while open, so nothing under it takes a tap."""
+    """The title's settings: music and effects volume, fullscreen, fewer flashes, and the
+    way to the controls page. It covers the whole screen while open, so nothing under it
+    takes a tap."""
     def label(name, y, content, size=28, height=44):
         return obj(name, comp("Text", text=content, fontSize=size, color=WHITE, alignment="MiddleCenter",
                               raycastTarget=False),
@@ -60,9 +59,9 @@ def settings_panel():
                               fillColor=[1.0, 0.72, 0.25, 1]),
                    parent="SETTINGS_PANEL", rect=([0, y], [440, 40]))
 
-    def wide(name, y, caption_name, caption, call):
+    def wide(name, y, caption_name, caption, call, **nav):
         return [
-            sprite_button(name, "SETTINGS_PANEL", [0, y], [384, 112], "button_wide", SETTINGS + call),
+            sprite_button(name, "SETTINGS_PANEL", [0, y], [384, 112], "button_wide", SETTINGS + call, **nav),
             obj(caption_name, comp("Text", text=caption, fontSize=32, color=NAVY, alignment="MiddleCenter",
                                    raycastTarget=False),
                 parent=name, rect=([0, 0], [360, 60])),
@@ -72,7 +71,10 @@ def settings_panel():
         obj("SETTINGS", comp("SettingsScript", PANEL="@SETTINGS_PANEL", SLIDER_MUSIC="@SLIDER_MUSIC",
                              SLIDER_EFFECTS="@SLIDER_EFFECTS", TEXT_MUSIC="@TEXT_MUSIC",
                              TEXT_EFFECTS="@TEXT_EFFECTS", TEXT_FULLSCREEN="@TEXT_FULLSCREEN",
-                             TEXT_REDUCE_FLASHING="@TEXT_REDUCE_FLASHING", MUSIC_PLAYER="@MUSIC")),
+                             TEXT_REDUCE_FLASHING="@TEXT_REDUCE_FLASHING", MUSIC_PLAYER="@MUSIC",
+                             CONTROLS_PANEL="@CONTROLS_PANEL",
+                             CONTROL_TEXTS=[f"@TEXT_CONTROL_{i}" for i in range(len(ACTIONS))],
+                             TEXT_CONTROLS_STATUS="@TEXT_CONTROLS_STATUS")),
         obj("SETTINGS_PANEL", flat([0.02, 0.02, 0.08, 0.7], takes_clicks=True), parent="CANVAS",
             rect=full_screen()),
         obj("SETTINGS_BACK", comp("Image", sprite=sprite("panel"), raycastTarget=False),
@@ -85,6 +87,46 @@ def settings_panel():
         *wide("BUTTON_FULLSCREEN", 30, "TEXT_FULLSCREEN", "Fullscreen: off", "OnButtonFullscreenPressed"),
         *wide("BUTTON_REDUCE_FLASHING", -88, "TEXT_REDUCE_FLASHING", "Fewer flashes: off",
               "OnButtonReduceFlashingPressed"),
-        label("TEXT_CONTROLS", -205, CONTROLS, 20, 110),
-        *wide("BUTTON_SETTINGS_DONE", -318, "TEXT_SETTINGS_DONE", "Done", "OnButtonSettingsClosePressed"),
+        *wide("BUTTON_CONTROLS", -205, "TEXT_CONTROLS_BUTTON", "Controls", "OnButtonControlsPressed"),
+        *wide("BUTTON_SETTINGS_DONE", -318, "TEXT_SETTINGS_DONE", "Done", "OnButtonSettingsClosePressed",
+              cancel=True),
+        *controls_panel(),
     ]
+
+
+def controls_panel():
+    """The controls page over the settings: a row per action that names its key (or its pad
+    button, after a pad was used); pressing a row waits for the next key or button."""
+    p = "CONTROLS_PANEL"
+
+    def caption(name, parent, content, size, rect):
+        return obj(name, comp("Text", text=content, fontSize=size, color=NAVY, alignment="MiddleCenter",
+                              raycastTarget=False), parent=parent, rect=rect)
+
+    objects = [
+        obj(p, flat([0.06, 0.05, 0.16, 1], takes_clicks=True), parent="SETTINGS_PANEL",
+            rect=([0, 0], [640, 1440]), active=False),
+        obj("TEXT_CONTROLS_TITLE", comp("Text", text="Controls", fontSize=44, color=WHITE, alignment="MiddleCenter",
+                                        raycastTarget=False), parent=p, rect=([0, 390], [520, 64])),
+    ]
+    for i, words in enumerate(ACTIONS):
+        name = f"BUTTON_CONTROL_{i}"
+        objects += [
+            obj(name, flat([0.16, 0.13, 0.35, 1], takes_clicks=True),
+                comp("Button", onClick=[SOUND_CLICK, {"call": SETTINGS + "OnControlPressed", "arg": i}],
+                     firstFocus=i == 0),
+                parent=p, rect=([0, 310 - 66 * i], [540, 58])),
+            obj(f"TEXT_CONTROL_{i}", comp("Text", text=words, fontSize=26, color=WHITE, alignment="MiddleCenter",
+                                          raycastTarget=False), parent=name, rect=([0, 0], [520, 50])),
+        ]
+    objects += [
+        obj("TEXT_CONTROLS_STATUS", comp("Text", text="", fontSize=24, color=GOLD, alignment="MiddleCenter",
+                                         raycastTarget=False), parent=p, rect=([0, -250], [600, 40])),
+        sprite_button("BUTTON_RESET_CONTROLS", p, [0, -320], [384, 96], "button_wide",
+                      SETTINGS + "OnButtonResetControlsPressed"),
+        caption("TEXT_RESET_CONTROLS", "BUTTON_RESET_CONTROLS", "Reset controls", 30, ([0, 0], [360, 60])),
+        sprite_button("BUTTON_CONTROLS_DONE", p, [0, -425], [384, 96], "button_wide",
+                      SETTINGS + "OnButtonControlsClosePressed", cancel=True),
+        caption("TEXT_CONTROLS_DONE", "BUTTON_CONTROLS_DONE", "Done", 30, ([0, 0], [360, 60])),
+    ]
+    return objects
