@@ -14,7 +14,7 @@ class Translations : public BinaryRunTest {
     fs::path trace = dir / "trace.jsonl";
     Result r =
         run(headless({"--ads", "off", "--frames", "2", "--trace", trace.string(), "--trace-objects",
-                      "TEXT_HI_SCORE,TEXT_SETTINGS_TITLE,TEXT_FULLSCREEN,TEXT_CONTROLS"}),
+                      "TEXT_HI_SCORE,TEXT_SETTINGS_TITLE,TEXT_FULLSCREEN,TEXT_CONTROLS_BUTTON"}),
             env);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<nlohmann::json> frames = readTrace(trace);
@@ -31,11 +31,12 @@ TEST_F(Translations, ADesktopInGermanOrFrenchShowsTheTitleInItsLanguage) {
     const char* hiScore;
     const char* settings;
     const char* fullscreen;
+    const char* controls;
   };
   const Case cases[] = {
       // The language list on top of a locale that is not plain C, as any desktop has.
-      {"LANG=C.UTF-8 LANGUAGE=de", "HIGHSCORE\n0", "Einstellungen", "Vollbild: aus"},
-      {"LC_ALL=C.UTF-8 LANGUAGE=fr:de", "RECORD\n0", "Réglages", "Plein écran : non"},
+      {"LANG=C.UTF-8 LANGUAGE=de", "HIGHSCORE\n0", "Einstellungen", "Vollbild: aus", "Steuerung"},
+      {"LC_ALL=C.UTF-8 LANGUAGE=fr:de", "RECORD\n0", "Réglages", "Plein écran : non", "Commandes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env);
@@ -47,7 +48,7 @@ TEST_F(Translations, ADesktopInGermanOrFrenchShowsTheTitleInItsLanguage) {
     EXPECT_EQ(texts["TEXT_SETTINGS_TITLE"]["text"], "Settings");
     EXPECT_EQ(texts["TEXT_SETTINGS_TITLE"]["drawn"], c.settings);
     EXPECT_EQ(texts["TEXT_FULLSCREEN"]["drawn"], c.fullscreen);
-    EXPECT_TRUE(texts["TEXT_CONTROLS"].contains("drawn"));
+    EXPECT_EQ(texts["TEXT_CONTROLS_BUTTON"]["drawn"], c.controls);
     EXPECT_FALSE(texts["TEXT_HI_SCORE"].contains("drawn"));
   }
   // English (and a language without a catalogue) draws the texts as they are written.

@@ -61,7 +61,7 @@ def settings_panel():
 
     def wide(name, y, caption_name, caption, call, **nav):
         return [
-            sprite_button(name, "SETTINGS_PANEL", [0, y], [384, 112], "button_wide", SETTINGS + call, **nav),
+            sprite_button(name, "SETTINGS_PANEL", [0, y], [384, 96], "button_wide", SETTINGS + call, **nav),
             obj(caption_name, comp("Text", text=caption, fontSize=32, color=NAVY, alignment="MiddleCenter",
                                    raycastTarget=False),
                 parent=name, rect=([0, 0], [360, 60])),
@@ -84,11 +84,11 @@ def settings_panel():
         slider("SLIDER_MUSIC", 215),
         label("TEXT_EFFECTS", 160, "Effects  100 %"),
         slider("SLIDER_EFFECTS", 117),
-        *wide("BUTTON_FULLSCREEN", 30, "TEXT_FULLSCREEN", "Fullscreen: off", "OnButtonFullscreenPressed"),
-        *wide("BUTTON_REDUCE_FLASHING", -88, "TEXT_REDUCE_FLASHING", "Fewer flashes: off",
+        *wide("BUTTON_FULLSCREEN", 36, "TEXT_FULLSCREEN", "Fullscreen: off", "OnButtonFullscreenPressed"),
+        *wide("BUTTON_REDUCE_FLASHING", -74, "TEXT_REDUCE_FLASHING", "Fewer flashes: off",
               "OnButtonReduceFlashingPressed"),
-        *wide("BUTTON_CONTROLS", -205, "TEXT_CONTROLS_BUTTON", "Controls", "OnButtonControlsPressed"),
-        *wide("BUTTON_SETTINGS_DONE", -318, "TEXT_SETTINGS_DONE", "Done", "OnButtonSettingsClosePressed",
+        *wide("BUTTON_CONTROLS", -184, "TEXT_CONTROLS_BUTTON", "Controls", "OnButtonControlsPressed"),
+        *wide("BUTTON_SETTINGS_DONE", -304, "TEXT_SETTINGS_DONE", "Done", "OnButtonSettingsClosePressed",
               cancel=True),
         *controls_panel(),
     ]
