@@ -84,14 +84,14 @@ TEST(IncludeRules, EachLayerIncludesOnlyWhatIsBelowIt) {
 }
 
 // The game's folders, each over the ones it may include: the preference keys at the bottom,
-// the round (what the actors share with the scene's controller) under the stage and the
-// player, the shell (the controller itself) and the demo pilot at the top.
+// the round (what the actors and the ads share with the scene's controller) under the ads,
+// the stage and the player, the shell (the controller itself) and the demo pilot at the top.
 const std::map<std::string, std::set<std::string>> kGameLayers = {
     {"prefs", {}},
-    {"ads", {"prefs"}},
     {"share", {"prefs"}},
     {"audio", {"prefs"}},
     {"round", {"prefs", "audio"}},
+    {"ads", {"prefs", "round"}},
     {"stage", {"prefs", "audio", "round"}},
     {"photo", {"prefs", "ads", "round"}},
     {"player", {"prefs", "audio", "round", "stage", "photo"}},

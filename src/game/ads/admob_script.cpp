@@ -9,7 +9,7 @@
 #include "engine/data/asset_store.h"
 #include "engine/services/preference_store.h"
 #include "game/prefs/preference_keys.h"
-#include "game/shell/main_game_script.h"
+#include "game/round/game_round.h"
 
 namespace peekshot::game {
 
@@ -264,7 +264,7 @@ void AdmobScript::HandleInterstitialLeftApplication(Ad&, const AdArgs& args) {
   log("InterstitialLeftApplication");
   if (args.opens.empty()) return;
   // A house ad's button: the game opens the screen it advertises.
-  MainGameScript* game = engine().findComponent<MainGameScript>();
+  GameRound* game = engine().findComponentOfKind<GameRound>();
   if (!game) return;
   if (args.opens == "share") {
     game->swapTo("Share");

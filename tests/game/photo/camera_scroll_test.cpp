@@ -131,7 +131,7 @@ TEST_F(CameraScrollTest, ASaveTheStoreCannotWriteSaysSoAndThePhotoWaitsForTheNex
   EXPECT_EQ(store.saveCount(), saves + 1);
   EXPECT_EQ(slot(3), photo);
   EXPECT_NE(picture(save, 2), before);
-  EXPECT_EQ(save.UI_STATUS->text, hint);
+  EXPECT_EQ(save.UI_STATUS->text, "Saved to slot 3");
   steps(32);
   EXPECT_FALSE(save.CAMERA_VIEW_SAVE->activeSelf());
 
@@ -148,7 +148,7 @@ TEST_F(CameraScrollTest, ASaveTheStoreCannotWriteSaysSoAndThePhotoWaitsForTheNex
   store.failSaves("");
   store.save();  // as the retry does
   steps(1);
-  EXPECT_EQ(save.UI_STATUS->text, hint);
+  EXPECT_EQ(save.UI_STATUS->text, "Saved to slot 5");
   EXPECT_EQ(slot(5), second);
   steps(32);
   EXPECT_FALSE(save.CAMERA_VIEW_SAVE->activeSelf());
