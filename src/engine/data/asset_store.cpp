@@ -1,21 +1,13 @@
 #include "engine/data/asset_store.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 #include <optional>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "engine/data/template_data.h"
@@ -111,31 +103,62 @@ bool readInts(const Json& j, int* out, size_t n) {
 
 }  // namespace
 
-// What the decoding worker and the game's thread share; everything under the mutex.
-struct AssetStore::Background {
+// What the workers' jobs and the game's thread share; everything under the mutex. A path
+// is in `entries` once either side knows of it, and each picture is decoded by whoever
+// claims it first: a job claims a queued one when it begins, the game any one it asks for.
+struct AssetStore::Decodes {
+  enum class State {
+    Queued,   // handed to the workers, not begun
+    Working,  // a worker decodes it
+    Ready,    // decoded (or failed: no image), not taken yet
+    Game,     // the game's thread has it, or decodes it itself
+  };
+  struct Entry {
+    State state = State::Queued;
+    std::optional<Bitmap> image;
+  };
   std::mutex mutex;
-  std::condition_variable finished;
-  std::set<std::string> claimed;  // decoded, or being decoded, by one side or the other
-  std::string busy;               // what the worker decodes now
-  std::vector<std::pair<std::string, Bitmap>> ready;
-  bool stop = false;
-  std::thread worker;
+  std::map<std::string, Entry> entries;
+
+  // A worker's decode of one picture, unless the game's thread has claimed it first.
+  void decode(const ImageCodec& codec, const std::string& path, const std::string& file) {
+    {
+      std::lock_guard lock(mutex);
+      Entry& entry = entries[path];
+      if (entry.state != State::Queued) return;
+      entry.state = State::Working;
+    }
+    std::optional<Bitmap> image;
+    std::string bytes;
+    if (!file.empty() && readBytes(file, bytes))
+      image = codec.decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    std::lock_guard lock(mutex);
+    Entry& entry = entries[path];
+    if (entry.state != State::Working) return;  // the game's thread decoded it meanwhile
+    entry.state = State::Ready;
+    entry.image = std::move(image);
+  }
+  // The game's thread takes a picture no worker has begun.
+  bool claimQueued(const std::string& path) {
+    std::lock_guard lock(mutex);
+    auto it = entries.find(path);
+    if (it == entries.end() || it->second.state != State::Queued) return false;
+    it->second.state = State::Game;
+    return true;
+  }
 };
 
 AssetStore::AssetStore(std::string root, AudioBackend* audio, const ImageCodec* codec)
-    : m_root(std::move(root)), m_audio(audio), m_codec(codec ? codec : &nullCodec()) {
+    : m_decodes(std::make_shared<Decodes>()),
+      m_root(std::move(root)),
+      m_audio(audio),
+      m_codec(codec ? codec : &nullCodec()) {
   while (m_root.size() > 1 && m_root.back() == '/') m_root.pop_back();
   liveRoots().push_back(m_root);
 }
 
 AssetStore::~AssetStore() {
-  if (m_background) {
-    {
-      std::lock_guard lock(m_background->mutex);
-      m_background->stop = true;
-    }
-    m_background->worker.join();
-  }
+  setWorkers(nullptr);
   auto& roots = liveRoots();
   if (auto it = std::find(roots.begin(), roots.end(), m_root); it != roots.end()) roots.erase(it);
 }
@@ -164,10 +187,8 @@ std::string AssetStore::resolve(const std::string& relative) const {
 TextureRef AssetStore::texture(const std::string& path, std::string* error) {
   m_lastUse[path] = ++m_uses;
   if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
-  if (m_background) {
-    adoptBackground({path});
-    if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
-  }
+  if (std::optional<Bitmap> decoded = takeDecoded(path))
+    return addTexture(path, std::move(*decoded));
   std::string file = findFile(*this, path, error);
   if (file.empty()) return nullptr;
   // Read here rather than through decodeFile, so that the reason names the asset path and
@@ -241,42 +262,23 @@ void AssetStore::prefetchImages(const Json& data) {
     if (!m_prefetchedTemplates.insert(name).second) continue;
     if (auto t = templ(name)) collectNames(t->json, 0, images, templates);
   }
-  struct Job {
-    std::string path;
-    std::string file;
-    std::optional<Bitmap> image;
-  };
-  if (m_background) adoptBackground(images);
-  std::vector<Job> jobs;
-  for (const std::string& path : images)
-    if (!m_textures.count(path))
-      if (std::string file = findFile(*this, path, nullptr); !file.empty())
-        jobs.push_back({path, std::move(file), std::nullopt});
-  if (jobs.empty()) return;
-  if (m_background) {
-    // Ours now: the worker leaves them alone.
-    std::lock_guard lock(m_background->mutex);
-    for (const Job& job : jobs) m_background->claimed.insert(job.path);
+  std::vector<std::string> batch;
+  for (const std::string& path : images) {
+    if (m_textures.count(path)) continue;
+    handOver(path, JobPriority::Normal);
+    batch.push_back(path);
   }
-
-  // Only bytes and pixels cross threads; the textures are made here, after the join.
-  unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  workers = std::min<unsigned>(workers, static_cast<unsigned>(jobs.size()));
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
-      std::string bytes;
-      if (readBytes(jobs[i].file, bytes))
-        jobs[i].image = m_codec->decode(
-            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    }
-  };
-  std::vector<std::thread> threads;
-  for (unsigned i = 1; i < workers; ++i) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-  for (Job& job : jobs)
-    if (job.image) addTexture(job.path, std::move(*job.image));
+  // Working along: whatever no worker has begun is decoded here, in the same order; what
+  // the workers have finished by the end is taken in.
+  for (const std::string& path : batch) {
+    if (!m_decodes->claimQueued(path)) continue;
+    std::string file = findFile(*this, path, nullptr), bytes;
+    if (file.empty() || !readBytes(file, bytes)) continue;
+    if (auto image = m_codec->decode(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())))
+      addTexture(path, std::move(*image));
+  }
+  adoptDecoded();
 }
 
 SpriteRef AssetStore::sprite(const std::string& path, float pixelsPerUnit, std::string* error) {
@@ -477,75 +479,94 @@ bool AssetStore::hasScene(const std::string& name) const {
   return !file.empty() && fs::is_regular_file(file, ec);
 }
 
-void AssetStore::adoptBackground(const std::set<std::string>& paths) {
-  std::unique_lock lock(m_background->mutex);
-  // At most the one picture the worker is on: less than decoding it again.
-  m_background->finished.wait(lock, [&] { return !paths.count(m_background->busy); });
-  for (auto& [path, image] : m_background->ready)
+void AssetStore::setWorkers(WorkerPool* workers) {
+  for (JobHandle& job : m_jobs) job.cancel();
+  m_jobs.clear();
+  m_workers = workers;
+  // What was handed over and not begun is the game's thread's again.
+  std::lock_guard lock(m_decodes->mutex);
+  for (auto& [path, entry] : m_decodes->entries)
+    if (entry.state == Decodes::State::Queued) entry.state = Decodes::State::Game;
+}
+
+std::optional<Bitmap> AssetStore::takeDecoded(const std::string& path) {
+  std::lock_guard lock(m_decodes->mutex);
+  Decodes::Entry& entry = m_decodes->entries[path];
+  std::optional<Bitmap> image;
+  if (entry.state == Decodes::State::Ready) image = std::move(entry.image);
+  entry.state = Decodes::State::Game;
+  entry.image.reset();
+  return image;
+}
+
+bool AssetStore::handOver(const std::string& path, JobPriority priority) {
+  {
+    std::lock_guard lock(m_decodes->mutex);
+    if (m_decodes->entries.count(path)) return false;
+    // Without workers it waits for the game's thread (prefetchImages works along).
+    m_decodes->entries[path].state = Decodes::State::Queued;
+  }
+  if (!m_workers) return true;
+  // Only bytes and pixels cross threads; the textures are made here, on the game's thread.
+  std::erase_if(m_jobs, [](const JobHandle& job) { return !job.pending(); });
+  m_jobs.push_back(m_workers->submit(
+      [decodes = m_decodes, codec = m_codec, path, file = resolve(path)](const JobToken&) {
+        decodes->decode(*codec, path, file);
+      },
+      [this] { adoptDecoded(); }, priority));
+  return true;
+}
+
+void AssetStore::adoptDecoded() {
+  std::vector<std::pair<std::string, Bitmap>> ready;
+  {
+    std::lock_guard lock(m_decodes->mutex);
+    for (auto& [path, entry] : m_decodes->entries) {
+      if (entry.state != Decodes::State::Ready) continue;
+      // A failed picture stays for its field to load and report.
+      if (entry.image) {
+        entry.state = Decodes::State::Game;
+        ready.emplace_back(path, std::move(*entry.image));
+        entry.image.reset();
+      }
+    }
+  }
+  for (auto& [path, image] : ready)
     if (!m_textures.count(path)) addTexture(path, std::move(image));
-  m_background->ready.clear();
-  for (const std::string& path : paths) m_background->claimed.insert(path);
 }
 
 void AssetStore::decodeAllInBackground() {
-  if (m_background) return;
-  m_background = std::make_unique<Background>();
-  {
-    std::lock_guard lock(m_background->mutex);
-    for (const auto& [path, texture] : m_textures) m_background->claimed.insert(path);
-  }
-  Background& bg = *m_background;
-  // The worker reads files and decodes; it touches no state of the store but `bg`.
-  bg.worker = std::thread([this, &bg] {
-#if defined(__linux__)
-    // Below the game's own thread: it only fills idle time.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
-    auto stopped = [&] {
-      std::lock_guard lock(bg.mutex);
-      return bg.stop;
-    };
-    std::set<std::string> images, templates, walked;
-    std::error_code ec;
-    for (fs::directory_iterator it(resolve("scenes"), ec), end; !ec && it != end;
-         it.increment(ec)) {
-      if (it->path().extension() != ".json") continue;
-      std::string text;
-      if (!readBytes(it->path().string(), text)) continue;
-      Json j = Json::parse(text, nullptr, false, true);
-      if (!j.is_discarded()) collectNames(j, 0, images, templates);
-    }
-    while (!templates.empty() && !stopped()) {
-      std::string name = *templates.begin();
-      templates.erase(templates.begin());
-      if (!walked.insert(name).second) continue;
-      std::string file = resolve("templates/" + name + ".json"), text;
-      if (file.empty() || !readBytes(file, text)) continue;
-      Json j = Json::parse(text, nullptr, false, true);
-      if (!j.is_discarded()) collectNames(j, 0, images, templates);
-    }
-    for (const std::string& path : images) {
-      std::string file;
-      {
-        std::lock_guard lock(bg.mutex);
-        if (bg.stop) return;
-        if (bg.claimed.count(path)) continue;
-        bg.claimed.insert(path);
-        bg.busy = path;
-      }
-      std::optional<Bitmap> image;
-      std::string bytes;
-      if (file = findFile(*this, path, nullptr); !file.empty() && readBytes(file, bytes))
-        image = m_codec->decode(
-            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-      {
-        std::lock_guard lock(bg.mutex);
-        bg.busy.clear();
-        if (image) bg.ready.emplace_back(path, std::move(*image));
-      }
-      bg.finished.notify_all();
-    }
-  });
+  if (m_backgroundStarted || !m_workers || m_workers->runsInline()) return;
+  m_backgroundStarted = true;
+  // A worker walks the scene and template files for picture names (it reads files and
+  // touches nothing of the store); the pictures are then handed over one by one.
+  m_jobs.push_back(m_workers->submit(
+      [scenes = resolve("scenes"), templatesRoot = resolve("templates")](const JobToken& token) {
+        std::set<std::string> images, templates, walked;
+        std::error_code ec;
+        for (fs::directory_iterator it(scenes, ec), end; !ec && it != end; it.increment(ec)) {
+          if (it->path().extension() != ".json") continue;
+          std::string text;
+          if (!readBytes(it->path().string(), text)) continue;
+          Json j = Json::parse(text, nullptr, false, true);
+          if (!j.is_discarded()) collectNames(j, 0, images, templates);
+        }
+        while (!templates.empty() && !token.cancelled()) {
+          std::string name = *templates.begin();
+          templates.erase(templates.begin());
+          if (!walked.insert(name).second || name.find("..") != std::string::npos) continue;
+          std::string text;
+          if (!readBytes(templatesRoot + "/" + name + ".json", text)) continue;
+          Json j = Json::parse(text, nullptr, false, true);
+          if (!j.is_discarded()) collectNames(j, 0, images, templates);
+        }
+        return images;
+      },
+      [this](std::set<std::string> images) {
+        for (const std::string& path : images)
+          if (!m_textures.count(path) && !resolve(path).empty()) handOver(path, JobPriority::Low);
+      },
+      JobPriority::Low));
 }
 
 }  // namespace peekshot::engine

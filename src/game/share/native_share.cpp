@@ -9,7 +9,6 @@
 #include "engine/services/share_sheet.h"
 #include "engine/ui/text.h"
 #include "game/prefs/preference_keys.h"
-#include "game/share/capture_status.h"
 
 namespace peekshot::game {
 
@@ -50,22 +49,29 @@ void NativeShare::ShareScreenshotWithText(const std::string& text) {
     capture::showStatus(*this, UI_STATUS, capture::kCaptureFailed);
     return;
   }
-  files.captureScreenshot(ScreenshotName);
+  m_capture = capture::request(files, ScreenshotName);
   // A line left from an earlier save or share is no part of the picture.
   if (UI_STATUS) UI_STATUS->text.clear();
   startRoutine(delayedShare(path, text));
 }
 
 engine::Routine NativeShare::delayedShare(std::string screenShotPath, std::string text) {
-  engine::FileService& files = engine().services().files();
   const double started = engine().time().time;
-  while (!files.fileExists(screenShotPath)) {
+  // Each look takes the newest capture: one asked for after this routine began replaces
+  // the one it began with.
+  while (!m_capture->answered) {
     if (engine().time().time - started >= capture::kTimeoutSeconds) {
       engine().log().line("NativeShare: no capture at " + screenShotPath);
       capture::showStatus(*this, UI_STATUS, capture::kCaptureFailed);
       co_return;
     }
     co_await engine::seconds(capture::kPollSeconds);
+  }
+  if (!m_capture->outcome.ok) {
+    engine().log().line("NativeShare: no capture at " + screenShotPath + ": " +
+                        m_capture->outcome.error);
+    capture::showStatus(*this, UI_STATUS, capture::kCaptureFailed);
+    co_return;
   }
   Share(text, screenShotPath, "", "");
 }

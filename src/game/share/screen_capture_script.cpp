@@ -1,12 +1,12 @@
 #include "game/share/screen_capture_script.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/services/file_service.h"
 #include "engine/services/gallery.h"
 #include "engine/ui/text.h"
-#include "game/share/capture_status.h"
 
 namespace peekshot::game {
 
@@ -70,7 +70,7 @@ void ScreenCaptureScript::Capture() {
     engine().log().line("ScreenCaptureScript: cannot remove the old " + path + ": " + error);
     return;
   }
-  files.captureScreenshot(SCREENSHOT_NAME);
+  m_capture = capture::request(files, SCREENSHOT_NAME);
   showButtons(false);
   // A line left from an earlier save or share is no part of the picture either.
   if (UI_STATUS) UI_STATUS->text.clear();
@@ -81,13 +81,19 @@ engine::Routine ScreenCaptureScript::SaveFile(std::string screenShotPath) {
   engine::FileService& files = engine().services().files();
   engine::Gallery& gallery = engine().services().gallery();
   const double started = engine().time().time;
-  while (!files.fileExists(screenShotPath)) {
+  std::shared_ptr<const capture::Pending> pending = m_capture;
+  while (!pending->answered) {
     if (engine().time().time - started >= capture::kTimeoutSeconds) {
       fail(capture::kCaptureFailed, "no capture at " + screenShotPath + " after " +
                                         std::to_string(int(capture::kTimeoutSeconds)) + " s");
       co_return;
     }
     co_await engine::seconds(capture::kPollSeconds);
+  }
+  if (!pending->outcome.ok) {
+    fail(capture::kCaptureFailed,
+         "no capture at " + screenShotPath + ": " + pending->outcome.error);
+    co_return;
   }
 
   engine::LocalTime now = engine().services().clock().now();
@@ -113,7 +119,16 @@ engine::Routine ScreenCaptureScript::SaveFile(std::string screenShotPath) {
     strFileName = galleryFileName(now, n);
     target = folder + "/" + strFileName;
   }
-  if (!files.copyFile(screenShotPath, target, &error)) {
+  // Copied off the frame's time; the rest follows in the frame the copy is done.
+  auto copied = std::make_shared<std::optional<engine::FileOutcome>>();
+  files.copyFile(screenShotPath, target,
+                 [copied](const engine::FileOutcome& outcome) { *copied = outcome; });
+  // The condition only looks at it: the routine's own reference keeps it alive.
+  const std::optional<engine::FileOutcome>* outcome = copied.get();
+  auto finished = engine::until([outcome] { return outcome->has_value(); });
+  co_await finished;
+  if (!(*copied)->ok) {
+    error = (*copied)->error;
     fail("Not saved: " + error, "cannot copy to " + target + ": " + error);
     co_return;
   }

@@ -142,6 +142,21 @@ TEST_F(ShareTest, ACaptureThatNeverAppearsGivesTheButtonsBackAfterFiveSeconds) {
   EXPECT_TRUE(services.gallery.scanned.empty());
 }
 
+TEST_F(ShareTest, ACaptureTheServiceReportsFailedEndsTheWaitAtOnce) {
+  files.captureError = "the frame could not be read back";
+  capture().Capture();
+  steps(5);
+  EXPECT_TRUE(buttonsShown()) << "no five-second wait for a file that will not come";
+  EXPECT_EQ(status(), capture::kCaptureFailed);
+  EXPECT_TRUE(services.gallery.scanned.empty());
+  EXPECT_NE(engine.log().all().back().find("the frame could not be read back"), std::string::npos);
+
+  share().ShareScreenshotWithText("x");
+  steps(5);
+  EXPECT_TRUE(services.share.intents.empty());
+  EXPECT_EQ(status(), capture::kCaptureFailed);
+}
+
 TEST_F(ShareTest, AFailedCopyOrFolderSaysSoAndNothingClaimsSuccess) {
   struct Case {
     std::string test::FakeFileService::*error;

@@ -123,11 +123,14 @@ TEST_F(ShareSceneRun, ShareIsRecordedInTheTraceWithTheHiScore) {
 TEST_F(ShareSceneRun, WithNothingDrawnTheSaveGivesUpAndSaysSo) {
   fs::path script = write("save.jsonl", "{\"frame\": 3, \"click\": \"BUTTON_SAVE\"}\n");
   fs::path trace = dir / "trace.jsonl";
-  Result r = run(headless({"--no-render", "--scene", "Share", "--frames", "170", "--input",
+  // The files service says at once that it has no frame: the save gives up in the next
+  // frames, not after waiting for a file that never comes.
+  Result r = run(headless({"--no-render", "--scene", "Share", "--frames", "12", "--input",
                            script.string(), "--gallery-dir", (dir / "g").string(), "--trace",
                            trace.string(), "--trace-objects", "BUTTON_SAVE,TEXT_STATUS"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("nothing is drawn in this run"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ScreenCaptureScript: no capture at"), std::string::npos) << r.err;
   nlohmann::json last = readTrace(trace).back();
   for (auto& o : last["objects"]) {
     if (o["name"] == "BUTTON_SAVE") {

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "os/gallery/desktop_gallery.h"
 #include "support/test_codec.h"
 
@@ -48,29 +53,43 @@ class DesktopFilesTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
+  // Drains the queue (as frames do) until `done` holds, at most a few seconds.
+  template <class Done>
+  bool drainUntil(Done done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      queue.drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+
   fs::path dir;
   MainThreadQueue queue;
   Log log;
 };
 
-TEST_F(DesktopFilesTest, ACaptureAppearsWholeOnlyWhenTheMainThreadPlacesIt) {
-  DesktopFileService files((dir / "data").string(), queue, log);
+TEST_F(DesktopFilesTest, ACaptureAppearsWholeOnlyWhenTheMainThreadPlacesItAndTheCallerIsTold) {
+  WorkerPool workers(queue, 2);
+  DesktopFileService files((dir / "data").string(), queue, workers, log);
   EXPECT_EQ(files.persistentDataPath(), (dir / "data").string());
   EXPECT_TRUE(files.folderExists(files.persistentDataPath()));
 
-  files.captureScreenshot("screenshot.png");
-  std::vector<std::string> requests = files.takeCaptureRequests();
-  ASSERT_EQ(requests, std::vector<std::string>{(dir / "data" / "screenshot.png").string()});
-  EXPECT_TRUE(files.takeCaptureRequests().empty());
-
-  files.writeCapture(requests[0], frame(64, 96));
-  files.settle();
-  // Written, but only under a temporary name: a routine polling now finds nothing.
-  EXPECT_FALSE(files.fileExists(requests[0]));
-  EXPECT_EQ(queue.drain(), 1u);
-  ASSERT_TRUE(files.fileExists(requests[0]));
+  std::optional<FileOutcome> told;
+  files.captureScreenshot("screenshot.png", [&](const FileOutcome& o) { told = o; });
+  const std::string path = (dir / "data" / "screenshot.png").string();
+  ASSERT_EQ(files.pendingCaptures(), std::vector<std::string>{path});
+  files.captureFrame(frame(64, 96), "");
+  EXPECT_TRUE(files.pendingCaptures().empty());
+  // Only the main thread moves the picture into place, and it has not drained yet.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(files.fileExists(path));
+  EXPECT_FALSE(told);
+  ASSERT_TRUE(drainUntil([&] { return told.has_value(); }));
+  EXPECT_TRUE(told->ok) << told->error;
+  ASSERT_TRUE(files.fileExists(path)) << "in place when the caller is told";
   EXPECT_EQ(entries(dir / "data"), std::vector<std::string>{"screenshot.png"});
-  std::optional<Bitmap> back = peekshot::test::codec().decodeFile(requests[0]);
+  std::optional<Bitmap> back = peekshot::test::codec().decodeFile(path);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->width, 64);
   EXPECT_EQ(back->height, 96);
@@ -81,18 +100,22 @@ TEST_F(DesktopFilesTest, ACaptureAppearsWholeOnlyWhenTheMainThreadPlacesIt) {
 // A share's capture still being written when a save asks for its own into the same file:
 // the share's picture must not appear and be taken for the save's.
 TEST_F(DesktopFilesTest, AnOlderCaptureOnItsWayGivesWayToANewerOneIntoTheSameFile) {
-  DesktopFileService files((dir / "data").string(), queue, log);
-  files.captureScreenshot("screenshot.png");
-  std::string path = files.takeCaptureRequests().at(0);
-  files.writeCapture(path, frame(8, 8));
-  files.settle();
-  files.captureScreenshot("screenshot.png");  // before the first one is placed
+  WorkerPool workers(queue, WorkerPool::kInline);
+  DesktopFileService files((dir / "data").string(), queue, workers, log);
+  std::optional<FileOutcome> first, second;
+  files.captureScreenshot("screenshot.png", [&](const FileOutcome& o) { first = o; });
+  std::string path = files.pendingCaptures().at(0);
+  files.captureFrame(frame(8, 8), "");
+  files.captureScreenshot("screenshot.png", [&](const FileOutcome& o) { second = o; });
   queue.drain();
   EXPECT_FALSE(files.fileExists(path));
-  EXPECT_EQ(files.takeCaptureRequests(), std::vector<std::string>{path});
-  files.writeCapture(path, frame(16, 16));
-  files.settle();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->ok);
+  EXPECT_EQ(first->error, "replaced by a newer capture");
+  EXPECT_EQ(files.pendingCaptures(), std::vector<std::string>{path});
+  files.captureFrame(frame(16, 16), "");
   queue.drain();
+  ASSERT_TRUE(second && second->ok);
   std::optional<Bitmap> back = peekshot::test::codec().decodeFile(path);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->width, 16);
@@ -100,41 +123,69 @@ TEST_F(DesktopFilesTest, AnOlderCaptureOnItsWayGivesWayToANewerOneIntoTheSameFil
   EXPECT_TRUE(log.all().empty());
 }
 
-TEST_F(DesktopFilesTest, AFailedWriteIsLoggedAndNoFileAppears) {
-  DesktopFileService files((dir / "data").string(), queue, log);
+TEST_F(DesktopFilesTest, AFailedCaptureIsLoggedAndToldAndNoFileAppears) {
+  WorkerPool workers(queue, WorkerPool::kInline);
+  DesktopFileService files((dir / "data").string(), queue, workers, log);
   std::string path = (dir / "data" / "no-such-folder" / "screenshot.png").string();
-  files.writeCapture(path, frame(8, 8));
-  files.settle();
+  std::optional<FileOutcome> unwritten, undrawn;
+  files.captureScreenshot(path, [&](const FileOutcome& o) { unwritten = o; });
+  files.captureFrame(frame(8, 8), "");
   queue.drain();
   EXPECT_FALSE(files.fileExists(path));
+  ASSERT_TRUE(unwritten);
+  EXPECT_FALSE(unwritten->ok);
+  EXPECT_NE(unwritten->error.find("cannot write"), std::string::npos) << unwritten->error;
   ASSERT_EQ(log.all().size(), 1u);
   EXPECT_NE(log.all()[0].find("screen capture to " + path + " failed"), std::string::npos);
 
-  files.captureFailed((dir / "data" / "x.png").string(), "nothing is drawn in this run");
+  files.captureScreenshot("x.png", [&](const FileOutcome& o) { undrawn = o; });
+  files.captureFrame(std::nullopt, "nothing is drawn in this run");
   EXPECT_EQ(log.all().size(), 2u);
+  EXPECT_FALSE(undrawn) << "told in a later frame, as every outcome is";
+  queue.drain();
+  ASSERT_TRUE(undrawn);
+  EXPECT_EQ(undrawn->error, "nothing is drawn in this run");
 }
 
 TEST_F(DesktopFilesTest, ARunEndingBeforeThePlacementLeavesNoTemporaryFile) {
-  {
-    DesktopFileService files((dir / "data").string(), queue, log);
-    files.writeCapture((dir / "data" / "screenshot.png").string(), frame(32, 32));
-    files.settle();
+  for (bool serviceFirst : {true, false}) {
+    {
+      std::unique_ptr<DesktopFileService> files;
+      WorkerPool workers(queue, 2);
+      files = std::make_unique<DesktopFileService>((dir / "data").string(), queue, workers, log);
+      files->captureScreenshot("screenshot.png", [](const FileOutcome&) {});
+      // Large enough that the worker is likely still on it when the run ends.
+      files->captureFrame(frame(640, 960), "");
+      if (serviceFirst) files.reset();
+      // The pool goes here (joining its workers), then the service if it is still there.
+    }
+    queue.drain();
+    EXPECT_TRUE(entries(dir / "data").empty()) << (serviceFirst ? "service first" : "pool first");
   }
-  EXPECT_TRUE(entries(dir / "data").empty());
 }
 
 TEST_F(DesktopFilesTest, FileAndFolderOperations) {
-  DesktopFileService files((dir / "data").string(), queue, log);
+  WorkerPool workers(queue, 2);
+  DesktopFileService files((dir / "data").string(), queue, workers, log);
   std::string a = (dir / "a.png").string(), b = (dir / "deep" / "er" / "b.png").string();
   std::ofstream(a) << "picture";
+  auto copy = [&] {
+    std::optional<FileOutcome> outcome;
+    files.copyFile(a, b, [&](const FileOutcome& o) { outcome = o; });
+    EXPECT_FALSE(outcome) << "a copy is told in a later frame";
+    EXPECT_TRUE(drainUntil([&] { return outcome.has_value(); }));
+    return outcome.value_or(FileOutcome{});
+  };
   std::string error;
-  EXPECT_FALSE(files.copyFile(a, b, &error)) << "no folder yet";
+  EXPECT_FALSE(copy().ok) << "no folder yet";
   EXPECT_TRUE(files.createFolder((dir / "deep" / "er").string(), &error)) << error;
   EXPECT_TRUE(files.createFolder((dir / "deep" / "er").string(), &error)) << "exists: fine";
-  EXPECT_TRUE(files.copyFile(a, b, &error)) << error;
+  FileOutcome copied = copy();
+  EXPECT_TRUE(copied.ok) << copied.error;
   std::ofstream(a) << "another";
-  EXPECT_FALSE(files.copyFile(a, b, &error));
-  EXPECT_NE(error.find("exists"), std::string::npos);
+  FileOutcome again = copy();
+  EXPECT_FALSE(again.ok);
+  EXPECT_NE(again.error.find("exists"), std::string::npos);
   std::ifstream in(b);
   std::string kept;
   in >> kept;
