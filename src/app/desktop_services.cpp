@@ -70,7 +70,7 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
     share.setClipboard = [](const std::string& clip) {
       return SDL_SetClipboardText(clip.c_str()) == 0;
     };
-    m_desktopShare = std::make_unique<DesktopShareSheet>(std::move(share), m_mainThread, m_log);
+    m_desktopShare = std::make_unique<DesktopShareSheet>(std::move(share), m_workers, m_log);
     m_set.share(*m_desktopShare);
   }
   if (options.ads != AdsOption::Off) {

@@ -27,6 +27,8 @@ class AssetStore {
   // borrowed and must outlive the store.
   AssetStore(std::string root, AudioBackend* audio, const ImageCodec* codec);
   ~AssetStore();
+  AssetStore(const AssetStore&) = delete;
+  AssetStore& operator=(const AssetStore&) = delete;
 
   const std::string& root() const { return m_root; }
   // The absolute path of an asset, or empty when the relative path is unsafe (absolute,

@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "engine/core/log.h"
-#include "engine/core/main_thread_queue.h"
 
 extern char** environ;
 
@@ -48,13 +47,14 @@ std::string pathOfUri(const std::string& uri) {
 
 }  // namespace
 
-DesktopShareSheet::DesktopShareSheet(Options options, MainThreadQueue& mainThread, Log& log)
-    : m_options(std::move(options)), m_mainThread(mainThread), m_log(log) {}
+DesktopShareSheet::DesktopShareSheet(Options options, WorkerPool& workers, Log& log)
+    : m_options(std::move(options)), m_workers(workers), m_log(log) {}
 
 DesktopShareSheet::~DesktopShareSheet() {
-  // Each share ends within the bus timeout and the opener wait.
-  for (auto& f : m_running) f.wait();
-  reapOpeners(false);
+  // A share still on its way ends on the workers (within the bus timeout and the opener
+  // wait), unseen; nothing here waits for it.
+  for (JobHandle& job : m_running) job.cancel();
+  m_openers->reap();
 }
 
 std::string DesktopShareSheet::sessionBusAddress() {
@@ -69,9 +69,7 @@ std::string DesktopShareSheet::sessionBusAddress() {
 
 void DesktopShareSheet::share(const ShareIntent& intent, Done done) {
   m_shared.push_back(intent);
-  std::erase_if(m_running, [](std::future<void>& f) {
-    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
+  std::erase_if(m_running, [](const JobHandle& job) { return !job.pending(); });
 
   // The text goes where the person can paste it into whatever app they pick.
   bool copied = false;
@@ -87,36 +85,38 @@ void DesktopShareSheet::share(const ShareIntent& intent, Done done) {
   std::string bus = m_options.usePortal ? (m_options.busAddress.empty() ? sessionBusAddress()
                                                                         : m_options.busAddress)
                                         : std::string();
-  m_running.push_back(std::async(std::launch::async, [this, path, bus, clipNote, done] {
-    Outcome outcome = open(path, bus);
-    m_mainThread.post([this, outcome, path, clipNote, done] {
-      ShareResult result;
-      switch (outcome.route) {
-        case Route::Portal:
-          m_log.line("share: " + path + " handed to the desktop's open-with dialog");
-          result = {true, "Choose an app for the picture" + clipNote};
-          break;
-        case Route::Opener:
-          m_log.line("share: " + path + " opened with " + m_options.opener);
-          result = {true, "Picture opened" + clipNote};
-          break;
-        case Route::None:
-          m_log.line("share: " + path + " not shared: " + outcome.why);
-          result = {false, "Not shared: no share dialog here" + clipNote};
-          break;
-      }
-      if (done) done(result);
-    });
-  }));
+  m_running.push_back(m_workers.submit(
+      [path, bus, opener = m_options.opener, openers = m_openers](const JobToken&) {
+        return open(path, bus, opener, *openers);
+      },
+      [this, path, clipNote, done](const Outcome& outcome) {
+        ShareResult result;
+        switch (outcome.route) {
+          case Route::Portal:
+            m_log.line("share: " + path + " handed to the desktop's open-with dialog");
+            result = {true, "Choose an app for the picture" + clipNote};
+            break;
+          case Route::Opener:
+            m_log.line("share: " + path + " opened with " + m_options.opener);
+            result = {true, "Picture opened" + clipNote};
+            break;
+          case Route::None:
+            m_log.line("share: " + path + " not shared: " + outcome.why);
+            result = {false, "Not shared: no share dialog here" + clipNote};
+            break;
+        }
+        if (done) done(result);
+      }));
 }
 
 DesktopShareSheet::Outcome DesktopShareSheet::open(const std::string& path,
-                                                   const std::string& busAddress) {
+                                                   const std::string& busAddress,
+                                                   const std::string& opener, Openers& openers) {
   std::string why;
   std::string portalWhy = "no session bus";
   if (!busAddress.empty() && portalOpen(path, busAddress, &portalWhy)) return {Route::Portal, ""};
-  if (runOpener(path, &why)) return {Route::Opener, ""};
-  return {Route::None, "portal: " + portalWhy + "; " + m_options.opener + ": " + why};
+  if (runOpener(path, opener, openers, &why)) return {Route::Opener, ""};
+  return {Route::None, "portal: " + portalWhy + "; " + opener + ": " + why};
 }
 
 bool DesktopShareSheet::portalOpen(const std::string& path, const std::string& busAddress,
@@ -166,9 +166,10 @@ bool DesktopShareSheet::portalOpen(const std::string& path, const std::string& b
   return ok;
 }
 
-bool DesktopShareSheet::runOpener(const std::string& path, std::string* why) {
-  reapOpeners(false);
-  std::string program = m_options.opener;
+bool DesktopShareSheet::runOpener(const std::string& path, const std::string& opener,
+                                  Openers& openers, std::string* why) {
+  openers.reap();
+  std::string program = opener;
   std::string argument = path;
   char* argv[] = {program.data(), argument.data(), nullptr};
   posix_spawn_file_actions_t actions;
@@ -197,16 +198,16 @@ bool DesktopShareSheet::runOpener(const std::string& path, std::string* why) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  std::lock_guard lock(m_mutex);
-  m_openers.push_back(pid);
+  std::lock_guard lock(openers.mutex);
+  openers.pids.push_back(pid);
   return true;
 }
 
-void DesktopShareSheet::reapOpeners(bool wait) {
-  std::lock_guard lock(m_mutex);
-  std::erase_if(m_openers, [wait](pid_t pid) {
+void DesktopShareSheet::Openers::reap() {
+  std::lock_guard lock(mutex);
+  std::erase_if(pids, [](pid_t pid) {
     int status = 0;
-    return waitpid(pid, &status, wait ? 0 : WNOHANG) != 0;
+    return waitpid(pid, &status, WNOHANG) != 0;
   });
 }
 
