@@ -81,7 +81,7 @@ void WorkerPool::runEntry(Entry& entry) {
 void WorkerPool::work(bool takesLow) {
 #if defined(__linux__)
   // Below the game's own thread: low work only fills idle time.
-  if (takesLow) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+  if (takesLow) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
   std::unique_lock lock(m_mutex);
   for (;;) {
