@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -21,6 +20,7 @@
 #include "engine/render/renderer.h"
 #include "engine/services/service_script.h"
 #include "engine/services/text_rasterizer.h"
+#include "os/ads/house_ads_timer.h"
 #include "os/text/ttf_text_rasterizer.h"
 
 namespace peekshot::os {
@@ -61,93 +61,6 @@ struct Decider {
     if (fillRate >= 1.0 || draw(rng) < fillRate) return {true, ""};
     return {false, kNoFill};
   }
-};
-
-// The client's timed work. Each job is handed to the run's workers once the client's clock
-// has reached its time, earliest first (ties in the order given), and the jobs run there
-// one at a time, in that order; they decide what happened and post it to the main thread,
-// nothing more. Main thread only, but for what the jobs hold.
-class Timer {
- public:
-  explicit Timer(WorkerPool& workers) : m_workers(workers) {}
-  ~Timer() {
-    m_run.cancel();
-    std::deque<std::function<void()>> dropped;
-    std::lock_guard lock(m_line->mutex);
-    m_line->closed = true;
-    dropped.swap(m_line->jobs);
-  }
-  Timer(const Timer&) = delete;
-  Timer& operator=(const Timer&) = delete;
-
-  void after(double delay, std::function<void()> job) {
-    m_jobs.push_back({m_now + std::max(0.0, delay), m_next++, std::move(job)});
-    handOver();
-  }
-  void setNow(double now) {
-    m_now = now;
-    handOver();
-  }
-
- private:
-  struct Job {
-    double due;
-    uint64_t order;
-    std::function<void()> run;
-  };
-  // The jobs handed over and not run yet, in order; a single job of the pool works
-  // through them.
-  struct Line {
-    std::mutex mutex;
-    std::deque<std::function<void()>> jobs;
-    bool running = false;
-    bool closed = false;
-  };
-
-  void handOver() {
-    std::vector<Job> due;
-    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
-      if (it->due <= m_now) {
-        due.push_back(std::move(*it));
-        it = m_jobs.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    if (due.empty()) return;
-    std::sort(due.begin(), due.end(), [](const Job& a, const Job& b) {
-      return a.due < b.due || (a.due == b.due && a.order < b.order);
-    });
-    {
-      std::lock_guard lock(m_line->mutex);
-      for (Job& job : due) m_line->jobs.push_back(std::move(job.run));
-      if (m_line->running) return;
-      m_line->running = true;
-    }
-    m_run = m_workers.submit([line = m_line](const JobToken& token) { workThrough(*line, token); });
-  }
-  static void workThrough(Line& line, const JobToken& token) {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::lock_guard lock(line.mutex);
-        if (line.jobs.empty() || line.closed || token.cancelled()) {
-          line.running = false;
-          return;
-        }
-        job = std::move(line.jobs.front());
-        line.jobs.pop_front();
-      }
-      job();
-    }
-  }
-
-  WorkerPool& m_workers;
-  std::vector<Job> m_jobs;
-  double m_now = 0;
-  uint64_t m_next = 0;
-  std::shared_ptr<Line> m_line = std::make_shared<Line>();
-  JobHandle m_run;
 };
 
 enum class LoadState { None, Loading, Loaded, Failed, Shown };
@@ -262,7 +175,7 @@ struct HouseAdsClient::Core {
   bool held = false;
   std::map<std::string, TextureRef> pictures;
   std::map<std::string, TextureRef> labels;
-  Timer worker;
+  HouseAdsTimer worker;
 };
 
 namespace {
