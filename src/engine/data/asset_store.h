@@ -95,6 +95,7 @@ class AssetStore {
   // Takes in every picture the workers have finished.
   void adoptDecoded();
   struct Decodes;
+  static std::shared_ptr<Decodes> makeDecodes();
   std::shared_ptr<Decodes> m_decodes;
   WorkerPool* m_workers = nullptr;
   std::vector<JobHandle> m_jobs;
