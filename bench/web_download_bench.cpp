@@ -90,7 +90,8 @@ struct WebScene {
   }
 
   test::LoopbackServer server;
-  test::TestServices services;
+  // Downloads are decoded on worker threads, as in a window run.
+  test::TestServices services{PEEKSHOT_SOURCE_ASSETS, engine::WorkerPool::defaultThreads()};
   os::CurlHttpClient http{services.mainThread, test::hostileLimits()};
   std::unique_ptr<engine::RenderBackend> backend;
   engine::StandardEngine engine;

@@ -34,10 +34,11 @@ const char* const kLocaleFromExe = "../share/locale";
 DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& store,
                                  AudioBackend& audio, AssetStore& assets, const ImageCodec& codec,
                                  const TextRasterizer& text, AppControl& app)
-    : m_translator(findLocaleDir(CommandLineEnvironment::current().exeDir, kLocaleFromExe)),
-      m_files(options.dataDir, m_mainThread, m_log),
-      m_gallery(options.galleryDir, homeFolder(), m_log),
-      m_settleCaptures(options.headless) {
+    : m_workers(m_mainThread,
+                options.headless ? WorkerPool::kInline : WorkerPool::defaultThreads()),
+      m_translator(findLocaleDir(CommandLineEnvironment::current().exeDir, kLocaleFromExe)),
+      m_files(options.dataDir, m_mainThread, m_workers, m_log),
+      m_gallery(options.galleryDir, homeFolder(), m_log) {
   m_log.setEcho(false);
   m_permissions.denyAll(options.denyPermissions);
   m_permissions.askUser(options.askPermissions);
@@ -70,6 +71,7 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
       .text(text)
       .app(app)
       .mainThread(m_mainThread)
+      .workers(m_workers)
       .permissions(m_portalPermissions ? static_cast<Permissions&>(*m_portalPermissions)
                                        : m_permissions)
       .clock(m_clock)
@@ -89,7 +91,7 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
     share.setClipboard = [](const std::string& clip) {
       return SDL_SetClipboardText(clip.c_str()) == 0;
     };
-    m_desktopShare = std::make_unique<DesktopShareSheet>(std::move(share), m_mainThread, m_log);
+    m_desktopShare = std::make_unique<DesktopShareSheet>(std::move(share), m_workers, m_log);
     m_set.share(*m_desktopShare);
   }
   if (options.ads != AdsOption::Off) {
@@ -98,7 +100,7 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
     std::vector<std::string> ignored;
     AdsSettings settings = AdsSettings::load(assets.resolve(kAdsSettingsAsset), ignored);
     m_houseAds = std::make_unique<HouseAdsClient>(
-        m_mainThread, assets, m_log,
+        m_mainThread, m_workers, assets, m_log,
         options.ads == AdsOption::Fail ? HouseAdsMode::Fail : HouseAdsMode::Serve,
         std::move(settings.house));
     m_set.ads(*m_houseAds);
@@ -111,7 +113,6 @@ DesktopServices::~DesktopServices() = default;
 
 void DesktopServices::frame(Engine& engine) {
   m_permissions.deliver();
-  if (m_settleCaptures) m_files.settle();
   m_http.pump();
   m_keyboard.takeInput(engine.input());
   for (std::string& line : m_log.takeFrameLines()) engine.log().line(std::move(line));
@@ -129,10 +130,13 @@ void DesktopServices::attach(Engine& engine) {
 
 void DesktopServices::endOfFrame(Engine& engine) {
   Renderer* renderer = engine.renderer();
-  if (!renderer || !m_keyboard.active()) return;
-  Engine::Screen screen = engine.screen();
-  m_keyboard.draw(renderer->backend(), screen.width, screen.height,
-                  engine.assets().resolve(kKeyboardFont));
+  if (renderer && m_keyboard.active()) {
+    Engine::Screen screen = engine.screen();
+    m_keyboard.draw(renderer->backend(), screen.width, screen.height,
+                    engine.assets().resolve(kKeyboardFont));
+  }
+  // The frame as the player sees it, the keyboard included.
+  m_files.endOfFrame(engine);
 }
 
 }  // namespace peekshot::app

@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/services/ads_client.h"
 #include "engine/services/camera_service.h"
 #include "engine/services/permissions.h"
@@ -50,8 +51,8 @@ class DesktopServiceScript : public engine::ServiceScript {
   }
   void setTestCameras(os::TestCameraService* cameras) { m_testCameras = cameras; }
 
-  // Raised from the house client's thread, so it crosses to the main thread as a real
-  // event does; with ads off it goes nowhere.
+  // Raised from the workers, so it crosses to the main thread as a real event does; with
+  // ads off it goes nowhere.
   void deliverAdEvent(const engine::ScriptedAdEvent& event) override {
     if (m_houseAds)
       m_houseAds->deliverScripted(event);
@@ -101,18 +102,22 @@ class DesktopServices {
   // Before any end-of-frame hook that should see the ads on screen.
   void attach(engine::Engine& engine);
   // After the frame's end-of-frame routines, before screenshots and present: overlays of
-  // the system (the on-screen keyboard).
+  // the system (the on-screen keyboard), then the frame goes to the captures asked for.
   void endOfFrame(engine::Engine& engine);
 
   // The services' own lines (captures, gallery, shares); the session hands them to the
   // engine's log each frame.
   engine::Log& log() { return m_log; }
+  engine::WorkerPool& workers() { return m_workers; }
   os::DesktopFileService& files() { return m_files; }
   // The intents shared since the last call, whichever share sheet the run has.
   std::vector<engine::ShareIntent> takeShared();
 
  private:
   engine::MainThreadQueue m_mainThread;
+  // Right after the queue it delivers to: it goes last but the queue, once every service
+  // that hands it work is gone. A headless run works inline (see WorkerPool).
+  engine::WorkerPool m_workers;
   engine::Log m_log;
   os::GettextTranslator m_translator;
   engine::DesktopPermissions m_permissions;
@@ -122,13 +127,12 @@ class DesktopServices {
   // A headless run records its shares; a window run hands them to the desktop.
   std::unique_ptr<os::RecordingShareSheet> m_recordedShare;
   std::unique_ptr<os::DesktopShareSheet> m_desktopShare;
-  bool m_settleCaptures = false;
   // A window run that answers permissions as the desktop does asks the desktop's camera
   // portal for the camera, when there is one; both are null otherwise.
   std::unique_ptr<os::CameraPortal> m_cameraPortal;
   std::unique_ptr<os::PortalPermissions> m_portalPermissions;
   std::unique_ptr<engine::CameraService> m_camera;  // the machine's cameras, or the test cameras
-  // Null unless ads are on (--ads house or fail); its thread stops before the queue goes.
+  // Null unless ads are on (--ads house or fail).
   std::unique_ptr<os::HouseAdsClient> m_houseAds;
   os::CurlHttpClient m_http{m_mainThread};
   os::DesktopScreenKeyboard m_keyboard;

@@ -6,7 +6,6 @@
 #include <random>
 
 #include "engine/audio/audio_backend.h"
-#include "engine/core/background_tasks.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
 #include "engine/input/input.h"
@@ -60,6 +59,9 @@ void RunSession::shutdown() {
   m_storeLog.setSink(&m_runLog);
   m_engine.reset();
   m_permissionDialog.reset();
+  // The workers go with the services; the store, which stays a little longer, lets go of
+  // them first.
+  if (m_assets) m_assets->setWorkers(nullptr);
   m_services.reset();
   m_scenes.reset();
   m_assets.reset();  // textures and clips before the renderer and the mixer they came from
@@ -104,6 +106,7 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
   m_services = std::make_unique<DesktopServices>(m_options, *m_store, *m_audio, *m_assets, m_codec,
                                                  m_text, *this);
   m_services->log().setSink(&m_runLog.relay());
+  m_assets->setWorkers(&m_services->workers());
 
   uint64_t seed = m_options.seed ? *m_options.seed : std::random_device{}();
   m_engine = std::make_unique<StandardEngine>(m_services->services(), seed, m_renderer.get());
@@ -112,7 +115,6 @@ int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& au
   engine.setScreen(screen);
   if (!audioProblem.empty()) engine.log().notice(audioProblem);
 
-  BackgroundTasks::runInline(m_options.headless);
   if (m_options.askPermissions)
     m_permissionDialog = std::make_unique<PermissionDialog>(engine, m_services->permissions());
   // The components, and the hooks of whoever drives the run (the demo pilot): their input
@@ -174,27 +176,6 @@ void RunSession::endOfFrame() {
   if (m_trace) {
     m_trace->addShared(shared);
     m_trace->endOfFrame(*m_engine, isLastFrame());
-  }
-}
-
-void RunSession::captureFrame() {
-  // The game's captures of this frame, as drawn: read back here, on the main thread (the
-  // renderer is the main thread's), then encoded and written by the file service's worker.
-  DesktopFileService& files = m_services->files();
-  std::vector<std::string> requests = files.takeCaptureRequests();
-  if (requests.empty()) return;
-  Renderer* renderer = m_engine->renderer();
-  Engine::Screen screen = m_engine->screen();
-  Bitmap image;
-  image.width = screen.width;
-  image.height = screen.height;
-  bool read = renderer && renderer->readPixels({0, 0, screen.width, screen.height}, image.rgba);
-  for (size_t i = 0; i < requests.size(); ++i) {
-    if (!read)
-      files.captureFailed(requests[i], renderer ? "the frame could not be read back"
-                                                : "nothing is drawn in this run");
-    else
-      files.writeCapture(requests[i], i + 1 == requests.size() ? std::move(image) : image);
   }
 }
 

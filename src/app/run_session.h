@@ -90,7 +90,6 @@ class RunSession final : public engine::AppControl {
  private:
   bool isLastFrame() const;
   void endOfFrame();
-  void captureFrame();
   void writeScreenshot(const ScreenshotRequest& shot);
 
   const RunOptions& m_options;

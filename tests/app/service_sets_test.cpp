@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/worker_pool.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/scene_loader.h"
 #include "engine/engine_components.h"
@@ -81,16 +83,18 @@ TEST(ServiceSets, NullFormsAnswerNothingThereAndFailClearly) {
   const Services& s = set.services();
   EXPECT_TRUE(s.camera().devices().empty());
   EXPECT_EQ(s.camera().open("any", 640, 480)->width(), 16);
-  ImageRequestRef request = s.http().getImage("https://example.invalid/a.png");
+  HttpRequestRef request = s.http().get("https://example.invalid/a.png");
   EXPECT_FALSE(request->done());
   s.mainThread().drain();
   ASSERT_TRUE(request->done());
   EXPECT_TRUE(request->isNetworkError());
   EXPECT_FALSE(request->error().empty());
   EXPECT_FALSE(s.files().fileExists("/etc/passwd"));
-  std::string error;
-  EXPECT_FALSE(s.files().copyFile("a", "b", &error));
-  EXPECT_FALSE(error.empty());
+  std::optional<FileOutcome> copied;
+  s.files().copyFile("a", "b", [&](const FileOutcome& o) { copied = o; });
+  ASSERT_TRUE(copied);
+  EXPECT_FALSE(copied->ok);
+  EXPECT_FALSE(copied->error.empty());
   EXPECT_FALSE(s.ads().enabled());
   bool granted = false;
   s.permissions().request("android.permission.CAMERA", [&](bool g) { granted = g; });
@@ -103,10 +107,16 @@ TEST(ServiceSets, NullFormsUseTheQueueOfTheirSet) {
   MainThreadQueue queue;
   ServiceSet set;
   set.mainThread(queue);
-  ImageRequestRef request = set.services().http().getImage("x");
+  HttpRequestRef request = set.services().http().get("x");
   EXPECT_EQ(queue.pending(), 1u);
   queue.drain();
   EXPECT_TRUE(request->done());
+  // The null workers run inline and deliver there too.
+  EXPECT_TRUE(set.services().workers().runsInline());
+  bool delivered = false;
+  set.services().workers().submit([](const JobToken&) {}, [&] { delivered = true; });
+  EXPECT_EQ(queue.drain(), 1u);
+  EXPECT_TRUE(delivered);
 }
 
 }  // namespace

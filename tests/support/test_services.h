@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/data/asset_store.h"
 #include "engine/services/ads_client.h"
 #include "engine/services/camera_service.h"
@@ -134,8 +135,9 @@ class FakeCameraService : public engine::CameraService {
 
 // Files in memory: a path holds its contents as text, folders are a set of paths. A screen
 // capture writes `picture` into its file at the start of the next frame (through the
-// main-thread queue, as the desktop's does), unless `captureWorks` is off. Each operation
-// can be made to fail with a reason.
+// main-thread queue, as the desktop's does) and says so, unless `captureWorks` is off (it
+// is then never answered) or `captureError` is set (it then fails with it). A copy answers
+// in the next frame too. Each operation can be made to fail with a reason.
 class FakeFileService : public engine::FileService {
  public:
   explicit FakeFileService(engine::MainThreadQueue& mainThread) : m_mainThread(mainThread) {}
@@ -147,14 +149,22 @@ class FakeFileService : public engine::FileService {
     if (!files.erase(path)) return fail(error, "no file");
     return true;
   }
-  bool copyFile(const std::string& from, const std::string& to,
-                std::string* error = nullptr) override {
-    if (!copyError.empty()) return fail(error, copyError);
-    if (!files.count(from)) return fail(error, "no file at " + from);
-    if (files.count(to)) return fail(error, "exists");
-    if (!folders.count(to.substr(0, to.rfind('/')))) return fail(error, "no such folder");
-    files[to] = files[from];
-    return true;
+  // Answers in the next frame, as a copy on the workers does.
+  void copyFile(const std::string& from, const std::string& to, Done done) override {
+    std::string error;
+    if (!copyError.empty())
+      error = copyError;
+    else if (!files.count(from))
+      error = "no file at " + from;
+    else if (files.count(to))
+      error = "exists";
+    else if (!folders.count(to.substr(0, to.rfind('/'))))
+      error = "no such folder";
+    else
+      files[to] = files[from];
+    m_mainThread.post([done, error] {
+      if (done) done({error.empty(), error});
+    });
   }
   bool folderExists(const std::string& path) const override { return folders.count(path) > 0; }
   bool createFolder(const std::string& path, std::string* error = nullptr) override {
@@ -165,14 +175,16 @@ class FakeFileService : public engine::FileService {
     folders.insert(path);
     return true;
   }
-  void captureScreenshot(const std::string& path) override {
+  void captureScreenshot(const std::string& path, Done done) override {
     captures.push_back(path);
     // What the file holds when the capture was asked for: a stale file must be gone by now.
     oldFileAtCapture.push_back(fileExists(dataPath + "/" + path));
     if (!captureWorks) return;
-    m_mainThread.post([this, path, picture = picture] { files[dataPath + "/" + path] = picture; });
+    m_mainThread.post([this, path, picture = picture, error = captureError, done] {
+      if (error.empty()) files[dataPath + "/" + path] = picture;
+      if (done) done({error.empty(), error});
+    });
   }
-  std::string captureFailure(const std::string&) const override { return captureError; }
 
   std::string dataPath = "/data";
   std::map<std::string, std::string> files;
@@ -181,10 +193,10 @@ class FakeFileService : public engine::FileService {
   std::vector<bool> oldFileAtCapture;
   std::string picture = "new picture";
   bool captureWorks = true;
-  // What captureFailure answers (a capture that failed at once when not empty).
-  std::string captureError;
   int foldersCreated = 0;
   std::string deleteError, copyError, createError;
+  // Why a capture fails, told in the next frame (it works when empty).
+  std::string captureError;
 
  private:
   static bool fail(std::string* error, const std::string& why) {
@@ -315,9 +327,9 @@ class FakeAdsClient : public engine::AdsClient {
 class PluggableHttpClient : public engine::HttpClient {
  public:
   explicit PluggableHttpClient(engine::MainThreadQueue& mainThread) : m_mainThread(mainThread) {}
-  engine::ImageRequestRef getImage(const std::string& url) override {
-    if (target) return target->getImage(url);
-    auto request = std::make_shared<engine::ImageRequest>(url);
+  engine::HttpRequestRef get(const std::string& url) override {
+    if (target) return target->get(url);
+    auto request = std::make_shared<engine::HttpRequest>(url);
     m_mainThread.post([request] { request->fail("downloads are not available"); });
     return request;
   }
@@ -352,12 +364,14 @@ class TestServiceScript : public engine::ServiceScript {
 // (answered once per frame, scriptable), the game's assets, a fixed clock, files in memory,
 // recording share and gallery services, a fake ads client (no load finishes unless the
 // test says so), a fake camera, the desktop's on-screen keyboard (without its overlay) and
-// a pluggable HTTP slot; every other slot holds its null form. Tests drive the fakes
-// directly. Keep it alive longer than the engine built on it.
+// a pluggable HTTP slot, and workers (inline unless the test asks for threads); every other
+// slot holds its null form. Tests drive the fakes directly. Keep it alive longer than the
+// engine built on it.
 class TestServices {
  public:
-  explicit TestServices(const std::string& assetsRoot = PEEKSHOT_SOURCE_ASSETS)
-      : assets(assetsRoot, &audio, &test::codec()) {
+  explicit TestServices(const std::string& assetsRoot = PEEKSHOT_SOURCE_ASSETS,
+                        unsigned workerThreads = engine::WorkerPool::kInline)
+      : assets(assetsRoot, &audio, &test::codec()), workers(mainThread, workerThreads) {
     set.store(store)
         .image(test::codec())
         .text(test::text())
@@ -365,6 +379,7 @@ class TestServices {
         .permissions(permissions)
         .assets(assets)
         .mainThread(mainThread)
+        .workers(workers)
         .clock(clock)
         .share(share)
         .gallery(gallery)
@@ -388,6 +403,7 @@ class TestServices {
   engine::DesktopPermissions permissions;
   engine::AssetStore assets;
   engine::MainThreadQueue mainThread;
+  engine::WorkerPool workers;
   engine::FixedLocalClock clock;
   RecordingShareSheet share;
   RecordingGallery gallery;

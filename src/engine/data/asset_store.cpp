@@ -1,29 +1,24 @@
 #include "engine/data/asset_store.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 #include <optional>
 #include <span>
-#include <thread>
 #include <vector>
 
+#include "engine/data/asset_files.h"
 #include "engine/data/template_data.h"
 #include "engine/services/image_codec.h"
 
 namespace peekshot::engine {
 
 namespace fs = std::filesystem;
+using asset_files::findFile;
+using asset_files::readBytes;
 
 namespace {
 
@@ -41,32 +36,6 @@ const ImageCodec& nullCodec() {
 std::vector<std::string>& liveRoots() {
   static std::vector<std::string> roots;
   return roots;
-}
-
-// The file of an existing asset, or empty with the reason.
-std::string findFile(const AssetStore& store, const std::string& path, std::string* error) {
-  if (path.empty()) {
-    setError(error, "empty asset path");
-    return {};
-  }
-  std::string file = store.resolve(path);
-  if (file.empty()) {
-    setError(error, path + ": unsafe path (absolute, or climbing out of the assets folder)");
-    return {};
-  }
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    setError(error, path + ": no such file");
-    return {};
-  }
-  return file;
-}
-
-bool readBytes(const std::string& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 // A data file (scene or template), parsed; comments are allowed so that generated files
@@ -111,31 +80,17 @@ bool readInts(const Json& j, int* out, size_t n) {
 
 }  // namespace
 
-// What the decoding worker and the game's thread share; everything under the mutex.
-struct AssetStore::Background {
-  std::mutex mutex;
-  std::condition_variable finished;
-  std::set<std::string> claimed;  // decoded, or being decoded, by one side or the other
-  std::string busy;               // what the worker decodes now
-  std::vector<std::pair<std::string, Bitmap>> ready;
-  bool stop = false;
-  std::thread worker;
-};
-
 AssetStore::AssetStore(std::string root, AudioBackend* audio, const ImageCodec* codec)
-    : m_root(std::move(root)), m_audio(audio), m_codec(codec ? codec : &nullCodec()) {
+    : m_decodes(makeDecodes()),
+      m_root(std::move(root)),
+      m_audio(audio),
+      m_codec(codec ? codec : &nullCodec()) {
   while (m_root.size() > 1 && m_root.back() == '/') m_root.pop_back();
   liveRoots().push_back(m_root);
 }
 
 AssetStore::~AssetStore() {
-  if (m_background) {
-    {
-      std::lock_guard lock(m_background->mutex);
-      m_background->stop = true;
-    }
-    m_background->worker.join();
-  }
+  setWorkers(nullptr);
   auto& roots = liveRoots();
   if (auto it = std::find(roots.begin(), roots.end(), m_root); it != roots.end()) roots.erase(it);
 }
@@ -164,10 +119,8 @@ std::string AssetStore::resolve(const std::string& relative) const {
 TextureRef AssetStore::texture(const std::string& path, std::string* error) {
   m_lastUse[path] = ++m_uses;
   if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
-  if (m_background) {
-    adoptBackground({path});
-    if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
-  }
+  if (std::optional<Bitmap> decoded = takeDecoded(path))
+    return addTexture(path, std::move(*decoded));
   std::string file = findFile(*this, path, error);
   if (file.empty()) return nullptr;
   // Read here rather than through decodeFile, so that the reason names the asset path and
@@ -196,87 +149,6 @@ TextureRef AssetStore::addTexture(const std::string& path, Bitmap&& image) {
   texture->source = path;
   m_textures[path] = texture;
   return texture;
-}
-
-namespace {
-
-bool isImagePath(const std::string& s) {
-  auto endsWith = [&](std::string_view suffix) {
-    if (s.size() < suffix.size()) return false;
-    for (size_t i = 0; i < suffix.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i])
-        return false;
-    return true;
-  };
-  return endsWith(".png") || endsWith(".jpg") || endsWith(".jpeg");
-}
-
-// Image paths and template names anywhere in a JSON tree. Scene data is bounded by the
-// scene loader's own limits; the depth bound only keeps the walk's stack small.
-void collectNames(const Json& j, int depth, std::set<std::string>& images,
-                  std::set<std::string>& templates) {
-  if (depth > 64) return;
-  if (j.is_string()) {
-    const std::string& s = j.get_ref<const std::string&>();
-    constexpr std::string_view kTemplate = "template:";
-    if (s.compare(0, kTemplate.size(), kTemplate) == 0)
-      templates.insert(s.substr(kTemplate.size()));
-    else if (isImagePath(s))
-      images.insert(s);
-    return;
-  }
-  if (j.is_array() || j.is_object())
-    for (const Json& item : j) collectNames(item, depth + 1, images, templates);
-}
-
-}  // namespace
-
-void AssetStore::prefetchImages(const Json& data) {
-  std::set<std::string> images, templates;
-  collectNames(data, 0, images, templates);
-  // Templates may name templates; each is walked once per store.
-  while (!templates.empty()) {
-    std::string name = *templates.begin();
-    templates.erase(templates.begin());
-    if (!m_prefetchedTemplates.insert(name).second) continue;
-    if (auto t = templ(name)) collectNames(t->json, 0, images, templates);
-  }
-  struct Job {
-    std::string path;
-    std::string file;
-    std::optional<Bitmap> image;
-  };
-  if (m_background) adoptBackground(images);
-  std::vector<Job> jobs;
-  for (const std::string& path : images)
-    if (!m_textures.count(path))
-      if (std::string file = findFile(*this, path, nullptr); !file.empty())
-        jobs.push_back({path, std::move(file), std::nullopt});
-  if (jobs.empty()) return;
-  if (m_background) {
-    // Ours now: the worker leaves them alone.
-    std::lock_guard lock(m_background->mutex);
-    for (const Job& job : jobs) m_background->claimed.insert(job.path);
-  }
-
-  // Only bytes and pixels cross threads; the textures are made here, after the join.
-  unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  workers = std::min<unsigned>(workers, static_cast<unsigned>(jobs.size()));
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
-      std::string bytes;
-      if (readBytes(jobs[i].file, bytes))
-        jobs[i].image = m_codec->decode(
-            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    }
-  };
-  std::vector<std::thread> threads;
-  for (unsigned i = 1; i < workers; ++i) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-  for (Job& job : jobs)
-    if (job.image) addTexture(job.path, std::move(*job.image));
 }
 
 SpriteRef AssetStore::sprite(const std::string& path, float pixelsPerUnit, std::string* error) {
@@ -475,77 +347,6 @@ bool AssetStore::hasScene(const std::string& name) const {
   std::string file = resolve("scenes/" + name + ".json");
   std::error_code ec;
   return !file.empty() && fs::is_regular_file(file, ec);
-}
-
-void AssetStore::adoptBackground(const std::set<std::string>& paths) {
-  std::unique_lock lock(m_background->mutex);
-  // At most the one picture the worker is on: less than decoding it again.
-  m_background->finished.wait(lock, [&] { return !paths.count(m_background->busy); });
-  for (auto& [path, image] : m_background->ready)
-    if (!m_textures.count(path)) addTexture(path, std::move(image));
-  m_background->ready.clear();
-  for (const std::string& path : paths) m_background->claimed.insert(path);
-}
-
-void AssetStore::decodeAllInBackground() {
-  if (m_background) return;
-  m_background = std::make_unique<Background>();
-  {
-    std::lock_guard lock(m_background->mutex);
-    for (const auto& [path, texture] : m_textures) m_background->claimed.insert(path);
-  }
-  Background& bg = *m_background;
-  // The worker reads files and decodes; it touches no state of the store but `bg`.
-  bg.worker = std::thread([this, &bg] {
-#if defined(__linux__)
-    // Below the game's own thread: it only fills idle time.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
-    auto stopped = [&] {
-      std::lock_guard lock(bg.mutex);
-      return bg.stop;
-    };
-    std::set<std::string> images, templates, walked;
-    std::error_code ec;
-    for (fs::directory_iterator it(resolve("scenes"), ec), end; !ec && it != end;
-         it.increment(ec)) {
-      if (it->path().extension() != ".json") continue;
-      std::string text;
-      if (!readBytes(it->path().string(), text)) continue;
-      Json j = Json::parse(text, nullptr, false, true);
-      if (!j.is_discarded()) collectNames(j, 0, images, templates);
-    }
-    while (!templates.empty() && !stopped()) {
-      std::string name = *templates.begin();
-      templates.erase(templates.begin());
-      if (!walked.insert(name).second) continue;
-      std::string file = resolve("templates/" + name + ".json"), text;
-      if (file.empty() || !readBytes(file, text)) continue;
-      Json j = Json::parse(text, nullptr, false, true);
-      if (!j.is_discarded()) collectNames(j, 0, images, templates);
-    }
-    for (const std::string& path : images) {
-      std::string file;
-      {
-        std::lock_guard lock(bg.mutex);
-        if (bg.stop) return;
-        if (bg.claimed.count(path)) continue;
-        bg.claimed.insert(path);
-        bg.busy = path;
-      }
-      std::optional<Bitmap> image;
-      std::string bytes;
-      if (file = findFile(*this, path, nullptr); !file.empty() && readBytes(file, bytes))
-        image = m_codec->decode(
-            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-      {
-        std::lock_guard lock(bg.mutex);
-        bg.busy.clear();
-        if (image) bg.ready.emplace_back(path, std::move(*image));
-      }
-      bg.finished.notify_all();
-    }
-  });
 }
 
 }  // namespace peekshot::engine

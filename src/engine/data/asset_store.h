@@ -2,11 +2,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/core/field_traits.h"
+#include "engine/core/worker_pool.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/services/image_codec.h"
@@ -24,6 +27,8 @@ class AssetStore {
   // borrowed and must outlive the store.
   AssetStore(std::string root, AudioBackend* audio, const ImageCodec* codec);
   ~AssetStore();
+  AssetStore(const AssetStore&) = delete;
+  AssetStore& operator=(const AssetStore&) = delete;
 
   const std::string& root() const { return m_root; }
   // The absolute path of an asset, or empty when the relative path is unsafe (absolute,
@@ -33,15 +38,22 @@ class AssetStore {
   // backends name a clip by the file they opened); other text comes back unchanged.
   static std::string assetPath(const std::string& file);
 
-  // Decodes, several at once on worker threads, every picture that scene or template data
-  // names and the store does not hold yet: image paths anywhere in it, and those of the
-  // templates it names ("template:NAME"), so that the pictures of things spawned later are
-  // ready too. A picture that fails is left for its field to load and report.
+  // The workers the store decodes ahead on (none at first: everything is decoded when it
+  // is asked for). The codec must outlive their threads. Taking them away (null) cancels
+  // what the store handed them; so does destroying the store.
+  void setWorkers(WorkerPool* workers);
+
+  // Decodes every picture that scene or template data names and the store does not hold
+  // yet: image paths anywhere in it, and those of the templates it names ("template:NAME"),
+  // so that the pictures of things spawned later are ready too. They go to the workers and
+  // this thread works along, taking those no worker has begun; it never waits for one: a
+  // picture still being decoded by a worker when it is asked for is decoded again here, and
+  // the worker's is dropped. A picture that fails is left for its field to load and report.
   void prefetchImages(const Json& data);
-  // Starts (once) decoding on a worker thread, at low priority, the pictures of every scene
-  // and template in the assets folder that nobody has asked for yet, so that later scene
-  // loads find them decoded. Each picture is decoded once per store: what the worker is on
-  // when the game asks for it is waited for, what it has not reached yet is decoded at once.
+  // Starts (once, with workers that have threads) decoding at low priority the pictures of
+  // every scene and template in the assets folder that nobody has asked for yet, so that
+  // later scene loads find them decoded. What the game asks for first is the game's: a
+  // picture the workers have not reached is decoded when asked for and they skip it.
   void decodeAllInBackground();
 
   // Null and a reason in `error` when the asset is missing or does not decode.
@@ -74,10 +86,20 @@ class AssetStore {
 
  private:
   TextureRef addTexture(const std::string& path, Bitmap&& image);
-  // Takes in what the worker has decoded, after waiting for it to finish any of `paths`.
-  void adoptBackground(const std::set<std::string>& paths);
-  struct Background;
-  std::unique_ptr<Background> m_background;
+  // Main thread: the picture a worker decoded for `path`, if one is ready, and from now on
+  // the path is the main thread's (a worker that has not begun it skips it, one that is on
+  // it has its result dropped).
+  std::optional<Bitmap> takeDecoded(const std::string& path);
+  // Hands `path` to the workers; false when it is known already.
+  bool handOver(const std::string& path, JobPriority priority);
+  // Takes in every picture the workers have finished.
+  void adoptDecoded();
+  struct Decodes;
+  static std::shared_ptr<Decodes> makeDecodes();
+  std::shared_ptr<Decodes> m_decodes;
+  WorkerPool* m_workers = nullptr;
+  std::vector<JobHandle> m_jobs;
+  bool m_backgroundStarted = false;
 
   std::string m_root;
   AudioBackend* m_audio;

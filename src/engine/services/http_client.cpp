@@ -5,14 +5,14 @@
 
 namespace peekshot::engine {
 
-void ImageRequest::succeed(int status, TextureRef texture) {
+void HttpRequest::succeed(int status, std::vector<uint8_t> body) {
   if (m_done) return;
   m_done = true;
   m_status = status;
-  m_texture = std::move(texture);
+  m_body = std::move(body);
 }
 
-void ImageRequest::fail(std::string error, int status, bool httpError) {
+void HttpRequest::fail(std::string error, int status, bool httpError) {
   if (m_done) return;
   m_done = true;
   m_status = status;
@@ -21,16 +21,8 @@ void ImageRequest::fail(std::string error, int status, bool httpError) {
   m_error = std::move(error);
 }
 
-void ImageRequest::failPicture(std::string error, int status) {
-  if (m_done) return;
-  m_done = true;
-  m_status = status;
-  m_pictureError = true;
-  m_error = std::move(error);
-}
-
-ImageRequestRef NullHttpClient::getImage(const std::string& url) {
-  auto request = std::make_shared<ImageRequest>(url);
+HttpRequestRef NullHttpClient::get(const std::string& url) {
+  auto request = std::make_shared<HttpRequest>(url);
   m_services.mainThread().post([request] { request->fail("downloads are not available"); });
   return request;
 }

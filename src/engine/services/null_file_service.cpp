@@ -12,8 +12,11 @@ bool unavailable(std::string* error) {
 bool NullFileService::deleteFile(const std::string&, std::string* error) {
   return unavailable(error);
 }
-bool NullFileService::copyFile(const std::string&, const std::string&, std::string* error) {
-  return unavailable(error);
+void NullFileService::copyFile(const std::string&, const std::string&, Done done) {
+  if (done) done({false, "files are not available"});
+}
+void NullFileService::captureScreenshot(const std::string&, Done done) {
+  if (done) done({false, "files are not available"});
 }
 bool NullFileService::createFolder(const std::string&, std::string* error) {
   return unavailable(error);

@@ -1,7 +1,10 @@
 #include "engine/services/service_set.h"
 
+#include <optional>
+
 #include "engine/audio/simulated_audio_backend.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/data/asset_store.h"
 #include "engine/services/ads_client.h"
 #include "engine/services/app_control.h"
@@ -22,13 +25,14 @@
 namespace peekshot::engine {
 
 // The null forms. Those that answer later (permissions, downloads) post to the queue of
-// the set, whichever queue it holds by then; the empty asset store decodes clips with the
-// silent mixer.
+// the set, whichever queue it holds by then; the null workers are an inline pool on that
+// queue; the empty asset store decodes clips with the silent mixer.
 struct ServiceSet::Nulls {
   explicit Nulls(const Services& set) : permissions(set), http(set) {}
   MemoryPreferenceStore store;
   SimulatedAudioBackend audio;
   MainThreadQueue mainThread;
+  std::optional<WorkerPool> workers{std::in_place, mainThread, WorkerPool::kInline};
   GrantingPermissions permissions;
   NullImageCodec image;
   NullTextRasterizer text;
@@ -56,6 +60,7 @@ ServiceSet::ServiceSet() : m_nulls(std::make_unique<Nulls>(m_set)) {
   m_set.m_text = &n.text;
   m_set.m_app = &n.app;
   m_set.m_mainThread = &n.mainThread;
+  m_set.m_workers = &*n.workers;
   m_set.m_camera = &n.camera;
   m_set.m_http = &n.http;
   m_set.m_keyboard = &n.keyboard;
@@ -78,7 +83,17 @@ ServiceSet& ServiceSet::assets(AssetStore& s) { m_set.m_assets = &s; return *thi
 ServiceSet& ServiceSet::image(const ImageCodec& s) { m_set.m_image = &s; return *this; }
 ServiceSet& ServiceSet::text(const TextRasterizer& s) { m_set.m_text = &s; return *this; }
 ServiceSet& ServiceSet::app(AppControl& s) { m_set.m_app = &s; return *this; }
-ServiceSet& ServiceSet::mainThread(MainThreadQueue& s) { m_set.m_mainThread = &s; return *this; }
+ServiceSet& ServiceSet::workers(WorkerPool& s) { m_set.m_workers = &s; return *this; }
+// clang-format on
+
+ServiceSet& ServiceSet::mainThread(MainThreadQueue& s) {
+  m_set.m_mainThread = &s;
+  // An inline pool holds no job: it is made anew on the set's queue.
+  if (m_set.m_workers == &*m_nulls->workers) m_nulls->workers.emplace(s, WorkerPool::kInline);
+  return *this;
+}
+
+// clang-format off
 ServiceSet& ServiceSet::camera(CameraService& s) { m_set.m_camera = &s; return *this; }
 ServiceSet& ServiceSet::http(HttpClient& s) { m_set.m_http = &s; return *this; }
 ServiceSet& ServiceSet::keyboard(ScreenKeyboard& s) { m_set.m_keyboard = &s; return *this; }

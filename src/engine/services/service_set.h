@@ -24,7 +24,9 @@ class ServiceSet {
   ServiceSet& image(const ImageCodec& s);
   ServiceSet& text(const TextRasterizer& s);
   ServiceSet& app(AppControl& s);
+  // Until workers are given, the set runs its jobs inline, delivering to this queue.
   ServiceSet& mainThread(MainThreadQueue& s);
+  ServiceSet& workers(WorkerPool& s);
   ServiceSet& camera(CameraService& s);
   ServiceSet& http(HttpClient& s);
   ServiceSet& keyboard(ScreenKeyboard& s);

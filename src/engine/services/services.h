@@ -20,6 +20,7 @@ class ServiceScript;
 class ShareSheet;
 class TextRasterizer;
 class Translator;
+class WorkerPool;
 
 // The services an engine and its components run on: every operating-system service the
 // game uses, each behind its interface. Every slot is always filled, so nothing ever
@@ -40,6 +41,8 @@ class Services {
   AppControl& app() const { return *m_app; }
   // Where other threads hand work to the main thread; the engine drains it each frame.
   MainThreadQueue& mainThread() const { return *m_mainThread; }
+  // The run's worker threads: every piece of work that must not cost a frame runs there.
+  WorkerPool& workers() const { return *m_workers; }
   CameraService& camera() const { return *m_camera; }
   HttpClient& http() const { return *m_http; }
   ScreenKeyboard& keyboard() const { return *m_keyboard; }
@@ -66,6 +69,7 @@ class Services {
   const TextRasterizer* m_text = nullptr;
   AppControl* m_app = nullptr;
   MainThreadQueue* m_mainThread = nullptr;
+  WorkerPool* m_workers = nullptr;
   CameraService* m_camera = nullptr;
   HttpClient* m_http = nullptr;
   ScreenKeyboard* m_keyboard = nullptr;

@@ -1,6 +1,5 @@
 #include "game/photo/photo_drop_script.h"
 
-#include "engine/core/background_tasks.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/services/translator.h"
@@ -10,7 +9,9 @@
 namespace peekshot::game {
 
 PhotoDropScript::PhotoDropScript() = default;
-PhotoDropScript::~PhotoDropScript() = default;
+PhotoDropScript::~PhotoDropScript() {
+  for (engine::JobHandle& job : m_reading) job.cancel();
+}
 
 void PhotoDropScript::describe(engine::Describe<PhotoDropScript>& d) {
   using M = PhotoDropScript;
@@ -23,18 +24,17 @@ void PhotoDropScript::describe(engine::Describe<PhotoDropScript>& d) {
 void PhotoDropScript::update() {
   const auto& dropped = engine().input().droppedFiles();
   if (dropped.empty()) return;
-  if (!m_tasks)
-    m_tasks = std::make_unique<engine::BackgroundTasks>(engine().services().mainThread());
+  std::erase_if(m_reading, [](const engine::JobHandle& job) { return !job.pending(); });
   engine::Ref<PhotoDropScript> self(this);
   for (const std::string& path : dropped) {
     ++intReading;
     if (DROP_TEXT) DROP_TEXT->text = engine::N_("Reading the picture...");
     const engine::ImageCodec* codec = &engine().services().image();
-    m_tasks->run<DroppedPhoto>([codec, path] { return prepareDroppedPhoto(*codec, path); },
-                               [self](DroppedPhoto result) {
-                                 if (PhotoDropScript* script = self.get())
-                                   script->onPrepared(result);
-                               });
+    m_reading.push_back(engine().services().workers().submit(
+        [codec, path](const engine::JobToken&) { return prepareDroppedPhoto(*codec, path); },
+        [self](DroppedPhoto result) {
+          if (PhotoDropScript* script = self.get()) script->onPrepared(result);
+        }));
   }
 }
 

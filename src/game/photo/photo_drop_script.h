@@ -1,13 +1,13 @@
 #pragma once
 
-#include <memory>
+#include <vector>
 
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
+#include "engine/core/worker_pool.h"
 #include "game/photo/dropped_photo.h"
 
 namespace peekshot::engine {
-class BackgroundTasks;
 class Object;
 class Text;
 }  // namespace peekshot::engine
@@ -17,7 +17,7 @@ namespace peekshot::game {
 class CameraScrollSaveScript;
 
 // Picture files dropped onto the window while the menu is open become new photos: each is
-// read and converted off the frame's time, then handed to the save list exactly as a
+// read and converted on the run's workers, then handed to the save list exactly as a
 // camera photo is. A file that cannot be used leaves one line in DROP_TEXT and changes
 // nothing.
 class PhotoDropScript : public engine::Component {
@@ -34,7 +34,8 @@ class PhotoDropScript : public engine::Component {
 
  private:
   void onPrepared(const DroppedPhoto& result);
-  std::unique_ptr<engine::BackgroundTasks> m_tasks;
+  // The files being read; what one brings after the component is gone is dropped.
+  std::vector<engine::JobHandle> m_reading;
 };
 
 }  // namespace peekshot::game

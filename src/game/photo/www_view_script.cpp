@@ -1,10 +1,12 @@
 #include "game/photo/www_view_script.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
+#include "engine/services/image_codec.h"
 #include "engine/ui/event_system.h"
 #include "game/photo/capture_block.h"
 #include "game/photo/slot_picture.h"
@@ -14,6 +16,17 @@ namespace peekshot::game {
 namespace {
 bool isContinuation(unsigned char c) {
   return (c & 0xC0) == 0x80;
+}
+
+// The line for bytes that gave no picture.
+std::string pictureProblem(engine::DecodeProblem problem, const std::string& reason) {
+  // Within the size limit, but more memory than a picture here may take: the figure.
+  if (problem == engine::DecodeProblem::TooLarge && reason.find("needs about") != std::string::npos)
+    return "picture too large: " + reason;
+  if (problem == engine::DecodeProblem::TooLarge)
+    return "picture too large (over " + std::to_string(engine::ImageCodec::kMaxDimension) + " x " +
+           std::to_string(engine::ImageCodec::kMaxDimension) + ")";
+  return engine::describe(problem);
 }
 }  // namespace
 
@@ -81,6 +94,8 @@ void WWWViewScript::onEnable() {
 void WWWViewScript::onDisable() {
   for (auto& request : m_downloads) request->cancel();
   m_downloads.clear();
+  for (auto& job : m_decodes) job.cancel();
+  m_decodes.clear();
   // A keyboard still open for this showing is not followed up in the next one.
   if (keyboardInput && keyboardInput->active()) keyboardInput->close();
   keyboardInput = nullptr;
@@ -132,23 +147,45 @@ void WWWViewScript::OnMessageInputCancelPressed() {
 }
 
 engine::Routine WWWViewScript::DownloadImage() {
-  engine::ImageRequestRef request = engine().services().http().getImage(strURL.value_or(""));
+  engine::HttpRequestRef request = engine().services().http().get(strURL.value_or(""));
   m_downloads.push_back(request);
-  // The routine's own reference keeps the request alive while it waits; the condition only
-  // looks at it (a shared_ptr captured in a temporary of a co_await expression is released
-  // twice by this compiler).
-  const engine::ImageRequest* pending = request.get();
+  // The routine's own references keep the request and the decode's outcome alive while it
+  // waits; the conditions only look at them (a shared_ptr captured in a temporary of a
+  // co_await expression is released twice by this compiler).
+  const engine::HttpRequest* pending = request.get();
   auto finished = engine::until([pending] { return pending->done() || pending->cancelled(); });
   co_await finished;
+  if (request->cancelled() || request->failed()) {
+    std::erase(m_downloads, request);
+    if (request->failed()) _DEBUG("LOAD IMAGE ERROR : " + request->error());
+    co_return;
+  }
+  // The bytes become a picture on the run's workers, near the size it is shown at.
+  auto decoded = std::make_shared<std::optional<engine::ImageCodec::Result>>();
+  const engine::ImageCodec* codec = &engine().services().image();
+  std::erase_if(m_decodes, [](const engine::JobHandle& job) { return !job.pending(); });
+  m_decodes.push_back(engine().services().workers().submit(
+      [codec, body = std::make_shared<std::vector<uint8_t>>(request->takeBody())](
+          const engine::JobToken&) {
+        return codec->decode(*body, engine::DecodeBudget::shownAt(kShownSide, kShownSide));
+      },
+      [decoded](engine::ImageCodec::Result result) { *decoded = std::move(result); }));
+  const std::optional<engine::ImageCodec::Result>* outcome = decoded.get();
+  auto pictured =
+      engine::until([pending, outcome] { return outcome->has_value() || pending->cancelled(); });
+  co_await pictured;
   std::erase(m_downloads, request);
   if (request->cancelled()) co_return;
-  if (request->failed()) {
-    _DEBUG("LOAD IMAGE ERROR : " + request->error());
+  engine::ImageCodec::Result& result = **decoded;
+  if (!result.image) {
+    _DEBUG("LOAD IMAGE ERROR : " + pictureProblem(result.problem, result.reason));
     co_return;
   }
   _DEBUG("LOAD IMAGE SUCCESS");
-  engine::TextureRef texture = request->texture();
-  if (!texture || texture->width() <= 0 || texture->height() <= 0) co_return;
+  if (result.image->width <= 0 || result.image->height <= 0) co_return;
+  auto texture = std::make_shared<engine::Texture>(0, 0);
+  texture->assign(result.image->width, result.image->height, std::move(result.image->rgba));
+  texture->setWrap(engine::WrapMode::Clamp);
   auto sprite =
       engine::Sprite::create(texture, {0, 0, texture->width(), texture->height()}, {0, 0});
   boolWasDownloaded = true;

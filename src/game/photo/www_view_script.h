@@ -8,6 +8,7 @@
 #include "engine/core/component_type.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/core/worker_pool.h"
 #include "engine/render/texture.h"
 #include "engine/services/http_client.h"
 #include "engine/services/screen_keyboard.h"
@@ -29,6 +30,10 @@ class WWWViewScript : public engine::Component {
   static constexpr size_t kMaxAddress = 256;
   // The debug text starts again once it would pass this many characters.
   static constexpr size_t kMaxDebugText = 1024;
+  // The size a downloaded picture is shown at, per side: a larger one is decoded shrunk
+  // toward it (by a whole factor, so it comes out under twice this), so that it costs
+  // memory for what is seen and not for what was sent.
+  static constexpr int kShownSide = 512;
 
   engine::Ref<engine::Text> DEBUG_TEXT;
   engine::Ref<engine::RawImage> WWW_IMAGE;
@@ -85,7 +90,9 @@ class WWWViewScript : public engine::Component {
   bool keyboardOpen() const { return keyboardInput != nullptr; }
   void setKeyboardOpen(bool) {}
 
-  std::vector<engine::ImageRequestRef> m_downloads;
+  std::vector<engine::HttpRequestRef> m_downloads;
+  // Downloaded bytes being decoded on the workers.
+  std::vector<engine::JobHandle> m_decodes;
 };
 
 }  // namespace peekshot::game

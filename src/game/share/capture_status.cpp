@@ -11,6 +11,15 @@ engine::Routine clearLater(engine::Ref<engine::Text> status, std::string line) {
 }
 }  // namespace
 
+std::shared_ptr<const Pending> request(engine::FileService& files, const std::string& name) {
+  auto pending = std::make_shared<Pending>();
+  files.captureScreenshot(name, [pending](const engine::FileOutcome& outcome) {
+    pending->answered = true;
+    pending->outcome = outcome;
+  });
+  return pending;
+}
+
 void showStatus(engine::Component& owner, const engine::Ref<engine::Text>& status,
                 const std::string& line) {
   if (!status) return;

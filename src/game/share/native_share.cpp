@@ -10,7 +10,6 @@
 #include "engine/services/translator.h"
 #include "engine/ui/text.h"
 #include "game/prefs/preference_keys.h"
-#include "game/share/capture_status.h"
 
 namespace peekshot::game {
 
@@ -55,7 +54,7 @@ void NativeShare::ShareScreenshotWithText(const std::string& text) {
     capture::showStatus(*this, UI_STATUS, capture::kCaptureFailed);
     return;
   }
-  files.captureScreenshot(ScreenshotName);
+  m_capture = capture::request(files, ScreenshotName);
   // A line left from an earlier save or share is no part of the picture.
   if (UI_STATUS) UI_STATUS->text.clear();
   boolIsSharing = true;
@@ -63,15 +62,10 @@ void NativeShare::ShareScreenshotWithText(const std::string& text) {
 }
 
 engine::Routine NativeShare::delayedShare(std::string screenShotPath, std::string text) {
-  engine::FileService& files = engine().services().files();
   const double started = engine().time().time;
-  while (!files.fileExists(screenShotPath)) {
-    if (std::string why = files.captureFailure(screenShotPath); !why.empty()) {
-      engine().log().line("NativeShare: capture to " + screenShotPath + " failed: " + why);
-      capture::showStatus(*this, UI_STATUS, std::string(capture::kCaptureFailed) + ": " + why);
-      boolIsSharing = false;
-      co_return;
-    }
+  // Each look takes the newest capture: one asked for after this routine began replaces
+  // the one it began with.
+  while (!m_capture->answered) {
     if (engine().time().time - started >= capture::kTimeoutSeconds) {
       engine().log().line("NativeShare: no capture at " + screenShotPath);
       capture::showStatus(*this, UI_STATUS, capture::kCaptureFailed);
@@ -79,6 +73,13 @@ engine::Routine NativeShare::delayedShare(std::string screenShotPath, std::strin
       co_return;
     }
     co_await engine::seconds(capture::kPollSeconds);
+  }
+  if (!m_capture->outcome.ok) {
+    const std::string& why = m_capture->outcome.error;
+    engine().log().line("NativeShare: capture to " + screenShotPath + " failed: " + why);
+    capture::showStatus(*this, UI_STATUS, std::string(capture::kCaptureFailed) + ": " + why);
+    boolIsSharing = false;
+    co_return;
   }
   Share(text, screenShotPath, "", "");
 }

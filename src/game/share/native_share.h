@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
+#include "game/share/capture_status.h"
 
 namespace peekshot::engine {
 class Text;
@@ -12,7 +14,8 @@ class Text;
 namespace peekshot::game {
 
 // Shares a picture of the screen with a line of text through the system's share sheet:
-// captures the screen into a work file, waits until it exists, and sends it as the
+// captures the screen into a work file, waits until the files service has placed it, and
+// sends it as the
 // stream of a send intent with the text as its extra.
 class NativeShare : public engine::Component {
  public:
@@ -42,6 +45,11 @@ class NativeShare : public engine::Component {
 
   // `text` with each "{HI_SCORE}" replaced by `hiScore`.
   static std::string fillHiScore(std::string text, int hiScore);
+
+ private:
+  // The newest capture: a share pressed again while one waits sends the newer picture
+  // (the newer capture replaces the older one in the same work file).
+  std::shared_ptr<const capture::Pending> m_capture;
 };
 
 }  // namespace peekshot::game

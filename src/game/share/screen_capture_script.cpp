@@ -1,13 +1,13 @@
 #include "game/share/screen_capture_script.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/services/file_service.h"
 #include "engine/services/gallery.h"
 #include "engine/services/translator.h"
 #include "engine/ui/text.h"
-#include "game/share/capture_status.h"
 
 namespace peekshot::game {
 
@@ -71,7 +71,7 @@ void ScreenCaptureScript::Capture() {
     engine().log().line("ScreenCaptureScript: cannot remove the old " + path + ": " + error);
     return;
   }
-  files.captureScreenshot(SCREENSHOT_NAME);
+  m_capture = capture::request(files, SCREENSHOT_NAME);
   showButtons(false);
   // A line left from an earlier save or share is no part of the picture either.
   if (UI_STATUS) UI_STATUS->text.clear();
@@ -82,18 +82,20 @@ engine::Routine ScreenCaptureScript::SaveFile(std::string screenShotPath) {
   engine::FileService& files = engine().services().files();
   engine::Gallery& gallery = engine().services().gallery();
   const double started = engine().time().time;
-  while (!files.fileExists(screenShotPath)) {
-    if (std::string why = files.captureFailure(screenShotPath); !why.empty()) {
-      fail(std::string(capture::kCaptureFailed) + ": " + why,
-           "capture to " + screenShotPath + " failed: " + why);
-      co_return;
-    }
+  std::shared_ptr<const capture::Pending> pending = m_capture;
+  while (!pending->answered) {
     if (engine().time().time - started >= capture::kTimeoutSeconds) {
       fail(capture::kCaptureFailed, "no capture at " + screenShotPath + " after " +
                                         std::to_string(int(capture::kTimeoutSeconds)) + " s");
       co_return;
     }
     co_await engine::seconds(capture::kPollSeconds);
+  }
+  if (!pending->outcome.ok) {
+    const std::string& why = pending->outcome.error;
+    fail(std::string(capture::kCaptureFailed) + ": " + why,
+         "capture to " + screenShotPath + " failed: " + why);
+    co_return;
   }
 
   engine::LocalTime now = engine().services().clock().now();
@@ -119,7 +121,16 @@ engine::Routine ScreenCaptureScript::SaveFile(std::string screenShotPath) {
     strFileName = galleryFileName(now, n);
     target = folder + "/" + strFileName;
   }
-  if (!files.copyFile(screenShotPath, target, &error)) {
+  // Copied off the frame's time; the rest follows in the frame the copy is done.
+  auto copied = std::make_shared<std::optional<engine::FileOutcome>>();
+  files.copyFile(screenShotPath, target,
+                 [copied](const engine::FileOutcome& outcome) { *copied = outcome; });
+  // The condition only looks at it: the routine's own reference keeps it alive.
+  const std::optional<engine::FileOutcome>* outcome = copied.get();
+  auto finished = engine::until([outcome] { return outcome->has_value(); });
+  co_await finished;
+  if (!(*copied)->ok) {
+    error = (*copied)->error;
     fail(engine::tr(engine().services(), "Not saved: {}", {error}),
          "cannot copy to " + target + ": " + error);
     co_return;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
 #include "engine/services/local_clock.h"
+#include "game/share/capture_status.h"
 
 namespace peekshot::engine {
 class Text;
@@ -15,7 +17,7 @@ namespace peekshot::game {
 // Saves what is on the screen into the gallery: the save button's Capture takes a
 // screenshot into a work file in the data folder (with the restart and save buttons
 // hidden in that very frame), and SaveFile copies it into the gallery under the date and
-// time once it exists.
+// time once the files service says it is in place.
 class ScreenCaptureScript : public engine::Component {
  public:
   engine::Ref<engine::Object> UI_BUTTON_RESTART;
@@ -46,6 +48,8 @@ class ScreenCaptureScript : public engine::Component {
  private:
   void showButtons(bool shown);
   void fail(const std::string& line, const std::string& why);
+  // The capture SaveFile waits for.
+  std::shared_ptr<const capture::Pending> m_capture;
 };
 
 }  // namespace peekshot::game

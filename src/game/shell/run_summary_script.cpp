@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/core/background_tasks.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/core/worker_pool.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/services/image_codec.h"
@@ -73,7 +73,9 @@ engine::Bitmap partialPicture(const ZUVBoyScript& boy) {
 }  // namespace
 
 RunSummaryScript::RunSummaryScript() = default;
-RunSummaryScript::~RunSummaryScript() = default;
+RunSummaryScript::~RunSummaryScript() {
+  for (engine::JobHandle& job : m_tasks) job.cancel();
+}
 
 void RunSummaryScript::describe(engine::Describe<RunSummaryScript>& d) {
   using R = RunSummaryScript;
@@ -123,11 +125,10 @@ void RunSummaryScript::start() {
   std::string text = store.getString(keys::kLastPicture, "");
   if (!IMAGE_PICTURE || text.empty()) return;
   // The store's bytes are read like any picture from outside: bounded, off the frame.
-  m_tasks = std::make_unique<engine::BackgroundTasks>(engine().services().mainThread());
   const engine::ImageCodec* codec = &engine().services().image();
   engine::Ref<engine::Image> image(IMAGE_PICTURE.get());
-  m_tasks->run<std::optional<engine::Bitmap>>(
-      [codec, text = std::move(text)] {
+  m_tasks.push_back(engine().services().workers().submit(
+      [codec, text = std::move(text)](const engine::JobToken&) {
         return slot_picture::decodeBitmap(*codec, text,
                                           engine::DecodeBudget::shownAt(kPictureSize, kPictureSize))
             .image;
@@ -136,7 +137,7 @@ void RunSummaryScript::start() {
         if (!bitmap || !image) return;
         image->sprite = slot_picture::toSprite(*bitmap, "last picture");
         image->color = engine::Color::white();
-      });
+      }));
 }
 
 void RunSummaryScript::OnButtonRetryPressed() {

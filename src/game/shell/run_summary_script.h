@@ -2,12 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
+#include "engine/core/worker_pool.h"
 
 namespace peekshot::engine {
-class BackgroundTasks;
 class Engine;
 class Image;
 class Text;
@@ -47,7 +48,8 @@ class RunSummaryScript : public engine::Component {
   static std::string lastStage(engine::Engine& engine);
 
  private:
-  std::unique_ptr<engine::BackgroundTasks> m_tasks;
+  // Decodes on the workers; cancelled when the component goes, so no result arrives late.
+  std::vector<engine::JobHandle> m_tasks;
 };
 
 }  // namespace peekshot::game

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/background_tasks.h"
 #include "engine/core/engine.h"
+#include "engine/core/worker_pool.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/services/image_codec.h"
 #include "engine/services/preference_store.h"
@@ -26,7 +26,9 @@ constexpr int kThumb = 160;
 }  // namespace
 
 StageClearScript::StageClearScript() = default;
-StageClearScript::~StageClearScript() = default;
+StageClearScript::~StageClearScript() {
+  for (engine::JobHandle& job : m_tasks) job.cancel();
+}
 
 void StageClearScript::describe(engine::Describe<StageClearScript>& d) {
   using S = StageClearScript;
@@ -64,7 +66,8 @@ void StageClearScript::start() {
 // The round's photos are decoded off the frame while the stage is played, so that they
 // are ready when it is cleared. The last stage's own slot is the one this start drew.
 void StageClearScript::loadRound() {
-  m_tasks = std::make_unique<engine::BackgroundTasks>(engine().services().mainThread());
+  for (engine::JobHandle& job : m_tasks) job.cancel();
+  m_tasks.clear();
   m_round.assign(keys::kStageCount, nullptr);
   const engine::ImageCodec* codec = &engine().services().image();
   auto& store = engine().store();
@@ -72,8 +75,8 @@ void StageClearScript::loadRound() {
     int slot = n == keys::kStageCount ? store.getInt(keys::content(n), 0) : roundSlot(engine(), n);
     std::string text = store.getString(keys::cameraImage(slot), "");
     if (text.empty()) continue;
-    m_tasks->run<std::optional<engine::Bitmap>>(
-        [codec, text = std::move(text)] {
+    m_tasks.push_back(engine().services().workers().submit(
+        [codec, text = std::move(text)](const engine::JobToken&) {
           return slot_picture::decodeBitmap(*codec, text,
                                             engine::DecodeBudget::shownAt(kThumb, kThumb))
               .image;
@@ -82,7 +85,7 @@ void StageClearScript::loadRound() {
           if (bitmap)
             m_round[static_cast<size_t>(n - 1)] =
                 slot_picture::toSprite(*bitmap, keys::cameraImage(slot));
-        });
+        }));
   }
 }
 

@@ -6,10 +6,10 @@
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
 #include "engine/core/vec.h"
+#include "engine/core/worker_pool.h"
 #include "engine/render/sprite.h"
 
 namespace peekshot::engine {
-class BackgroundTasks;
 class Image;
 class Text;
 class SpriteRenderer;
@@ -61,7 +61,8 @@ class StageClearScript : public engine::Component {
   void step(ZUVBoyScript& boy);
   void loadRound();
   std::vector<Fading> m_fading;
-  std::unique_ptr<engine::BackgroundTasks> m_tasks;
+  // Decodes on the workers; cancelled when the component goes, so no result arrives late.
+  std::vector<engine::JobHandle> m_tasks;
   std::vector<engine::SpriteRef> m_round;
   engine::Vec3 m_flyStep;
 };

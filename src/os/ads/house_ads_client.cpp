@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <random>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/data/asset_store.h"
 #include "engine/input/input.h"
 #include "engine/render/render_backend.h"
@@ -23,6 +22,7 @@
 #include "engine/services/text_rasterizer.h"
 #include "engine/services/translator.h"
 #include "engine/ui/focus_navigator.h"
+#include "os/ads/house_ads_timer.h"
 #include "os/text/ttf_text_rasterizer.h"
 
 namespace peekshot::os {
@@ -60,77 +60,20 @@ constexpr int kLabelFontSize = 28;
 // Rendered labels kept; the countdown needs a handful.
 constexpr size_t kMaxCachedLabels = 16;
 
-// The client's own thread. It runs each job once the client's clock has reached the
-// job's time, earliest first (ties in the order given); jobs decide what happened and
-// post it to the main thread, nothing more.
-class Worker {
- public:
-  Worker() {
-    m_thread = std::thread([this] { run(); });
-  }
-  ~Worker() {
-    {
-      std::lock_guard lock(m_mutex);
-      m_stop = true;
-    }
-    m_wake.notify_one();
-    m_thread.join();
-  }
-  Worker(const Worker&) = delete;
-  Worker& operator=(const Worker&) = delete;
+// What decides a load's outcome; it lives on the workers' side: one job at a time uses it
+// (the fill draw is one sequence), and it outlives the client while a job still runs.
+struct Decider {
+  HouseAdsMode mode;
+  double fillRate;
+  std::mt19937 rng{20261224};
 
-  // Main thread.
-  void after(double delay, std::function<void()> job) {
-    {
-      std::lock_guard lock(m_mutex);
-      m_jobs.push_back({m_now + std::max(0.0, delay), m_next++, std::move(job)});
-    }
-    m_wake.notify_one();
+  std::pair<bool, std::string> decide(bool hasUnit) {
+    if (!hasUnit) return {false, kNoUnit};
+    if (mode == HouseAdsMode::Fail) return {false, kFailEveryLoad};
+    std::uniform_real_distribution<double> draw(0.0, 1.0);
+    if (fillRate >= 1.0 || draw(rng) < fillRate) return {true, ""};
+    return {false, kNoFill};
   }
-  void setNow(double now) {
-    {
-      std::lock_guard lock(m_mutex);
-      m_now = now;
-    }
-    m_wake.notify_one();
-  }
-
- private:
-  struct Job {
-    double due;
-    uint64_t order;
-    std::function<void()> run;
-  };
-  void run() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-      m_wake.wait(lock, [this] { return m_stop || due() != m_jobs.end(); });
-      if (m_stop) return;
-      auto it = due();
-      Job job = std::move(*it);
-      m_jobs.erase(it);
-      lock.unlock();
-      job.run();
-      lock.lock();
-    }
-  }
-  // The earliest job that is due, or end().
-  std::vector<Job>::iterator due() {
-    auto best = m_jobs.end();
-    for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it)
-      if (it->due <= m_now && (best == m_jobs.end() || it->due < best->due ||
-                               (it->due == best->due && it->order < best->order)))
-        best = it;
-    return best;
-  }
-
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::vector<Job> m_jobs;
-  double m_now = 0;
-  uint64_t m_next = 0;
-  bool m_stop = false;
-  std::thread m_thread;
 };
 
 enum class LoadState { None, Loading, Loaded, Failed, Shown };
@@ -150,11 +93,17 @@ class HouseRewarded;
 }  // namespace
 
 struct HouseAdsClient::Core {
-  Core(MainThreadQueue& q, AssetStore& a, Log& l, HouseAdsMode m, HouseAdsSettings s)
-      : queue(q), assets(a), log(l), mode(m), settings(std::move(s)) {}
+  Core(MainThreadQueue& q, WorkerPool& w, AssetStore& a, Log& l, HouseAdsMode m, HouseAdsSettings s)
+      : queue(q),
+        assets(a),
+        log(l),
+        mode(m),
+        settings(std::move(s)),
+        decider(std::make_shared<Decider>(Decider{m, settings.fillRate})),
+        worker(w) {}
 
-  // Hands `onMain` to the client's thread, which posts it to the main thread `delay`
-  // seconds later; it runs there only if the ad still exists then.
+  // Hands `onMain` to the workers, which post it to the main thread `delay` seconds later;
+  // it runs there only if the ad still exists then.
   template <class T>
   void deliver(const std::shared_ptr<T>& ad, double delay, std::function<void(T&)> onMain) {
     std::weak_ptr<T> weak = ad;
@@ -173,15 +122,6 @@ struct HouseAdsClient::Core {
     worker.after(0, [q, ad = std::move(ad), onMain = std::move(onMain)] {
       q->post([ad, onMain] { onMain(*ad); });
     });
-  }
-
-  // Client thread: whether a load gets an ad.
-  std::pair<bool, std::string> decide(bool hasUnit) {
-    if (!hasUnit) return {false, kNoUnit};
-    if (mode == HouseAdsMode::Fail) return {false, kFailEveryLoad};
-    std::uniform_real_distribution<double> draw(0.0, 1.0);
-    if (settings.fillRate >= 1.0 || draw(rng) < settings.fillRate) return {true, ""};
-    return {false, kNoFill};
   }
 
   std::string nextCard(AdKind kind) {
@@ -240,7 +180,7 @@ struct HouseAdsClient::Core {
   HouseAdsMode mode;
   HouseAdsSettings settings;
   double clock = 0;
-  std::mt19937 rng{20261224};  // client thread only
+  std::shared_ptr<Decider> decider;  // the workers' side
   size_t nextCards[3] = {};
   std::vector<std::weak_ptr<HouseBanner>> banners;
   std::weak_ptr<HouseInterstitial> newestInterstitial;
@@ -249,7 +189,7 @@ struct HouseAdsClient::Core {
   bool held = false;
   std::map<std::string, TextureRef> pictures;
   std::map<std::string, TextureRef> labels;
-  Worker worker;  // last: stopped before anything its jobs use goes
+  HouseAdsTimer worker;
 };
 
 namespace {
@@ -279,12 +219,13 @@ void startLoad(T& ad) {
   Core* c = core.get();
   std::weak_ptr<T> self = ad.weak_from_this();
   bool hasUnit = !ad.unitId().empty();
-  c->worker.after(c->settings.loadDelaySeconds, [c, self, serial, hasUnit] {
+  MainThreadQueue* q = &c->queue;
+  c->worker.after(c->settings.loadDelaySeconds, [decider = c->decider, q, self, serial, hasUnit] {
     // Named copies, not a structured binding: a lambda may not capture a binding in C++20.
-    auto decision = c->decide(hasUnit);
+    auto decision = decider->decide(hasUnit);
     bool filled = decision.first;
     std::string message = std::move(decision.second);
-    c->queue.post([self, serial, filled, message] {
+    q->post([self, serial, filled, message] {
       if (auto a = self.lock()) finishLoad(*a, serial, filled, message);
     });
   });
@@ -379,9 +320,9 @@ void raiseScripted(T& ad, const ScriptedAdEvent& e, const HouseAdsSettings& sett
 
 }  // namespace
 
-HouseAdsClient::HouseAdsClient(MainThreadQueue& mainThread, AssetStore& assets, Log& log,
-                               HouseAdsMode mode, HouseAdsSettings settings)
-    : m_core(std::make_shared<Core>(mainThread, assets, log, mode, std::move(settings))) {}
+HouseAdsClient::HouseAdsClient(MainThreadQueue& mainThread, WorkerPool& workers, AssetStore& assets,
+                               Log& log, HouseAdsMode mode, HouseAdsSettings settings)
+    : m_core(std::make_shared<Core>(mainThread, workers, assets, log, mode, std::move(settings))) {}
 
 HouseAdsClient::~HouseAdsClient() = default;
 

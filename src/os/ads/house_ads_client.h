@@ -12,6 +12,7 @@ class AssetStore;
 class Engine;
 class Log;
 class MainThreadQueue;
+class WorkerPool;
 struct ScriptedAdEvent;
 }  // namespace peekshot::engine
 
@@ -25,8 +26,8 @@ enum class HouseAdsMode {
 // The desktop's advertising client. There is no ad network on a desktop, so it serves
 // the game's own cards from the assets (take a photo, try the web image, share a
 // result), and otherwise behaves as a network client does: loads finish after a delay
-// on a thread of the client's own, which hands each event to the main thread through the
-// main-thread queue; a full-screen card holds the game beneath it (Engine::setHeld) and
+// on another thread (the run's workers), which hands each event to the main thread through
+// the main-thread queue; a full-screen card holds the game beneath it (Engine::setHeld) and
 // takes the input until it is closed.
 //
 // The banner is drawn over the top of the screen in the design area's scale; the
@@ -35,13 +36,14 @@ enum class HouseAdsMode {
 //
 // Timing is counted on the client's own clock, the frame time of each frame (exactly
 // 1/30 s in a headless run), so a run is repeatable frame for frame up to the moment a
-// thread hands an event over.
+// worker hands an event over (and fully, with inline workers).
 class HouseAdsClient : public engine::AdsClient {
  public:
-  // `mainThread` and `assets` must outlive the client; `log` takes the client's lines
-  // (main thread only).
-  HouseAdsClient(engine::MainThreadQueue& mainThread, engine::AssetStore& assets, engine::Log& log,
-                 HouseAdsMode mode, engine::HouseAdsSettings settings);
+  // `mainThread`, `workers` and `assets` must outlive the client; `log` takes the client's
+  // lines (main thread only).
+  HouseAdsClient(engine::MainThreadQueue& mainThread, engine::WorkerPool& workers,
+                 engine::AssetStore& assets, engine::Log& log, HouseAdsMode mode,
+                 engine::HouseAdsSettings settings);
   ~HouseAdsClient() override;
   HouseAdsClient(const HouseAdsClient&) = delete;
   HouseAdsClient& operator=(const HouseAdsClient&) = delete;
@@ -61,8 +63,8 @@ class HouseAdsClient : public engine::AdsClient {
   // The frame's work without an engine, for tests: advance the clock by `seconds`.
   void advance(double seconds);
 
-  // Scripted input: raises `event` on the newest ad of its kind, from the client's
-  // thread. "loaded" and "failed" also change the ad's state, as a finished load would.
+  // Scripted input: raises `event` on the newest ad of its kind, from the workers. "loaded" and
+  // "failed" also change the ad's state, as a finished load would.
   void deliverScripted(const engine::ScriptedAdEvent& event);
 
   // What the screen shows, for tests and the trace.

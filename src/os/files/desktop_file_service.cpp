@@ -1,14 +1,13 @@
 #include "os/files/desktop_file_service.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <utility>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/render/renderer.h"
 #include "os/files/safe_write.h"
 #include "os/image/png_jpeg_codec.h"
 
@@ -31,32 +30,55 @@ std::string absolute(const std::string& path) {
   return ec ? path : p.lexically_normal().string();
 }
 
+// Worker: encodes `frame` and writes it under a temporary name beside `path`; returns that
+// name, or empty after putting the reason into `why`.
+std::string encodeAside(const std::string& path, const Bitmap& frame, std::string* why) {
+  std::vector<uint8_t> png = PngJpegCodec().encodePng(frame);
+  if (png.empty()) {
+    *why = "PNG encoding failed";
+    return {};
+  }
+  // Same folder as the final name, so the rename never crosses file systems; a new name
+  // made exclusively, so a link placed at it beforehand is never written through.
+  return os::writeTemporary(path, png.data(), png.size(), why);
+}
+
+// Worker: the copy, or why not. Written aside and linked into place whole: the name never
+// holds half a picture, and nothing already there (a file, a link) is overwritten or
+// written through.
+std::string copyOnce(const std::string& from, const std::string& to) {
+  std::string why;
+  if (!copyWithoutOverwriting(from, to, &why)) return why.empty() ? "not copied" : why;
+  return {};
+}
+
+// The plain words of a failure, without the file names in brackets that only the log needs.
+std::string plainWords(const std::string& why) {
+  return why.substr(0, why.find(" ("));
+}
+
 }  // namespace
 
 DesktopFileService::DesktopFileService(const std::string& dataDir, MainThreadQueue& mainThread,
-                                       Log& log)
-    : m_dataDir(absolute(dataDir)), m_mainThread(mainThread), m_log(log) {
+                                       WorkerPool& workers, Log& log)
+    : m_dataDir(absolute(dataDir)), m_mainThread(mainThread), m_workers(workers), m_log(log) {
   // The separator is the caller's to add (P + "/" + name).
   while (m_dataDir.size() > 1 && m_dataDir.back() == '/') m_dataDir.pop_back();
   std::error_code ec;
   fs::create_directories(m_dataDir, ec);
   // Pictures of an earlier run that was killed before they were moved into place.
   removeStaleTemporaries(m_dataDir, true);
-  m_worker = std::thread([this] { work(); });
 }
 
 DesktopFileService::~DesktopFileService() {
-  {
-    std::lock_guard lock(m_mutex);
-    m_stop = true;
-    m_jobs.clear();
-  }
-  m_wake.notify_all();
-  m_worker.join();
-  // Renames still waiting in the main-thread queue never run now: a picture written that
-  // late must not stay behind under its temporary name.
+  for (JobHandle& job : m_jobs) job.cancel();
+  // A picture written that late is never placed now: it must not stay behind under its
+  // temporary name. A job still writing removes its own (it finds the service closed).
+  std::lock_guard lock(m_written->mutex);
+  m_written->closed = true;
   std::error_code ec;
-  for (const std::string& temp : m_unplaced) fs::remove(temp, ec);
+  for (const std::string& temp : m_written->unplaced) fs::remove(temp, ec);
+  m_written->unplaced.clear();
 }
 
 bool DesktopFileService::fileExists(const std::string& path) const {
@@ -71,13 +93,12 @@ bool DesktopFileService::deleteFile(const std::string& path, std::string* error)
   return true;
 }
 
-bool DesktopFileService::copyFile(const std::string& from, const std::string& to,
-                                  std::string* error) {
-  // Written aside and linked into place whole: the name never holds half a picture, and
-  // nothing already there (a file, a link) is overwritten or written through.
-  std::string why;
-  if (!copyWithoutOverwriting(from, to, &why)) return failWith(error, why);
-  return true;
+void DesktopFileService::copyFile(const std::string& from, const std::string& to, Done done) {
+  std::erase_if(m_jobs, [](const JobHandle& job) { return !job.pending(); });
+  m_jobs.push_back(m_workers.submit([from, to](const JobToken&) { return copyOnce(from, to); },
+                                    [done = std::move(done)](std::string error) {
+                                      if (done) done({error.empty(), std::move(error)});
+                                    }));
 }
 
 bool DesktopFileService::folderExists(const std::string& path) const {
@@ -93,101 +114,101 @@ bool DesktopFileService::createFolder(const std::string& path, std::string* erro
   return true;
 }
 
-void DesktopFileService::captureScreenshot(const std::string& path) {
+void DesktopFileService::captureScreenshot(const std::string& path, Done done) {
   fs::path p(path);
   std::string full = p.is_absolute() ? path : (fs::path(m_dataDir) / p).string();
-  ++m_newest[full];
-  m_failures.erase(full);
-  m_requests.push_back(std::move(full));
+  uint64_t serial = ++m_newest[full];
+  m_requests.push_back({std::move(full), std::move(done), serial});
 }
 
-std::string DesktopFileService::captureFailure(const std::string& path) const {
-  fs::path p(path);
-  std::string full = p.is_absolute() ? path : (fs::path(m_dataDir) / p).string();
-  auto it = m_failures.find(full);
-  return it == m_failures.end() ? std::string() : it->second;
+std::vector<std::string> DesktopFileService::pendingCaptures() const {
+  std::vector<std::string> paths;
+  for (const Request& r : m_requests) paths.push_back(r.path);
+  return paths;
 }
 
-std::vector<std::string> DesktopFileService::takeCaptureRequests() {
-  return std::exchange(m_requests, {});
+void DesktopFileService::endOfFrame(Engine& engine) {
+  if (m_requests.empty()) return;
+  Renderer* renderer = engine.renderer();
+  if (!renderer) {
+    captureFrame(std::nullopt, "nothing is drawn in this run");
+    return;
+  }
+  // The renderer is the main thread's: the frame is read here, and only bytes go on.
+  std::optional<Bitmap> image = renderer->readScreen();
+  bool read = image.has_value();
+  captureFrame(std::move(image), read ? "" : "the frame could not be read back");
 }
 
-void DesktopFileService::captureFailed(const std::string& path, const std::string& why) {
-  m_log.line("screen capture to " + path + " failed: " + why);
-  // The plain words, without the file names in brackets that only the log needs.
-  m_failures[path] = why.substr(0, why.find(" ("));
+void DesktopFileService::fail(const Request& request, const std::string& why) {
+  m_log.line("screen capture to " + request.path + " failed: " + why);
+  // Told in a later frame, as a capture that worked is.
+  m_mainThread.post([done = request.done, why = plainWords(why)] {
+    if (done) done({false, why});
+  });
 }
 
-void DesktopFileService::writeCapture(const std::string& path, Bitmap frame) {
+void DesktopFileService::captureFrame(std::optional<Bitmap> frame, const std::string& whyNot) {
+  std::vector<Request> requests = std::exchange(m_requests, {});
+  std::erase_if(m_jobs, [](const JobHandle& job) { return !job.pending(); });
+  auto shared = frame ? std::make_shared<const Bitmap>(std::move(*frame)) : nullptr;
+  for (Request& request : requests) {
+    if (!shared) {
+      fail(request, whyNot);
+      continue;
+    }
+    struct Outcome {
+      std::string temp, why;
+    };
+    m_jobs.push_back(m_workers.submit(
+        [written = m_written, shared, path = request.path](const JobToken& token) {
+          Outcome out;
+          out.temp = encodeAside(path, *shared, &out.why);
+          if (out.temp.empty()) return out;
+          std::lock_guard lock(written->mutex);
+          if (written->closed || token.cancelled()) {
+            std::error_code ec;
+            fs::remove(out.temp, ec);
+            out.temp.clear();
+          } else {
+            written->unplaced.insert(out.temp);
+          }
+          return out;
+        },
+        [this, request](Outcome out) { place(request, out.temp, out.why); }));
+  }
+}
+
+void DesktopFileService::place(const Request& request, const std::string& temp,
+                               const std::string& why) {
+  if (temp.empty()) {
+    m_log.line("screen capture to " + request.path + " failed: " + why);
+    if (request.done) request.done({false, plainWords(why)});
+    return;
+  }
   {
-    std::lock_guard lock(m_mutex);
-    m_jobs.push_back({path, std::move(frame), m_newest[path]});
+    std::lock_guard lock(m_written->mutex);
+    m_written->unplaced.erase(temp);
   }
-  m_wake.notify_one();
-}
-
-void DesktopFileService::settle() {
-  std::unique_lock lock(m_mutex);
-  m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
-}
-
-std::string DesktopFileService::writeTemporary(const Job& job, uint64_t serial, std::string* why) {
-  std::vector<uint8_t> png = PngJpegCodec().encodePng(job.frame);
-  if (png.empty()) {
-    *why = "PNG encoding failed";
-    return {};
+  std::error_code ec;
+  // A newer capture into the same file is on its way: this older picture must not
+  // appear first and be taken for it (a save asked for just after a share).
+  if (m_newest[request.path] != request.serial) {
+    fs::remove(temp, ec);
+    if (request.done) request.done({false, "replaced by a newer capture"});
+    return;
   }
-  (void)serial;
-  // Same folder as the final name, so the rename never crosses file systems; a new name
-  // made exclusively, so a link placed at it beforehand is never written through.
-  return os::writeTemporary(job.path, png.data(), png.size(), why);
-}
-
-void DesktopFileService::work() {
-  std::unique_lock lock(m_mutex);
-  for (;;) {
-    m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-    if (m_stop) return;
-    Job job = std::move(m_jobs.front());
-    m_jobs.pop_front();
-    m_busy = true;
-    uint64_t serial = ++m_serial;
-    lock.unlock();
-
-    std::string why;
-    std::string temp = writeTemporary(job, serial, &why);
-
-    lock.lock();
-    if (!temp.empty()) m_unplaced.insert(temp);
-    // Both outcomes reach the game on the main thread: the file appears there, whole, or
-    // the reason is logged there.
-    m_mainThread.post([this, temp, why, path = job.path, request = job.request] {
-      if (temp.empty()) {
-        if (m_newest[path] == request) captureFailed(path, why);
-        return;
-      }
-      {
-        std::lock_guard guard(m_mutex);
-        m_unplaced.erase(temp);
-      }
-      std::error_code ec;
-      // A newer capture into the same file is on its way: this older picture must not
-      // appear first and be taken for it (a save asked for just after a share).
-      if (m_newest[path] != request) {
-        fs::remove(temp, ec);
-        return;
-      }
-      // A rename replaces whatever is at the name, a link too, without following it.
-      fs::rename(temp, path, ec);
-      if (ec) {
-        std::string reason = writeErrorText(ec.value());
-        fs::remove(temp, ec);
-        captureFailed(path, reason + " (cannot move the picture into place)");
-      }
-    });
-    m_busy = false;
-    if (m_jobs.empty()) m_idle.notify_all();
+  // A rename replaces whatever is at the name, a link too, without following it.
+  fs::rename(temp, request.path, ec);
+  if (ec) {
+    std::string reason = writeErrorText(ec.value());
+    fs::remove(temp, ec);
+    m_log.line("screen capture to " + request.path + " failed: " + reason +
+               " (cannot move the picture into place)");
+    if (request.done) request.done({false, reason});
+    return;
   }
+  if (request.done) request.done({true, ""});
 }
 
 }  // namespace peekshot::os

@@ -1,18 +1,19 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "engine/core/worker_pool.h"
 #include "engine/services/file_service.h"
 #include "engine/services/image_codec.h"
 
 namespace peekshot::engine {
+class Engine;
 class Log;
 class MainThreadQueue;
 }  // namespace peekshot::engine
@@ -20,16 +21,16 @@ class MainThreadQueue;
 namespace peekshot::os {
 
 // The desktop's files: the game's data folder and the real file system. A screen capture
-// is asked for during a frame; the app layer reads the finished frame back at the end of
-// it (takeCaptureRequests, writeCapture), and a worker thread encodes the PNG (tens of
-// milliseconds at 640 x 960) and writes it under a temporary name in the same folder. The
-// rename into place is handed to the main thread, so a capture file appears at the start
-// of a frame, whole: a routine that finds it never reads half a picture.
+// is asked for during a frame; at the end of it the service reads the finished frame back
+// (endOfFrame), and the run's workers encode the PNG (tens of milliseconds at 640 x 960) and
+// write it under a temporary name in the same folder. The rename into place is done on the
+// main thread, so a capture file appears at the start of a frame, whole, and the caller is
+// told in that same step. Copies run on the workers too.
 class DesktopFileService : public engine::FileService {
  public:
   // `dataDir` is created if missing. Lines (failed captures) go to `log` on the main thread.
   DesktopFileService(const std::string& dataDir, engine::MainThreadQueue& mainThread,
-                     engine::Log& log);
+                     engine::WorkerPool& workers, engine::Log& log);
   ~DesktopFileService() override;
   DesktopFileService(const DesktopFileService&) = delete;
   DesktopFileService& operator=(const DesktopFileService&) = delete;
@@ -37,55 +38,46 @@ class DesktopFileService : public engine::FileService {
   std::string persistentDataPath() const override { return m_dataDir; }
   bool fileExists(const std::string& path) const override;
   bool deleteFile(const std::string& path, std::string* error = nullptr) override;
-  bool copyFile(const std::string& from, const std::string& to,
-                std::string* error = nullptr) override;
+  void copyFile(const std::string& from, const std::string& to, Done done) override;
   bool folderExists(const std::string& path) const override;
   bool createFolder(const std::string& path, std::string* error = nullptr) override;
-  void captureScreenshot(const std::string& path) override;
-  std::string captureFailure(const std::string& path) const override;
+  void captureScreenshot(const std::string& path, Done done) override;
 
-  // Main thread, at the end of the frame: the full paths of the captures asked for since
-  // the last call. Each is then given its frame (writeCapture) or dropped (captureFailed).
-  std::vector<std::string> takeCaptureRequests();
-  void writeCapture(const std::string& path, engine::Bitmap frame);
-  void captureFailed(const std::string& path, const std::string& why);
-  // Waits until every capture handed over so far has been written (or has failed) and its
-  // rename is posted. A headless run calls it each frame, so that a capture always shows
-  // up after the same number of frames and the run stays repeatable.
-  void settle();
+  // Main thread, at the end of the frame (after everything that belongs in the picture is
+  // drawn): the captures asked for since the last call get this frame, read back once.
+  void endOfFrame(engine::Engine& engine);
+  // The same with the frame given, or with none and the reason (nothing is drawn).
+  void captureFrame(std::optional<engine::Bitmap> frame, const std::string& whyNot);
+  // The full paths of the captures waiting for a frame.
+  std::vector<std::string> pendingCaptures() const;
 
  private:
-  struct Job {
+  struct Request {
     std::string path;
-    engine::Bitmap frame;
+    Done done;
     // Which request for `path` this is (see m_newest).
-    uint64_t request = 0;
+    uint64_t serial = 0;
   };
-  void work();
-  // Worker thread: encodes and writes `job` under a temporary name; returns that name, or
-  // empty after putting the reason into `why`.
-  static std::string writeTemporary(const Job& job, uint64_t serial, std::string* why);
+  // What the workers' jobs share with the service: the files they wrote and nobody has
+  // placed yet, removed if the service goes first.
+  struct Written {
+    std::mutex mutex;
+    bool closed = false;
+    std::set<std::string> unplaced;
+  };
+  void fail(const Request& request, const std::string& why);
+  void place(const Request& request, const std::string& temp, const std::string& why);
 
   std::string m_dataDir;
   engine::MainThreadQueue& m_mainThread;
+  engine::WorkerPool& m_workers;
   engine::Log& m_log;
-  std::vector<std::string> m_requests;
+  std::vector<Request> m_requests;
   // Main thread: per file, the number of captures asked for into it. Only the newest
   // request's picture is moved into place; an older one still on its way is dropped.
   std::map<std::string, uint64_t> m_newest;
-  // Main thread: per file, why its newest capture failed (cleared by a new request).
-  std::map<std::string, std::string> m_failures;
-
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::condition_variable m_idle;
-  std::deque<Job> m_jobs;
-  bool m_busy = false;
-  bool m_stop = false;
-  uint64_t m_serial = 0;
-  // Written but not yet renamed: removed if the run ends first.
-  std::set<std::string> m_unplaced;
-  std::thread m_worker;
+  std::shared_ptr<Written> m_written = std::make_shared<Written>();
+  std::vector<engine::JobHandle> m_jobs;
 };
 
 }  // namespace peekshot::os

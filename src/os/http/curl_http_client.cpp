@@ -6,17 +6,11 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <list>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "engine/core/main_thread_queue.h"
-#include "engine/services/image_codec.h"
-#include "os/image/png_jpeg_codec.h"
 
 namespace peekshot::os {
 
@@ -121,7 +115,7 @@ std::string checkAddress(const std::string& url) {
 
 struct CurlHttpClient::Impl {
   struct Transfer {
-    std::weak_ptr<ImageRequest> request;
+    std::weak_ptr<HttpRequest> request;
     CURL* easy = nullptr;
     std::vector<uint8_t> body;
     size_t maxBody = 0;
@@ -138,13 +132,6 @@ struct CurlHttpClient::Impl {
     char error[CURL_ERROR_SIZE] = {};
   };
 
-  // One job for the decode thread.
-  struct DecodeJob {
-    std::weak_ptr<ImageRequest> request;
-    std::vector<uint8_t> body;
-    int status = 0;
-  };
-
   Impl(MainThreadQueue& queue, const HttpLimits& lim) : mainThread(queue), limits(lim) {
     // Once per process, before any other curl call (it is not safe to race).
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -156,13 +143,6 @@ struct CurlHttpClient::Impl {
     for (auto& t : transfers) release(*t);
     transfers.clear();
     if (multi) curl_multi_cleanup(multi);
-    {
-      std::lock_guard lock(jobsMutex);
-      stopping = true;
-      jobs.clear();
-    }
-    jobsReady.notify_all();
-    if (decoder.joinable()) decoder.join();
   }
 
   static size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -213,14 +193,14 @@ struct CurlHttpClient::Impl {
   }
 
   // Hands a failure to the request, in a later frame like every other outcome.
-  void post(const std::weak_ptr<ImageRequest>& request, std::string error, int status,
+  void post(const std::weak_ptr<HttpRequest>& request, std::string error, int status,
             bool httpError) {
     mainThread.post([request, error = std::move(error), status, httpError] {
       if (auto r = request.lock(); r && !r->cancelled()) r->fail(error, status, httpError);
     });
   }
 
-  bool start(const ImageRequestRef& request) {
+  bool start(const HttpRequestRef& request) {
     auto t = std::make_unique<Transfer>();
     t->request = request;
     t->maxBody = limits.maxBodyBytes;
@@ -319,60 +299,11 @@ struct CurlHttpClient::Impl {
       post(t.request, describeFailure(t, code, status), static_cast<int>(status), http);
       return;
     }
-    decode({t.request, std::move(t.body), static_cast<int>(status)});
-  }
-
-  void decode(DecodeJob job) {
-    {
-      std::lock_guard lock(jobsMutex);
-      jobs.push_back(std::move(job));
-    }
-    if (!decoder.joinable()) decoder = std::thread([this] { decodeLoop(); });
-    jobsReady.notify_one();
-  }
-
-  void decodeLoop() {
-    const DecodeBudget budget = DecodeBudget::shownAt(limits.fitWidth, limits.fitHeight);
-    for (;;) {
-      DecodeJob job;
-      {
-        std::unique_lock lock(jobsMutex);
-        jobsReady.wait(lock, [&] { return stopping || !jobs.empty(); });
-        if (stopping) return;
-        job = std::move(jobs.front());
-        jobs.pop_front();
-      }
-      // Nobody waits for it any more: no need to decode.
-      if (job.request.expired()) continue;
-      ImageCodec::Result result = PngJpegCodec().decode(job.body, budget);
-      std::vector<uint8_t>().swap(job.body);
-      TextureRef texture;
-      std::string problem;
-      if (result.image) {
-        texture = std::make_shared<Texture>(0, 0);
-        texture->assign(result.image->width, result.image->height, result.image->rgba.data());
-        texture->setWrap(WrapMode::Clamp);
-        result.image.reset();
-      } else if (result.problem == DecodeProblem::TooLarge &&
-                 result.reason.find("needs about") != std::string::npos) {
-        // Within the size limit, but more memory than a picture here may take: the figure.
-        problem = "picture too large: " + result.reason;
-      } else if (result.problem == DecodeProblem::TooLarge) {
-        problem = "picture too large (over " + std::to_string(ImageCodec::kMaxDimension) + " x " +
-                  std::to_string(ImageCodec::kMaxDimension) + ")";
-      } else {
-        problem = describe(result.problem);
-      }
-      mainThread.post([request = job.request, status = job.status, texture = std::move(texture),
-                       problem = std::move(problem)] {
-        auto r = request.lock();
-        if (!r || r->cancelled()) return;
-        if (texture)
-          r->succeed(status, texture);
-        else
-          r->failPicture(problem, status);
-      });
-    }
+    // Moved, not copied: of the cap reserved for it only the pages written are memory.
+    auto body = std::make_shared<std::vector<uint8_t>>(std::move(t.body));
+    mainThread.post([request = t.request, status = static_cast<int>(status), body] {
+      if (auto r = request.lock(); r && !r->cancelled()) r->succeed(status, std::move(*body));
+    });
   }
 
   void pump() {
@@ -437,12 +368,6 @@ struct CurlHttpClient::Impl {
   const HttpLimits& limits;
   CURLM* multi = nullptr;
   std::list<std::unique_ptr<Transfer>> transfers;
-
-  std::mutex jobsMutex;
-  std::condition_variable jobsReady;
-  std::deque<DecodeJob> jobs;
-  bool stopping = false;
-  std::thread decoder;
 };
 
 CurlHttpClient::CurlHttpClient(MainThreadQueue& mainThread, HttpLimits limits)
@@ -450,8 +375,8 @@ CurlHttpClient::CurlHttpClient(MainThreadQueue& mainThread, HttpLimits limits)
 
 CurlHttpClient::~CurlHttpClient() = default;
 
-ImageRequestRef CurlHttpClient::getImage(const std::string& url) {
-  auto request = std::make_shared<ImageRequest>(url);
+HttpRequestRef CurlHttpClient::get(const std::string& url) {
+  auto request = std::make_shared<HttpRequest>(url);
   std::string problem = checkAddress(url);
   if (problem.empty() && !m_impl->start(request)) problem = "downloads are not available";
   if (!problem.empty()) m_impl->post(request, problem, 0, false);

@@ -27,17 +27,12 @@ struct HttpLimits {
   // Body bytes one transfer may take in one pump (one frame): a fast server then costs a
   // frame a bounded copy, and a picture of 16 MB still arrives in about half a second.
   size_t bytesPerPump = size_t{1} << 20;
-  // The size a picture is shown at: larger ones are decoded shrunk toward it (by a whole
-  // factor, so they come out under twice this per side), so that a large picture costs
-  // memory for what is seen and not for what was sent.
-  int fitWidth = 512;
-  int fitHeight = 512;
 };
 
 // Downloads on libcurl's multi interface, moved on by pump() once per frame on the main
 // thread; pump never waits (name lookups run on curl's resolver threads, sockets are only
-// read when they have data). Pictures are decoded on one worker thread of the client's,
-// and the finished request is handed back through the main-thread queue.
+// read when they have data). The finished request, with the body's bytes, is handed back
+// through the main-thread queue; what the bytes are is the caller's business.
 //
 // Only http and https are spoken, for the first address and every redirect; certificates
 // are checked against the system's store; proxies come from the usual environment
@@ -51,11 +46,11 @@ class CurlHttpClient : public engine::HttpClient {
 
   // Main thread. The request completes in a later frame, through the main-thread queue;
   // an address that cannot be fetched fails that way too, never at once.
-  engine::ImageRequestRef getImage(const std::string& url) override;
+  engine::HttpRequestRef get(const std::string& url) override;
   // Main thread, once per frame: moves every transfer on as far as it goes without
   // waiting, drops those whose request was cancelled or let go, and applies the limits.
   void pump();
-  // Transfers still on the network (not those being decoded).
+  // Transfers still on the network.
   size_t activeTransfers() const;
   const HttpLimits& limits() const { return m_limits; }
 

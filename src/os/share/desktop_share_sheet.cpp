@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "engine/core/log.h"
-#include "engine/core/main_thread_queue.h"
 #include "engine/services/translator.h"
 
 extern char** environ;
@@ -49,14 +48,14 @@ std::string pathOfUri(const std::string& uri) {
 
 }  // namespace
 
-DesktopShareSheet::DesktopShareSheet(Options options, MainThreadQueue& mainThread, Log& log)
-    : m_options(std::move(options)), m_mainThread(mainThread), m_log(log) {}
+DesktopShareSheet::DesktopShareSheet(Options options, WorkerPool& workers, Log& log)
+    : m_options(std::move(options)), m_workers(workers), m_log(log) {}
 
 DesktopShareSheet::~DesktopShareSheet() {
-  // Each share ends within the bus timeout and the opener wait.
-  for (auto& f : m_running) f.wait();
-  // An opener still running is left to finish on its own; one already done is reaped.
-  reapOpeners(false);
+  // A share still on its way ends on the workers (within the bus timeout and the opener
+  // wait), unseen; nothing here waits for it.
+  for (JobHandle& job : m_running) job.cancel();
+  m_openers->reap();
 }
 
 std::string DesktopShareSheet::sessionBusAddress() {
@@ -70,16 +69,14 @@ std::string DesktopShareSheet::sessionBusAddress() {
 }
 
 void DesktopShareSheet::share(const ShareIntent& intent, Done done) {
-  std::erase_if(m_running, [](std::future<void>& f) {
-    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
-  reapOpeners(false);
+  std::erase_if(m_running, [](const JobHandle& job) { return !job.pending(); });
+  m_openers->reap();
   // One share at a time: a second one while the last is still being handed over (or its
   // opener still runs) would only stack dialogs and viewers.
   bool openerAlive = false;
   {
-    std::lock_guard lock(m_mutex);
-    openerAlive = !m_openers.empty();
+    std::lock_guard lock(m_openers->mutex);
+    openerAlive = !m_openers->pids.empty();
   }
   if (m_pending || openerAlive) {
     m_log.line("share: " + intent.stream + " not shared: the last share is still open");
@@ -104,37 +101,39 @@ void DesktopShareSheet::share(const ShareIntent& intent, Done done) {
                                                                         : m_options.busAddress)
                                         : std::string();
   m_pending = true;
-  m_running.push_back(std::async(std::launch::async, [this, path, bus, clipNote, done] {
-    Outcome outcome = open(path, bus);
-    m_mainThread.post([this, outcome, path, clipNote, done] {
-      m_pending = false;
-      ShareResult result;
-      switch (outcome.route) {
-        case Route::Portal:
-          m_log.line("share: " + path + " handed to the desktop's open-with dialog");
-          result = {true, std::string(N_("Choose an app for the picture")) + clipNote};
-          break;
-        case Route::Opener:
-          m_log.line("share: " + path + " opened with " + m_options.opener);
-          result = {true, std::string(N_("Picture opened")) + clipNote};
-          break;
-        case Route::None:
-          m_log.line("share: " + path + " not shared: " + outcome.why);
-          result = {false, std::string(N_("Not shared: no share dialog here")) + clipNote};
-          break;
-      }
-      if (done) done(result);
-    });
-  }));
+  m_running.push_back(m_workers.submit(
+      [path, bus, opener = m_options.opener, openers = m_openers](const JobToken&) {
+        return open(path, bus, opener, *openers);
+      },
+      [this, path, clipNote, done](const Outcome& outcome) {
+        m_pending = false;
+        ShareResult result;
+        switch (outcome.route) {
+          case Route::Portal:
+            m_log.line("share: " + path + " handed to the desktop's open-with dialog");
+            result = {true, std::string(N_("Choose an app for the picture")) + clipNote};
+            break;
+          case Route::Opener:
+            m_log.line("share: " + path + " opened with " + m_options.opener);
+            result = {true, std::string(N_("Picture opened")) + clipNote};
+            break;
+          case Route::None:
+            m_log.line("share: " + path + " not shared: " + outcome.why);
+            result = {false, std::string(N_("Not shared: no share dialog here")) + clipNote};
+            break;
+        }
+        if (done) done(result);
+      }));
 }
 
 DesktopShareSheet::Outcome DesktopShareSheet::open(const std::string& path,
-                                                   const std::string& busAddress) {
+                                                   const std::string& busAddress,
+                                                   const std::string& opener, Openers& openers) {
   std::string why;
   std::string portalWhy = "no session bus";
   if (!busAddress.empty() && portalOpen(path, busAddress, &portalWhy)) return {Route::Portal, ""};
-  if (runOpener(path, &why)) return {Route::Opener, ""};
-  return {Route::None, "portal: " + portalWhy + "; " + m_options.opener + ": " + why};
+  if (runOpener(path, opener, openers, &why)) return {Route::Opener, ""};
+  return {Route::None, "portal: " + portalWhy + "; " + opener + ": " + why};
 }
 
 bool DesktopShareSheet::portalOpen(const std::string& path, const std::string& busAddress,
@@ -184,9 +183,10 @@ bool DesktopShareSheet::portalOpen(const std::string& path, const std::string& b
   return ok;
 }
 
-bool DesktopShareSheet::runOpener(const std::string& path, std::string* why) {
-  reapOpeners(false);
-  std::string program = m_options.opener;
+bool DesktopShareSheet::runOpener(const std::string& path, const std::string& opener,
+                                  Openers& openers, std::string* why) {
+  openers.reap();
+  std::string program = opener;
   std::string argument = path;
   char* argv[] = {program.data(), argument.data(), nullptr};
   posix_spawn_file_actions_t actions;
@@ -215,16 +215,16 @@ bool DesktopShareSheet::runOpener(const std::string& path, std::string* why) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  std::lock_guard lock(m_mutex);
-  m_openers.push_back(pid);
+  std::lock_guard lock(openers.mutex);
+  openers.pids.push_back(pid);
   return true;
 }
 
-void DesktopShareSheet::reapOpeners(bool wait) {
-  std::lock_guard lock(m_mutex);
-  std::erase_if(m_openers, [wait](pid_t pid) {
+void DesktopShareSheet::Openers::reap() {
+  std::lock_guard lock(mutex);
+  std::erase_if(pids, [](pid_t pid) {
     int status = 0;
-    return waitpid(pid, &status, wait ? 0 : WNOHANG) != 0;
+    return waitpid(pid, &status, WNOHANG) != 0;
   });
 }
 

@@ -3,17 +3,17 @@
 #include <sys/types.h>
 
 #include <functional>
-#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/worker_pool.h"
 #include "engine/services/share_sheet.h"
 
 namespace peekshot::engine {
 class Log;
-class MainThreadQueue;
 }  // namespace peekshot::engine
 
 namespace peekshot::os {
@@ -22,8 +22,8 @@ namespace peekshot::os {
 // chooser is the desktop portal's "open with" dialog (org.freedesktop.portal.OpenURI,
 // OpenFile with "ask", over the session bus). Where no portal runs, the picture goes to
 // `xdg-open`. The text cannot travel with a file opened that way, so it goes on the
-// clipboard, and the result line says so. The bus call and the opener run on a worker
-// thread; the result comes back through the main-thread queue. One share runs at a time:
+// clipboard, and the result line says so. The bus call and the opener run on the run's
+// workers; the result comes back through the main-thread queue. One share runs at a time:
 // while one is under way, or its opener still runs, another is refused with a line.
 class DesktopShareSheet : public engine::ShareSheet {
  public:
@@ -39,7 +39,7 @@ class DesktopShareSheet : public engine::ShareSheet {
   // What a share asked for while the last one is still under way answers.
   static constexpr const char* kStillSharing = "Still sharing the last picture";
 
-  DesktopShareSheet(Options options, engine::MainThreadQueue& mainThread, engine::Log& log);
+  DesktopShareSheet(Options options, engine::WorkerPool& workers, engine::Log& log);
   ~DesktopShareSheet() override;
   DesktopShareSheet(const DesktopShareSheet&) = delete;
   DesktopShareSheet& operator=(const DesktopShareSheet&) = delete;
@@ -58,22 +58,28 @@ class DesktopShareSheet : public engine::ShareSheet {
     Route route = Route::None;
     std::string why;  // for None
   };
-  // Worker thread.
-  Outcome open(const std::string& path, const std::string& busAddress);
-  bool portalOpen(const std::string& path, const std::string& busAddress, std::string* why);
-  bool runOpener(const std::string& path, std::string* why);
-  void reapOpeners(bool wait);
+  // Openers still running when we stopped waiting (a viewer that stays open); shared with
+  // the workers' jobs, which may outlast the sheet.
+  struct Openers {
+    std::mutex mutex;
+    std::vector<pid_t> pids;
+    void reap();
+  };
+  // Worker.
+  static Outcome open(const std::string& path, const std::string& busAddress,
+                      const std::string& opener, Openers& openers);
+  static bool portalOpen(const std::string& path, const std::string& busAddress, std::string* why);
+  static bool runOpener(const std::string& path, const std::string& opener, Openers& openers,
+                        std::string* why);
 
   Options m_options;
-  engine::MainThreadQueue& m_mainThread;
+  engine::WorkerPool& m_workers;
   engine::Log& m_log;
   std::vector<engine::ShareIntent> m_shared;
-  std::vector<std::future<void>> m_running;
+  std::vector<engine::JobHandle> m_running;
   // Main thread: a share was started and its answer has not come back yet.
   bool m_pending = false;
-  std::mutex m_mutex;
-  // Openers still running when we stopped waiting (a viewer that stays open).
-  std::vector<pid_t> m_openers;
+  std::shared_ptr<Openers> m_openers = std::make_shared<Openers>();
 };
 
 }  // namespace peekshot::os

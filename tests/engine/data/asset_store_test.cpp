@@ -5,10 +5,16 @@
 #include <stdlib.h>
 #include <algorithm>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 
+#include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/data/template_data.h"
 #include "support/test_codec.h"
 
@@ -188,17 +194,35 @@ bool samePixels(const TextureRef& a, const TextureRef& b) {
          std::equal(a->data(), a->data() + size_t{4} * a->width() * a->height(), b->data());
 }
 
+// Drains the queue (as frames do) until `done` holds, at most a few seconds.
+template <class Done>
+bool drainUntil(MainThreadQueue& queue, Done done) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    queue.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
 TEST(AssetStoreTest, PicturesDecodedAheadAreTheOnesALoadWouldMake) {
+  MainThreadQueue queue;
+  WorkerPool workers(queue, 2);
   AssetStore direct(kGameAssets, nullptr, &test::codec());
   AssetStore ahead(kGameAssets, nullptr, &test::codec());
-  // One asked for first, so it is the store's own; the rest go to the worker.
+  ahead.setWorkers(&workers);
+  // One asked for first, so it is the store's own; the rest go to the workers.
   TextureRef logo = ahead.texture("sprites/logo.png");
   ahead.decodeAllInBackground();
   ahead.decodeAllInBackground();  // once is enough: a second call changes nothing
   auto scene = ahead.sceneData("Stage2");
   ASSERT_NE(scene, nullptr);
   ahead.prefetchImages(*scene);
-  // From a scene, from a template the scenes name, and the one decoded before the worker.
+  for (int i = 0; i < 50; ++i) {
+    queue.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  // From a scene, from a template the scenes name, and the one decoded before the workers.
   for (const char* path : {"sprites/bg_play_2.png", "sprites/enemy1_0.png", "sprites/bg_over.png",
                            "sprites/logo.png"}) {
     TextureRef t = ahead.texture(path);
@@ -212,11 +236,80 @@ TEST(AssetStoreTest, PicturesDecodedAheadAreTheOnesALoadWouldMake) {
   EXPECT_EQ(error, "sprites/nope.png: no such file");
 }
 
-TEST(AssetStoreTest, AStoreGoesWhileItsWorkerDecodes) {
+// Decodes on the test's own thread at once; on any other thread only once opened.
+class GatedCodec : public ImageCodec {
+ public:
+  Result decode(std::span<const uint8_t> bytes, const DecodeBudget& budget) const override {
+    if (std::this_thread::get_id() != m_main) {
+      ++m_waiting;
+      m_opened.wait();
+    }
+    return test::codec().decode(bytes, budget);
+  }
+  std::vector<uint8_t> encodePng(const Bitmap& image) const override {
+    return test::codec().encodePng(image);
+  }
+  using ImageCodec::decode;
+  void open() { m_open.set_value(); }
+  int waiting() const { return m_waiting; }
+
+ private:
+  std::thread::id m_main = std::this_thread::get_id();
+  std::promise<void> m_open;
+  std::shared_future<void> m_opened = m_open.get_future().share();
+  mutable std::atomic<int> m_waiting = 0;
+};
+
+TEST(AssetStoreTest, TheGameNeverWaitsForAPictureAWorkerIsOn) {
+  MainThreadQueue queue;
+  GatedCodec codec;
+  WorkerPool workers(queue, 2);
+  AssetStore store(kGameAssets, nullptr, &codec);
+  store.setWorkers(&workers);
+  store.decodeAllInBackground();
+  // The low worker takes the first picture of the walk and is held in its decode.
+  ASSERT_TRUE(drainUntil(queue, [&] { return codec.waiting() > 0; }));
+  auto scene = store.sceneData("Stage1");
+  ASSERT_NE(scene, nullptr);
+  // The scene's pictures (and whichever the worker is on) come at once, from this thread.
+  store.prefetchImages(*scene);
+  std::vector<TextureRef> got;
+  for (const char* path : {"sprites/bg_play_1.png", "sprites/logo.png", "sprites/bg_over.png",
+                           "sprites/bg_title.png", "sprites/enemy1_0.png"}) {
+    got.push_back(store.texture(path));
+    EXPECT_NE(got.back(), nullptr) << path;
+  }
+  // Scene loads while a worker is held: none waits for it.
+  EXPECT_LE(codec.waiting(), 2);
+  codec.open();
+  for (int i = 0; i < 50; ++i) {
+    queue.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  // What a worker finished late does not replace what the game already has.
+  size_t i = 0;
+  for (const char* path : {"sprites/bg_play_1.png", "sprites/logo.png", "sprites/bg_over.png",
+                           "sprites/bg_title.png", "sprites/enemy1_0.png"})
+    EXPECT_EQ(store.texture(path), got[i++]) << path;
+}
+
+TEST(AssetStoreTest, AStoreGoesWhileItsWorkersDecode) {
+  MainThreadQueue queue;
+  WorkerPool workers(queue, 2);
   for (int i = 0; i < 3; ++i) {
     AssetStore store(kGameAssets, nullptr, &test::codec());
+    store.setWorkers(&workers);
     store.decodeAllInBackground();
+    for (int f = 0; f < 5 * i; ++f) {
+      queue.drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (i == 1) store.texture("sprites/bg_title.png");
+  }
+  // Nothing of a store that is gone runs at a later drain.
+  for (int f = 0; f < 20; ++f) {
+    queue.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

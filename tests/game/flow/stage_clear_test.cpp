@@ -3,7 +3,6 @@
 // have flown, and the clear takes over.
 #include <gtest/gtest.h>
 
-#include "engine/core/background_tasks.h"
 #include "engine/data/scene_loader.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/sprite_renderer.h"
@@ -23,11 +22,8 @@ namespace {
 
 class StageClearTest : public test::GameFixture {
  protected:
-  StageClearTest() : loader(assets) {
-    engine.scenes().setSource(&loader);
-    BackgroundTasks::runInline(true);
-  }
-  ~StageClearTest() override { BackgroundTasks::runInline(false); }
+  // The fixture's services decode on an inline pool: a picture is in by the next frame.
+  StageClearTest() : loader(assets) { engine.scenes().setSource(&loader); }
 
   ZUVBoyScript& boy() { return *engine.findComponent<ZUVBoyScript>(); }
   MainGameScript& game() { return *engine.findComponent<MainGameScript>(); }

@@ -111,7 +111,8 @@ class WebFixture : public ::testing::Test {
   }
 
   test::LoopbackServer server;
-  test::TestServices services;
+  // Downloads are decoded on worker threads, as in a window run.
+  test::TestServices services{PEEKSHOT_SOURCE_ASSETS, 2};
   os::CurlHttpClient http{services.mainThread, test::hostileLimits()};
   std::unique_ptr<engine::RenderBackend> backend;
   engine::StandardEngine engine;

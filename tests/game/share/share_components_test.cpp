@@ -142,15 +142,18 @@ TEST_F(ShareTest, ACaptureThatNeverAppearsGivesTheButtonsBackAfterFiveSeconds) {
   EXPECT_TRUE(services.gallery.scanned.empty());
 }
 
-TEST_F(ShareTest, ACaptureThatFailsAtOnceSaysWhyAtOnce) {
-  files.captureWorks = false;
+TEST_F(ShareTest, ACaptureTheServiceReportsFailedEndsTheWaitAtOnce) {
   files.captureError = "the disk is full";
   capture().Capture();
-  steps(3);
-  EXPECT_TRUE(buttonsShown()) << "not after the full five seconds";
+  steps(5);
+  EXPECT_TRUE(buttonsShown()) << "no five-second wait for a file that will not come";
   EXPECT_EQ(status(), "The screenshot could not be taken: the disk is full");
+  EXPECT_TRUE(services.gallery.scanned.empty());
+  EXPECT_NE(engine.log().all().back().find("the disk is full"), std::string::npos);
+
   share().ShareScreenshotWithText("x");
-  steps(3);
+  steps(5);
+  EXPECT_TRUE(services.share.intents.empty());
   EXPECT_EQ(status(), "The screenshot could not be taken: the disk is full");
   EXPECT_FALSE(share().boolIsSharing);
 }

@@ -1,4 +1,4 @@
-// The desktop's house-ads client: its thread, its cards and the hold on the game.
+// The desktop's house-ads client: its work on the workers, its cards and the hold on the game.
 #include "os/ads/house_ads_client.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/data/asset_store.h"
 #include "engine/input/input.h"
 #include "engine/services/service_script.h"
@@ -28,11 +29,11 @@ class HouseAdsTest : public ::testing::Test {
  protected:
   HouseAdsTest() { log.setEcho(false); }
   HouseAdsClient& client(HouseAdsMode mode = HouseAdsMode::Serve) {
-    m_client = std::make_unique<HouseAdsClient>(queue, assets, log, mode, settings);
+    m_client = std::make_unique<HouseAdsClient>(queue, workers, assets, log, mode, settings);
     return *m_client;
   }
   // Frames of the client's clock, each followed by the main thread's drain, until `done`
-  // holds; the client's thread gets a moment between frames. Bounded in wall time.
+  // holds; the workers get a moment between frames. Bounded in wall time.
   template <class Pred>
   bool pumpUntil(Pred done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -44,7 +45,7 @@ class HouseAdsTest : public ::testing::Test {
     }
     return false;
   }
-  // Waits, without advancing the clock, for what the client's thread has posted.
+  // Waits, without advancing the clock, for what the workers have posted.
   void settle() {
     for (int i = 0; i < 20 && queue.pending() == 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -52,6 +53,7 @@ class HouseAdsTest : public ::testing::Test {
   }
 
   MainThreadQueue queue;
+  WorkerPool workers{queue, 2};
   os::HeadlessAudioBackend audio;
   AssetStore assets{PEEKSHOT_SOURCE_ASSETS, &audio, &test::codec()};
   Log log;
@@ -67,7 +69,7 @@ class HouseAdsTest : public ::testing::Test {
   std::unique_ptr<HouseAdsClient> m_client;
 };
 
-TEST_F(HouseAdsTest, ALoadFinishesOnTheClientsThreadAndItsEventRunsOnTheMainThread) {
+TEST_F(HouseAdsTest, ALoadFinishesOnAWorkerAndItsEventRunsOnTheMainThread) {
   auto ad = client().createRewardedAd(kUnit);
   const std::thread::id main = std::this_thread::get_id();
   std::thread::id ranOn;
@@ -81,7 +83,7 @@ TEST_F(HouseAdsTest, ALoadFinishesOnTheClientsThreadAndItsEventRunsOnTheMainThre
   settle();
   EXPECT_EQ(loads, 0);  // before its delay, nothing
   m_client->advance(0.2);
-  // The client's thread posts; nothing runs until the main thread drains.
+  // A worker posts; nothing runs until the main thread drains.
   for (int i = 0; i < 2000 && queue.pending() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(queue.pending(), 1u);
@@ -183,7 +185,7 @@ TEST_F(HouseAdsTest, ScriptedEventsGoToTheNewestAdOfTheirKind) {
   ad->userEarnedReward.subscribe(this, [&](Ad&, const AdReward& r) { amount = r.amount; });
   c.deliverScripted({"rewarded", "reward", "", 2.5});
   c.deliverScripted({"rewarded", "loaded", "", 0});
-  EXPECT_EQ(amount, 0);  // it comes from the client's thread
+  EXPECT_EQ(amount, 0);  // it comes from a worker
   ASSERT_TRUE(pumpUntil([&] { return ad->isLoaded(); }));
   EXPECT_EQ(amount, 2.5);
   EXPECT_EQ(oldEvents, 0);
@@ -203,7 +205,8 @@ class Counter : public Component {
 
 TEST_F(HouseAdsTest, AFullScreenCardHoldsTheGameAndTakesTheBackKeyOnceClosable) {
   test::TestServices services;
-  HouseAdsClient c(services.mainThread, assets, log, HouseAdsMode::Serve, settings);
+  HouseAdsClient c(services.mainThread, services.workers, assets, log, HouseAdsMode::Serve,
+                   settings);
   StandardEngine engine{services};
   c.attach(engine);
   Object& o = engine.createObject("COUNTER", &engine.scenes().persistent());

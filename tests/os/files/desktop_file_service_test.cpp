@@ -6,11 +6,16 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "os/gallery/desktop_gallery.h"
 #include "support/test_codec.h"
 
@@ -51,29 +56,53 @@ class DesktopFilesTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
+  // Drains the queue (as frames do) until `done` holds, at most a few seconds.
+  template <class Done>
+  bool drainUntil(Done done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      queue.drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+
+  // A copy on an inline pool: the outcome is in once the queue is drained.
+  bool copyNow(DesktopFileService& files, const fs::path& from, const fs::path& to,
+               std::string* error) {
+    std::optional<FileOutcome> outcome;
+    files.copyFile(from.string(), to.string(), [&](const FileOutcome& o) { outcome = o; });
+    queue.drain();
+    *error = outcome ? outcome->error : "no answer";
+    return outcome && outcome->ok;
+  }
+
   fs::path dir;
   MainThreadQueue queue;
   Log log;
 };
 
-TEST_F(DesktopFilesTest, ACaptureAppearsWholeOnlyWhenTheMainThreadPlacesIt) {
-  DesktopFileService files((dir / "data").string(), queue, log);
+TEST_F(DesktopFilesTest, ACaptureAppearsWholeOnlyWhenTheMainThreadPlacesItAndTheCallerIsTold) {
+  WorkerPool workers(queue, 2);
+  DesktopFileService files((dir / "data").string(), queue, workers, log);
   EXPECT_EQ(files.persistentDataPath(), (dir / "data").string());
   EXPECT_TRUE(files.folderExists(files.persistentDataPath()));
 
-  files.captureScreenshot("screenshot.png");
-  std::vector<std::string> requests = files.takeCaptureRequests();
-  ASSERT_EQ(requests, std::vector<std::string>{(dir / "data" / "screenshot.png").string()});
-  EXPECT_TRUE(files.takeCaptureRequests().empty());
-
-  files.writeCapture(requests[0], frame(64, 96));
-  files.settle();
-  // Written, but only under a temporary name: a routine polling now finds nothing.
-  EXPECT_FALSE(files.fileExists(requests[0]));
-  EXPECT_EQ(queue.drain(), 1u);
-  ASSERT_TRUE(files.fileExists(requests[0]));
+  std::optional<FileOutcome> told;
+  files.captureScreenshot("screenshot.png", [&](const FileOutcome& o) { told = o; });
+  const std::string path = (dir / "data" / "screenshot.png").string();
+  ASSERT_EQ(files.pendingCaptures(), std::vector<std::string>{path});
+  files.captureFrame(frame(64, 96), "");
+  EXPECT_TRUE(files.pendingCaptures().empty());
+  // Only the main thread moves the picture into place, and it has not drained yet.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(files.fileExists(path));
+  EXPECT_FALSE(told);
+  ASSERT_TRUE(drainUntil([&] { return told.has_value(); }));
+  EXPECT_TRUE(told->ok) << told->error;
+  ASSERT_TRUE(files.fileExists(path)) << "in place when the caller is told";
   EXPECT_EQ(entries(dir / "data"), std::vector<std::string>{"screenshot.png"});
-  std::optional<Bitmap> back = peekshot::test::codec().decodeFile(requests[0]);
+  std::optional<Bitmap> back = peekshot::test::codec().decodeFile(path);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->width, 64);
   EXPECT_EQ(back->height, 96);
@@ -84,18 +113,22 @@ TEST_F(DesktopFilesTest, ACaptureAppearsWholeOnlyWhenTheMainThreadPlacesIt) {
 // A share's capture still being written when a save asks for its own into the same file:
 // the share's picture must not appear and be taken for the save's.
 TEST_F(DesktopFilesTest, AnOlderCaptureOnItsWayGivesWayToANewerOneIntoTheSameFile) {
-  DesktopFileService files((dir / "data").string(), queue, log);
-  files.captureScreenshot("screenshot.png");
-  std::string path = files.takeCaptureRequests().at(0);
-  files.writeCapture(path, frame(8, 8));
-  files.settle();
-  files.captureScreenshot("screenshot.png");  // before the first one is placed
+  WorkerPool workers(queue, WorkerPool::kInline);
+  DesktopFileService files((dir / "data").string(), queue, workers, log);
+  std::optional<FileOutcome> first, second;
+  files.captureScreenshot("screenshot.png", [&](const FileOutcome& o) { first = o; });
+  std::string path = files.pendingCaptures().at(0);
+  files.captureFrame(frame(8, 8), "");
+  files.captureScreenshot("screenshot.png", [&](const FileOutcome& o) { second = o; });
   queue.drain();
   EXPECT_FALSE(files.fileExists(path));
-  EXPECT_EQ(files.takeCaptureRequests(), std::vector<std::string>{path});
-  files.writeCapture(path, frame(16, 16));
-  files.settle();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->ok);
+  EXPECT_EQ(first->error, "replaced by a newer capture");
+  EXPECT_EQ(files.pendingCaptures(), std::vector<std::string>{path});
+  files.captureFrame(frame(16, 16), "");
   queue.drain();
+  ASSERT_TRUE(second && second->ok);
   std::optional<Bitmap> back = peekshot::test::codec().decodeFile(path);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->width, 16);
@@ -103,47 +136,70 @@ TEST_F(DesktopFilesTest, AnOlderCaptureOnItsWayGivesWayToANewerOneIntoTheSameFil
   EXPECT_TRUE(log.all().empty());
 }
 
-TEST_F(DesktopFilesTest, AFailedWriteIsLoggedAndNoFileAppears) {
-  DesktopFileService files((dir / "data").string(), queue, log);
+TEST_F(DesktopFilesTest, AFailedCaptureIsLoggedAndToldAndNoFileAppears) {
+  WorkerPool workers(queue, WorkerPool::kInline);
+  DesktopFileService files((dir / "data").string(), queue, workers, log);
   std::string path = (dir / "data" / "no-such-folder" / "screenshot.png").string();
-  files.captureScreenshot(path);
-  files.takeCaptureRequests();
-  files.writeCapture(path, frame(8, 8));
-  files.settle();
+  std::optional<FileOutcome> unwritten, undrawn;
+  files.captureScreenshot(path, [&](const FileOutcome& o) { unwritten = o; });
+  files.captureFrame(frame(8, 8), "");
   queue.drain();
   EXPECT_FALSE(files.fileExists(path));
+  ASSERT_TRUE(unwritten);
+  EXPECT_FALSE(unwritten->ok);
+  // In plain words, without the file names only the log needs.
+  EXPECT_EQ(unwritten->error, "the folder is missing");
   ASSERT_EQ(log.all().size(), 1u);
   EXPECT_NE(log.all()[0].find("screen capture to " + path + " failed"), std::string::npos);
-  // The routine waiting for the file learns it at once, in plain words.
-  EXPECT_EQ(files.captureFailure(path), "the folder is missing");
-  files.captureScreenshot(path);
-  EXPECT_EQ(files.captureFailure(path), "") << "a new request is on its way";
 
-  files.captureFailed((dir / "data" / "x.png").string(), "nothing is drawn in this run");
+  files.captureScreenshot("x.png", [&](const FileOutcome& o) { undrawn = o; });
+  files.captureFrame(std::nullopt, "nothing is drawn in this run");
   EXPECT_EQ(log.all().size(), 2u);
+  EXPECT_FALSE(undrawn) << "told in a later frame, as every outcome is";
+  queue.drain();
+  ASSERT_TRUE(undrawn);
+  EXPECT_EQ(undrawn->error, "nothing is drawn in this run");
 }
 
 TEST_F(DesktopFilesTest, ARunEndingBeforeThePlacementLeavesNoTemporaryFile) {
-  {
-    DesktopFileService files((dir / "data").string(), queue, log);
-    files.writeCapture((dir / "data" / "screenshot.png").string(), frame(32, 32));
-    files.settle();
+  for (bool serviceFirst : {true, false}) {
+    {
+      std::unique_ptr<DesktopFileService> files;
+      WorkerPool workers(queue, 2);
+      files = std::make_unique<DesktopFileService>((dir / "data").string(), queue, workers, log);
+      files->captureScreenshot("screenshot.png", [](const FileOutcome&) {});
+      // Large enough that the worker is likely still on it when the run ends.
+      files->captureFrame(frame(640, 960), "");
+      if (serviceFirst) files.reset();
+      // The pool goes here (joining its workers), then the service if it is still there.
+    }
+    queue.drain();
+    EXPECT_TRUE(entries(dir / "data").empty()) << (serviceFirst ? "service first" : "pool first");
   }
-  EXPECT_TRUE(entries(dir / "data").empty());
 }
 
 TEST_F(DesktopFilesTest, FileAndFolderOperations) {
-  DesktopFileService files((dir / "data").string(), queue, log);
+  WorkerPool workers(queue, 2);
+  DesktopFileService files((dir / "data").string(), queue, workers, log);
   std::string a = (dir / "a.png").string(), b = (dir / "deep" / "er" / "b.png").string();
   std::ofstream(a) << "picture";
+  auto copy = [&] {
+    std::optional<FileOutcome> outcome;
+    files.copyFile(a, b, [&](const FileOutcome& o) { outcome = o; });
+    EXPECT_FALSE(outcome) << "a copy is told in a later frame";
+    EXPECT_TRUE(drainUntil([&] { return outcome.has_value(); }));
+    return outcome.value_or(FileOutcome{});
+  };
   std::string error;
-  EXPECT_FALSE(files.copyFile(a, b, &error)) << "no folder yet";
+  EXPECT_FALSE(copy().ok) << "no folder yet";
   EXPECT_TRUE(files.createFolder((dir / "deep" / "er").string(), &error)) << error;
   EXPECT_TRUE(files.createFolder((dir / "deep" / "er").string(), &error)) << "exists: fine";
-  EXPECT_TRUE(files.copyFile(a, b, &error)) << error;
+  FileOutcome copied = copy();
+  EXPECT_TRUE(copied.ok) << copied.error;
   std::ofstream(a) << "another";
-  EXPECT_FALSE(files.copyFile(a, b, &error));
-  EXPECT_NE(error.find("exists"), std::string::npos);
+  FileOutcome again = copy();
+  EXPECT_FALSE(again.ok);
+  EXPECT_NE(again.error.find("exists"), std::string::npos);
   std::ifstream in(b);
   std::string kept;
   in >> kept;
@@ -182,11 +238,14 @@ TEST_F(DesktopFilesTest, ACaptureNeverWritesThroughALinkAtItsTemporaryOrFinalNam
                                        std::to_string(n) + ".part"));
   fs::create_symlink(bait.path, path);
   {
-    DesktopFileService files((dir / "data").string(), queue, log);
-    files.captureScreenshot("screenshot.png");
-    files.writeCapture(files.takeCaptureRequests().at(0), frame(8, 8));
-    files.settle();
+    WorkerPool workers(queue, WorkerPool::kInline);
+    DesktopFileService files((dir / "data").string(), queue, workers, log);
+    std::optional<FileOutcome> told;
+    files.captureScreenshot("screenshot.png", [&](const FileOutcome& o) { told = o; });
+    files.captureFrame(frame(8, 8), "");
     queue.drain();
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->ok) << told->error;
   }
   EXPECT_TRUE(bait.untouched());
   EXPECT_FALSE(fs::is_symlink(path)) << "the link is replaced, not followed";
@@ -197,7 +256,8 @@ TEST_F(DesktopFilesTest, ACaptureNeverWritesThroughALinkAtItsTemporaryOrFinalNam
 
 TEST_F(DesktopFilesTest, TheGalleryCopyNeverGoesThroughALinkAndSaysOneIsInTheWay) {
   Bait bait(dir);
-  DesktopFileService files((dir / "data").string(), queue, log);
+  WorkerPool workers(queue, WorkerPool::kInline);
+  DesktopFileService files((dir / "data").string(), queue, workers, log);
   fs::path work = dir / "data" / "screenshot.png", gallery = dir / "gallery";
   fs::create_directories(gallery);
   std::ofstream(work) << "picture";
@@ -206,14 +266,14 @@ TEST_F(DesktopFilesTest, TheGalleryCopyNeverGoesThroughALinkAndSaysOneIsInTheWay
   fs::create_symlink(bait.path, gallery / "a.png");
   fs::create_symlink(dir / "nowhere", gallery / "b.png");
   for (const char* name : {"a.png", "b.png"}) {
-    EXPECT_FALSE(files.copyFile(work.string(), (gallery / name).string(), &error)) << name;
+    EXPECT_FALSE(copyNow(files, work, gallery / name, &error)) << name;
     EXPECT_EQ(error, "a link is in the way at " + (gallery / name).string());
   }
   EXPECT_FALSE(fs::exists(dir / "nowhere"));
   // A work file that is a link is not read: its target would end up in the gallery.
   fs::remove(work);
   fs::create_symlink(bait.path, work);
-  EXPECT_FALSE(files.copyFile(work.string(), (gallery / "c.png").string(), &error));
+  EXPECT_FALSE(copyNow(files, work, gallery / "c.png", &error));
   EXPECT_EQ(error, "a link is in the way at " + work.string());
   EXPECT_TRUE(bait.untouched());
   EXPECT_EQ(entries(gallery), (std::vector<std::string>{"a.png", "b.png"}));
@@ -229,7 +289,8 @@ TEST_F(DesktopFilesTest, ACopyStoppedMidwayLeavesNoPartialFileAndStaleOnesGoAtSt
   std::ofstream(gallery / ".screenshot_2024_3_7_9_5_2.png.999999999-1-0badf00d.part") << "half";
   std::ofstream(gallery / ".hidden.part") << "not ours";
   std::ofstream(gallery / ".notes.txt.999999999-1.part") << "not ours either";
-  DesktopFileService files((dir / "data").string(), queue, log);
+  WorkerPool workers(queue, WorkerPool::kInline);
+  DesktopFileService files((dir / "data").string(), queue, workers, log);
   EXPECT_FALSE(fs::exists(dir / "data" / stale));
 
   fs::path big = dir / "data" / "screenshot.png";
@@ -242,7 +303,7 @@ TEST_F(DesktopFilesTest, ACopyStoppedMidwayLeavesNoPartialFileAndStaleOnesGoAtSt
   signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &small);
   std::string error;
-  bool copied = files.copyFile(big.string(), (gallery / "shot.png").string(), &error);
+  bool copied = copyNow(files, big, gallery / "shot.png", &error);
   setrlimit(RLIMIT_FSIZE, &before);
   signal(SIGXFSZ, SIG_DFL);
   EXPECT_FALSE(copied);
@@ -250,7 +311,7 @@ TEST_F(DesktopFilesTest, ACopyStoppedMidwayLeavesNoPartialFileAndStaleOnesGoAtSt
   // Nothing under the final name, no temporary of ours; the stale one went with the copy.
   EXPECT_EQ(entries(gallery),
             (std::vector<std::string>{".hidden.part", ".notes.txt.999999999-1.part"}));
-  EXPECT_TRUE(files.copyFile(big.string(), (gallery / "shot.png").string(), &error)) << error;
+  EXPECT_TRUE(copyNow(files, big, gallery / "shot.png", &error)) << error;
   EXPECT_EQ(fs::file_size(gallery / "shot.png"), 256u * 1024);
 }
 

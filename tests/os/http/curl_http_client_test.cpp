@@ -1,5 +1,5 @@
 // The download client alone, against a server on 127.0.0.1. What each hostile answer gives
-// through the web view is in tests/photo/www_view_script_test.cpp.
+// through the web view (which decodes the bytes) is in tests/game/photo/www_view_script_test.cpp.
 #include "os/http/curl_http_client.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/main_thread_queue.h"
+#include "os/image/png_jpeg_codec.h"
 #include "support/loopback_server.h"
 #include "support/test_pictures.h"
 
@@ -24,7 +25,7 @@ const bool kLoopbackWithoutProxy = setenv("no_proxy", "127.0.0.1,localhost", 1) 
 class CurlHttpClientTest : public ::testing::Test {
  protected:
   // Pumps as frames would until the request is done, at most `seconds`.
-  bool run(const ImageRequestRef& request, double seconds = 5) {
+  bool run(const HttpRequestRef& request, double seconds = 5) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
       queue.drain();
@@ -61,29 +62,28 @@ TEST_F(CurlHttpClientTest, AddressesThatAreNotWebAddressesFailWithoutTouchingThe
       {"127.0.0.1/a.png", "address not supported (it must start with http:// or https://)"},
   };
   for (const auto& [url, text] : cases) {
-    ImageRequestRef r = client.getImage(url);
+    HttpRequestRef r = client.get(url);
     EXPECT_FALSE(r->done()) << url << ": completes in a later frame, not at once";
     ASSERT_TRUE(run(r)) << url;
     EXPECT_TRUE(r->isNetworkError()) << url;
     EXPECT_EQ(r->error(), text) << url;
-    EXPECT_EQ(r->texture(), nullptr);
+    EXPECT_TRUE(r->body().empty());
   }
   EXPECT_EQ(client.activeTransfers(), 0u);
   EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(CurlHttpClientTest, SendsItsUserAgentAndDecodesAPicture) {
-  server.route("/a.png", [](LoopbackServer::Connection& c) {
-    // Served as text: the decoder decides what a picture is, not the Content-Type.
-    c.respond(200, "text/plain", test::pictures::solidPng(7, 5, 0x336699FF));
+TEST_F(CurlHttpClientTest, SendsItsUserAgentAndHandsBackTheBodyAsItCame) {
+  const std::string png = test::pictures::solidPng(7, 5, 0x336699FF);
+  server.route("/a.png", [png](LoopbackServer::Connection& c) {
+    // Served as text: whoever takes the bytes decides what they are, not the Content-Type.
+    c.respond(200, "text/plain", png);
   });
-  ImageRequestRef r = client.getImage(server.url("/a.png"));
+  HttpRequestRef r = client.get(server.url("/a.png"));
   ASSERT_TRUE(run(r));
   EXPECT_FALSE(r->failed()) << r->error();
   EXPECT_EQ(r->status(), 200);
-  ASSERT_NE(r->texture(), nullptr);
-  EXPECT_EQ(r->texture()->width(), 7);
-  EXPECT_EQ(r->texture()->height(), 5);
+  EXPECT_EQ(std::string(r->body().begin(), r->body().end()), png);
   ASSERT_EQ(server.heads().size(), 1u);
   EXPECT_NE(server.heads()[0].find("User-Agent: peekshot/" PEEKSHOT_VERSION "\r\n"),
             std::string::npos)
@@ -92,7 +92,7 @@ TEST_F(CurlHttpClientTest, SendsItsUserAgentAndDecodesAPicture) {
 
 TEST_F(CurlHttpClientTest, AStatusOf400OrAboveIsAnHttpErrorWithItsNumber) {
   server.route("/x", [](LoopbackServer::Connection& c) { c.respond(403, "image/png", "no"); });
-  ImageRequestRef r = client.getImage(server.url("/x"));
+  HttpRequestRef r = client.get(server.url("/x"));
   ASSERT_TRUE(run(r));
   EXPECT_TRUE(r->isHttpError());
   EXPECT_FALSE(r->isNetworkError());
@@ -105,7 +105,7 @@ TEST_F(CurlHttpClientTest, ABodyThatClaimsToBeHugeIsRefusedBeforeItIsRead) {
     c.send("HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n");
     c.waitClosed(10);
   });
-  ImageRequestRef r = client.getImage(server.url("/claim"));
+  HttpRequestRef r = client.get(server.url("/claim"));
   ASSERT_TRUE(run(r));
   EXPECT_EQ(r->error(), "download too large (over 16 MB)");
 }
@@ -124,7 +124,7 @@ TEST_F(CurlHttpClientTest, HeadersTooLargeAreCalledThatAndNotOutOfMemory) {
     c.waitClosed(10);
   });
   for (const char* path : {"/line", "/many"}) {
-    ImageRequestRef r = client.getImage(server.url(path));
+    HttpRequestRef r = client.get(server.url(path));
     ASSERT_TRUE(run(r)) << path;
     EXPECT_EQ(r->error(), "the server's headers are too large (over 64 KB)") << path;
   }
@@ -137,21 +137,25 @@ TEST_F(CurlHttpClientTest, AProgressiveJpegIsRefusedForItsMemoryWithTheFigureOrS
                [&](LoopbackServer::Connection& c) { c.respond(200, "image/jpeg", huge); });
   server.route("/fits.jpg",
                [&](LoopbackServer::Connection& c) { c.respond(200, "image/jpeg", fits); });
-  ImageRequestRef r = client.getImage(server.url("/huge.jpg"));
-  ASSERT_TRUE(run(r));
-  EXPECT_EQ(r->error().rfind("picture too large: a 8000 x 8000 picture needs about ", 0), 0u)
-      << r->error();
-  EXPECT_NE(r->error().find("MiB to decode, over the budget of"), std::string::npos) << r->error();
-  r = client.getImage(server.url("/fits.jpg"));
-  ASSERT_TRUE(run(r));
-  EXPECT_EQ(r->error(), "");
-  ASSERT_TRUE(r->texture());
-  EXPECT_GE(r->texture()->width(), 512);
+  // The client hands over the bytes whole; the web view decodes them at the size it shows.
+  auto decoded = [&](const char* path) {
+    HttpRequestRef r = client.get(server.url(path));
+    EXPECT_TRUE(run(r)) << path;
+    EXPECT_EQ(r->error(), "") << path;
+    return os::PngJpegCodec().decode(r->body(), engine::DecodeBudget::shownAt(512, 512));
+  };
+  engine::ImageCodec::Result big = decoded("/huge.jpg");
+  EXPECT_EQ(big.problem, engine::DecodeProblem::TooLarge);
+  EXPECT_EQ(big.reason.rfind("a 8000 x 8000 picture needs about ", 0), 0u) << big.reason;
+  EXPECT_NE(big.reason.find("MiB to decode, over the budget of"), std::string::npos) << big.reason;
+  engine::ImageCodec::Result fitted = decoded("/fits.jpg");
+  ASSERT_TRUE(fitted.image) << fitted.reason;
+  EXPECT_GE(fitted.image->width, 512);
 }
 
 TEST_F(CurlHttpClientTest, ACancelledRequestIsDroppedAndNeverCompletes) {
   server.route("/hang", [](LoopbackServer::Connection& c) { c.waitClosed(30); });
-  ImageRequestRef r = client.getImage(server.url("/hang"));
+  HttpRequestRef r = client.get(server.url("/hang"));
   for (int i = 0; i < 50 && server.requests().empty(); ++i) {
     client.pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -163,7 +167,7 @@ TEST_F(CurlHttpClientTest, ACancelledRequestIsDroppedAndNeverCompletes) {
   EXPECT_FALSE(run(r, 0.3));
 
   // A request nobody holds any more goes the same way.
-  ImageRequestRef other = client.getImage(server.url("/hang"));
+  HttpRequestRef other = client.get(server.url("/hang"));
   client.pump();
   other.reset();
   client.pump();
@@ -174,7 +178,7 @@ TEST_F(CurlHttpClientTest, HttpsToAServerWithoutTlsFailsAsASecureConnection) {
   server.route("/a.png", [](LoopbackServer::Connection& c) { c.respond(200, "image/png", "x"); });
   std::string url = server.url("/a.png");
   url.replace(0, 4, "https");
-  ImageRequestRef r = client.getImage(url);
+  HttpRequestRef r = client.get(url);
   ASSERT_TRUE(run(r));
   EXPECT_TRUE(r->isNetworkError());
   EXPECT_EQ(r->error(), "secure connection failed");
@@ -185,7 +189,7 @@ TEST_F(CurlHttpClientTest, RedirectsAreFollowedOverHttp) {
   server.route("/to.png", [](LoopbackServer::Connection& c) {
     c.respond(200, "image/png", test::pictures::solidPng(3, 3, 0xFFFFFFFF));
   });
-  ImageRequestRef r = client.getImage(server.url("/from"));
+  HttpRequestRef r = client.get(server.url("/from"));
   ASSERT_TRUE(run(r));
   EXPECT_FALSE(r->failed()) << r->error();
   EXPECT_EQ(server.requests(), (std::vector<std::string>{"/from", "/to.png"}));

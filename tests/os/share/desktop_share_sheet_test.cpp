@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/services/file_uri.h"
 
 namespace peekshot::os {
@@ -73,12 +74,13 @@ class DesktopShareTest : public ::testing::Test {
 
   fs::path dir, picture, opener;
   MainThreadQueue queue;
+  WorkerPool workers{queue, 2};
   Log log;
   std::string clipboard;
 };
 
 TEST_F(DesktopShareTest, WithoutAPortalTheOpenerGetsThePathAsOneArgumentAndTheTextIsCopied) {
-  DesktopShareSheet sheet(options(), queue, log);
+  DesktopShareSheet sheet(options(), workers, log);
   std::optional<ShareResult> r = shareAndWait(sheet, intent("My hi-score: 12"));
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->ok);
@@ -93,7 +95,7 @@ TEST_F(DesktopShareTest, ABusWithoutAPortalFallsBackToTheOpener) {
   DesktopShareSheet::Options o = options();
   o.usePortal = true;
   o.busAddress = "unix:path=" + (dir / "no-bus").string();
-  DesktopShareSheet sheet(std::move(o), queue, log);
+  DesktopShareSheet sheet(std::move(o), workers, log);
   std::optional<ShareResult> r = shareAndWait(sheet, intent(""));
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->ok);
@@ -104,7 +106,7 @@ TEST_F(DesktopShareTest, ABusWithoutAPortalFallsBackToTheOpener) {
 TEST_F(DesktopShareTest, NoWayToOpenThePictureIsAFailureThatSaysSo) {
   DesktopShareSheet::Options o = options();
   o.opener = (dir / "no-such-opener").string();
-  DesktopShareSheet sheet(std::move(o), queue, log);
+  DesktopShareSheet sheet(std::move(o), workers, log);
   std::optional<ShareResult> r = shareAndWait(sheet, intent("text"));
   ASSERT_TRUE(r);
   EXPECT_FALSE(r->ok);
@@ -113,7 +115,7 @@ TEST_F(DesktopShareTest, NoWayToOpenThePictureIsAFailureThatSaysSo) {
   EXPECT_NE(log.all().back().find("not shared"), std::string::npos);
 
   std::ofstream(opener) << "#!/bin/sh\nexit 3\n";
-  DesktopShareSheet failing(options(), queue, log);
+  DesktopShareSheet failing(options(), workers, log);
   r = shareAndWait(failing, intent("text"));
   ASSERT_TRUE(r);
   EXPECT_FALSE(r->ok);
@@ -130,7 +132,7 @@ TEST_F(DesktopShareTest, ASecondShareWhileTheFirstIsOpenStartsNoOpenerAndSaysSo)
   // A slow opener that counts its starts.
   std::ofstream(opener) << "#!/bin/sh\necho started >> '" << (dir / "starts").string()
                         << "'\nsleep 0.5\n";
-  DesktopShareSheet sheet(options(), queue, log);
+  DesktopShareSheet sheet(options(), workers, log);
   std::optional<ShareResult> first, second;
   sheet.share(intent("a"), [&](const ShareResult& r) { first = r; });
   sheet.share(intent("b"), [&](const ShareResult& r) { second = r; });

@@ -19,6 +19,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/services/file_uri.h"
 #include "os/share/desktop_share_sheet.h"
 
@@ -166,6 +167,7 @@ class PortalShareTest : public ::testing::Test {
   GMainLoop* loop = nullptr;
   Seen seen;
   MainThreadQueue queue;
+  WorkerPool workers{queue, 2};
   Log log;
 };
 
@@ -180,7 +182,7 @@ TEST_F(PortalShareTest, ThePortalGetsThePictureAsADescriptorAndIsAskedToLetThePe
   };
   o.busAddress = address;
   o.opener = (dir / "no-opener").string();
-  DesktopShareSheet sheet(std::move(o), queue, log);
+  DesktopShareSheet sheet(std::move(o), workers, log);
 
   std::optional<ShareResult> result;
   sheet.share({"android.intent.action.SEND", "image/png", fileUri(picture.string()), "hi", ""},
