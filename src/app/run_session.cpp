@@ -162,10 +162,10 @@ bool RunSession::finished() const {
 }
 
 void RunSession::endOfFrame() {
+  // The services' end of frame reads the game's captures: the focus mark comes after, as it
+  // is the player's, not part of a picture.
   m_services->endOfFrame(*m_engine);
   int64_t frame = m_engine->time().frame;
-  // The game's captures first: the focus mark is the player's, not part of a picture.
-  captureFrame();
   if (Renderer* renderer = m_engine->renderer()) renderer->drawFocusMark();
   for (const ScreenshotRequest& shot : m_options.screenshots)
     if (shot.frame == frame) writeScreenshot(shot);

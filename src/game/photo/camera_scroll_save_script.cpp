@@ -4,8 +4,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "engine/services/translator.h"
 #include "engine/services/preference_store.h"
+#include "engine/services/translator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -100,7 +100,8 @@ void CameraScrollSaveScript::update() {
 void CameraScrollSaveScript::finishSave(size_t i) {
   intWaitingSlot = -1;
   if (m_savePixels)
-    spritePhotos[i] = slot_picture::toSprite(*m_savePixels, keys::cameraImage(static_cast<int>(i) + 1));
+    spritePhotos[i] =
+        slot_picture::toSprite(*m_savePixels, keys::cameraImage(static_cast<int>(i) + 1));
   if (engine::Button* button = BUTTON_PHOTOS[i].get())
     if (auto* image = button->object().get<engine::Image>()) image->sprite = spritePhotos[i];
   for (auto& ref : BUTTON_PHOTOS)
@@ -124,8 +125,9 @@ void CameraScrollSaveScript::OnBackPressed() {
   if (strSavePhoto && !m_saved && !m_askedDiscard) {
     m_askedDiscard = true;
     bool pad = engine().input().lastDevice() == engine::InputDevice::Gamepad;
-    showHint(engine::tr(engine().services(), pad ? engine::N_("B again throws the new photo away")
-                                                 : engine::N_("Esc again throws the new photo away")));
+    showHint(
+        engine::tr(engine().services(), pad ? engine::N_("B again throws the new photo away")
+                                            : engine::N_("Esc again throws the new photo away")));
     return;
   }
   OnButtonClosePressed();

@@ -47,8 +47,7 @@ class CameraScrollSaveScript : public CameraScrollList {
   void OnBackPressed();
 
   static constexpr const char* kPickLine = engine::N_("Pick a slot for the new photo");
-  static constexpr const char* kWaitingLine =
-      engine::N_("save or discard the waiting photo first");
+  static constexpr const char* kWaitingLine = engine::N_("save or discard the waiting photo first");
 
   // A photo is shown and not yet saved: a new one must not take its place unasked.
   bool photoWaiting() const;

@@ -13,8 +13,8 @@
 #include "engine/ui/text.h"
 #include "game/audio/music_player_script.h"
 #include "game/prefs/preference_keys.h"
-#include "game/prefs/stored_preferences.h"
 #include "game/prefs/stored_controls.h"
+#include "game/prefs/stored_preferences.h"
 
 namespace peekshot::game {
 

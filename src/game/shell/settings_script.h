@@ -63,7 +63,6 @@ class SettingsScript : public engine::Component {
   void OnControlPressed(int intIndex);
   void OnButtonResetControlsPressed();
 
-
  private:
   void showValues();
   void showControls();

@@ -8,8 +8,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/services/preference_store.h"
 #include "engine/ui/image.h"
-#include "game/round/game_round.h"
 #include "game/prefs/preference_keys.h"
+#include "game/round/game_round.h"
 
 namespace peekshot::game {
 

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "engine/core/log.h"
-#include "os/store/sqlite_store_file.h"
 #include "os/files/safe_write.h"
+#include "os/store/sqlite_store_file.h"
 
 namespace peekshot::os {
 
