@@ -43,7 +43,12 @@ class=$(xprop -id "$id" WM_CLASS)
 echo "$class"
 [[ "$class" == 'WM_CLASS(STRING) = "io.peekshot.Peekshot", "io.peekshot.Peekshot"' ]] ||
   { echo "window: the class is not the launcher's"; exit 1; }
-icon=$(xprop -id "$id" -f _NET_WM_ICON 32c ' = $0 x $1' _NET_WM_ICON)
+# The icon is set just after the window maps; a slow (sanitizer) build takes a moment.
+for _ in $(seq 100); do
+  icon=$(xprop -id "$id" -f _NET_WM_ICON 32c ' = $0 x $1' _NET_WM_ICON)
+  [[ "$icon" == "_NET_WM_ICON(CARDINAL) = 256 x 256" ]] && break
+  sleep 0.1
+done
 echo "$icon"
 [[ "$icon" == "_NET_WM_ICON(CARDINAL) = 256 x 256" ]] || { echo "window: no 256-pixel icon"; exit 1; }
 echo "window: ok"
