@@ -6,8 +6,6 @@
 
 #include "engine/core/log.h"
 
-extern char** environ;
-
 namespace peekshot::os {
 
 using namespace engine;
