@@ -74,5 +74,18 @@ TEST_F(Translations, TextsTheCodeFillsInAreTranslatedAroundTheirValues) {
   EXPECT_EQ(texts["TEXT_REDUCE_FLASHING"]["drawn"], "Weniger Blitze: aus");
 }
 
+TEST_F(Translations, TheLogAndTheSystemsErrorsStayInEnglish) {
+  // A data folder that cannot be made: the player is told on stderr (the preferences
+  // will not be kept), and the system's reason reads the same on every desktop.
+  fs::path blocker = write("blocker", "");
+  Result r =
+      run(headless({"--ads", "off", "--frames", "2", "--data-dir", (blocker / "data").string()}),
+          "LANG=C.UTF-8 LANGUAGE=de");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("cannot create the folder"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Not a directory"), std::string::npos) << r.err;
+  EXPECT_EQ(logText().find("Verzeichnis"), std::string::npos) << logText();
+}
+
 }  // namespace
 }  // namespace peekshot::test

@@ -90,12 +90,12 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
   if (store->attach(problem, kOpenBusyTimeoutMs)) return store;
   if (hadData) {
     store->m_memoryOnly = true;
-    log.line(kLogPrefix + problem +
-             "; running on preferences in memory that are never written to that file, which "
-             "keeps what it holds");
+    log.notice(kLogPrefix + problem +
+               "; running on preferences in memory that are never written to that file, which "
+               "keeps what it holds");
   } else {
-    log.line(kLogPrefix + problem +
-             "; keeping preferences in memory until a save reaches the file");
+    log.notice(kLogPrefix + problem +
+               "; keeping preferences in memory until a save reaches the file");
   }
   return store;
 }
