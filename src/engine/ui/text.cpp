@@ -172,11 +172,12 @@ void Text::drawDressed(RenderContext& ctx, const std::string& content) {
                  {color, bottomColor, outline * ppu, outlineColor, shadow * ppu, shadowColor}};
   if (!m_dressedKey || !(*m_dressedKey == key)) {
     std::string error;
-    // Without fitting the text only wraps at the rectangle's width.
+    // A fitted label keeps its lines and shrinks; any other text wraps at the rectangle's
+    // width, as a plain one does.
     FittedText fitted =
         renderFitted(engine.services().text(), m_fontFile, pixelSize,
                      bestFit ? pixelSize / 3 : pixelSize, content, horizontalOf(alignment),
-                     key.maxWidth, bestFit ? key.maxHeight : 0, key.look, &error);
+                     !bestFit, key.maxWidth, bestFit ? key.maxHeight : 0, key.look, &error);
     // A text that failed once is not reported again until it changes.
     if (!fitted.texture && !error.empty())
       engine.log().line("Text " + object().name() + " (font \"" + font.path + "\"): " + error);

@@ -67,7 +67,8 @@ HorizontalAlign horizontalOf(TextAnchor anchor);
 // A label on a button or a card is dressed as the pictures' own letters are: an outline
 // and a dropped shadow (design units), a fill ramping from `color` to `bottomColor`, and
 // with `bestFit` a font size that shrinks until the text fits its rectangle (a longer
-// language's words). A dressed text is placed by its ink.
+// language's words); a fitted text keeps its lines rather than wrapping. A dressed text is
+// placed by its letters across and by its lines up and down.
 class Text : public Graphic {
  public:
   Text() { raycastTarget = false; }

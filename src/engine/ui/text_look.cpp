@@ -80,17 +80,20 @@ std::shared_ptr<Texture> dressText(const Texture& glyphs, const TextLook& look) 
   float outline = std::max(0.f, look.outline);
   int drop = std::max(0, static_cast<int>(std::lround(look.shadow)));
   int pad = static_cast<int>(std::ceil(outline)) + 1;
-  // The shadow's drop is kept above the ink as well, so the ink sits in the middle.
+  // Cut to the ink across, but the whole line down: the words of a line then sit on one
+  // baseline whether they have accents or descenders or not. The shadow's drop is kept
+  // above the line as well, so the line sits in the middle.
+  int rows = glyphs.height();
   int top = pad + drop;
-  int w = ink.w + 2 * pad, h = ink.h + 2 * top;
+  int w = ink.w + 2 * pad, h = rows + 2 * top;
   size_t n = static_cast<size_t>(w) * h;
 
   std::vector<float> cover(n, 0.f);
   const uint8_t* src = glyphs.data();
-  for (int y = 0; y < ink.h; ++y)
+  for (int y = 0; y < rows; ++y)
     for (int x = 0; x < ink.w; ++x)
       cover[static_cast<size_t>(y + top) * w + x + pad] =
-          src[(static_cast<size_t>(y + ink.y) * glyphs.width() + x + ink.x) * 4 + 3] / 255.f;
+          src[(static_cast<size_t>(y) * glyphs.width() + x + ink.x) * 4 + 3] / 255.f;
   std::vector<float> outer = dilate(cover, w, h, outline);
 
   // Premultiplied colour, each layer laid over the ones before.
@@ -106,7 +109,8 @@ std::shared_ptr<Texture> dressText(const Texture& glyphs, const TextLook& look) 
   };
   bool ramp = look.bottomColor.a > 0;
   for (int y = 0; y < h; ++y) {
-    float t = ink.h > 1 ? std::clamp(static_cast<float>(y - top) / (ink.h - 1), 0.f, 1.f) : 0.f;
+    float t =
+        ink.h > 1 ? std::clamp(static_cast<float>(y - top - ink.y) / (ink.h - 1), 0.f, 1.f) : 0.f;
     Color fill = ramp ? mix(look.color, look.bottomColor, t) : look.color;
     for (int x = 0; x < w; ++x) {
       size_t i = static_cast<size_t>(y) * w + x;
@@ -138,16 +142,17 @@ std::shared_ptr<Texture> dressText(const Texture& glyphs, const TextLook& look) 
 
 FittedText renderFitted(const TextRasterizer& rasterizer, const std::string& fontPath,
                         int pixelSize, int minPixelSize, const std::string& text,
-                        HorizontalAlign align, int maxWidth, int maxHeight, const TextLook& look,
-                        std::string* error) {
+                        HorizontalAlign align, bool wrap, int maxWidth, int maxHeight,
+                        const TextLook& look, std::string* error) {
   int size = std::max(1, pixelSize);
   int smallest = std::clamp(minPixelSize, 1, size);
   int rim = 2 * static_cast<int>(std::ceil(std::max(0.f, look.outline)));
   int drop = std::max(0, static_cast<int>(std::lround(look.shadow)));
-  int wrap = maxWidth > 0 ? std::max(1, maxWidth - rim) : 0;
+  int wrapWidth = wrap && maxWidth > 0 ? std::max(1, maxWidth - rim) : 0;
   // Each try shrinks by the overflow, so a few tries reach the size that fits.
   for (int attempt = 0;; ++attempt) {
-    std::shared_ptr<Texture> glyphs = rasterizer.render(fontPath, size, text, align, wrap, error);
+    std::shared_ptr<Texture> glyphs =
+        rasterizer.render(fontPath, size, text, align, wrapWidth, error);
     if (!glyphs) return {nullptr, size};
     IntRect ink = inkBox(*glyphs);
     if (ink.empty()) return {nullptr, size};

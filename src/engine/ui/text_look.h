@@ -24,20 +24,23 @@ struct TextLook {
 };
 
 // The glyphs of a rasterised text (white, coverage in alpha) dressed in `look`, cut to
-// their ink plus the outline and the shadow, the ink in the middle: the picture is placed
-// by its ink, as a label drawn into a picture is. Null when the text has no ink.
+// their ink across (a label is centred by its letters, as one drawn into a picture is) and
+// to their lines plus the outline and the shadow down, the lines in the middle. Null when
+// the text has no ink.
 std::shared_ptr<Texture> dressText(const Texture& glyphs, const TextLook& look);
 
 // A text rendered at the largest pixel size from `pixelSize` down to `minPixelSize` whose
-// dressed picture fits `maxWidth` x `maxHeight` pixels, lines wrapping at `maxWidth` less
-// the outline. At the smallest size it is kept even when it still does not fit.
+// dressed picture fits `maxWidth` x `maxHeight` pixels (0: no bound). With `wrap` its lines
+// also break where a word would pass `maxWidth` less the outline; without, they break at
+// "\n" only, so a label stays on its line and shrinks instead. At the smallest size it is
+// kept even when it still does not fit.
 struct FittedText {
   std::shared_ptr<Texture> texture;  // null when the font fails or the text has no ink
   int pixelSize = 0;
 };
 FittedText renderFitted(const TextRasterizer& rasterizer, const std::string& fontPath,
                         int pixelSize, int minPixelSize, const std::string& text,
-                        HorizontalAlign align, int maxWidth, int maxHeight, const TextLook& look,
-                        std::string* error = nullptr);
+                        HorizontalAlign align, bool wrap, int maxWidth, int maxHeight,
+                        const TextLook& look, std::string* error = nullptr);
 
 }  // namespace peekshot::engine

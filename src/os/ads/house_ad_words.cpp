@@ -24,7 +24,7 @@ std::vector<HouseAdWord> card(const char* headline, float headlineSize, Color sh
       {headline, 320, 620, 600, 76, headlineSize, {1, 1, 1, 1}, 4.5f, 4, shadow, true},
       {line, 320, 690, 600, 40, 28, kLine, 0, 0, {}, false, 40},
       {action, 320, 832, 380, 64, 34, {1, 1, 1, 1}, 3.5f, 4, kOnYellow, true},
-      {N_("HOUSE AD"), 76, 935, 104, 26, 16, kTag},
+      {N_("HOUSE AD"), 76, 935, 96, 24, 16, kTag},
   };
 }
 
@@ -73,7 +73,7 @@ const std::map<std::string, std::vector<HouseAdWord>>& table() {
             {},
             false,
             40},
-           {N_("HOUSE AD"), 76, 935, 104, 26, 16, kTag},
+           {N_("HOUSE AD"), 76, 935, 96, 24, 16, kTag},
        }},
       {"banner_photo.png",
        banner(N_("SNAP A PHOTO"), N_("hide your own picture\nbehind every stage"))},

@@ -184,7 +184,7 @@ struct HouseAdsClient::Core {
       TextureRef t = font.empty()
                          ? nullptr
                          : renderFitted(engine.services().text(), font, pixelSize, pixelSize / 3,
-                                        line, HorizontalAlign::Center, roomW, roomH, look)
+                                        line, HorizontalAlign::Center, false, roomW, roomH, look)
                                .texture;
       it = words.emplace(key, t).first;
     }

@@ -62,6 +62,18 @@ Color at(const Texture& t, int x, int yFromTop) {
   return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
 
+// The rectangle of pixels that show.
+IntRect covered(const Texture& t) {
+  int x0 = t.width(), y0 = t.height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < t.height(); ++y)
+    for (int x = 0; x < t.width(); ++x)
+      if (at(t, x, y).a > 0) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  return x1 < 0 ? IntRect{} : IntRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 void expectColor(Color got, Color want, const char* where) {
   EXPECT_NEAR(got.r, want.r, 0.01f) << where;
   EXPECT_NEAR(got.g, want.g, 0.01f) << where;
@@ -99,38 +111,43 @@ TEST(TextLookTest, ATextWithoutInkGivesNothingToDraw) {
   glyphs.assign(4, 4, clear.data());
   EXPECT_EQ(dressText(glyphs, {}), nullptr);
   BlockRasterizer text;
-  EXPECT_EQ(renderFitted(text, "font", 20, 5, " ", HorizontalAlign::Center, 100, 100, {}).texture,
-            nullptr);
+  EXPECT_EQ(
+      renderFitted(text, "font", 20, 5, " ", HorizontalAlign::Center, true, 100, 100, {}).texture,
+      nullptr);
 }
 
 TEST(TextLookTest, ATextShrinksUntilItFitsItsRoom) {
   struct Case {
     const char* what;
     const char* text;
+    bool wrap;
     int maxWidth, maxHeight;
     int size;  // the size it is drawn at, from 20 down to 6
   };
   const Case cases[] = {
       // 4 letters at 20: 4 * 12 = 48 - 2 wide, 16 high, plus the outline of 2 each side.
-      {"one that fits keeps its size", "PLAY", 52, 30, 20},
-      {"a longer word shrinks to the width", "NEUSTART", 52, 30, 10},
-      {"too little height shrinks it too", "PLAY", 200, 12, 10},
-      {"two words wrap when two lines fit", "ZUM TITEL", 70, 50, 20},
-      {"the smallest size stays, overflowing", "RECOMMENCER ENCORE", 10, 10, 6},
+      {"one that fits keeps its size", "PLAY", false, 52, 30, 20},
+      {"a longer word shrinks to the width", "NEUSTART", false, 52, 30, 10},
+      {"too little height shrinks it too", "PLAY", false, 200, 12, 10},
+      // 9 letters at 20 take 106: 70 / 106 of 20.
+      {"a label keeps its line and shrinks", "ZUM TITEL", false, 70, 50, 12},
+      {"a wrapping text takes two lines where they fit", "ZUM TITEL", true, 70, 50, 20},
+      {"the smallest size stays, overflowing", "RECOMMENCER ENCORE", false, 10, 10, 6},
   };
   TextLook look;
   look.outline = 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BlockRasterizer text;
-    FittedText fitted = renderFitted(text, "font", 20, 6, c.text, HorizontalAlign::Center,
+    FittedText fitted = renderFitted(text, "font", 20, 6, c.text, HorizontalAlign::Center, c.wrap,
                                      c.maxWidth, c.maxHeight, look);
     ASSERT_TRUE(fitted.texture);
     EXPECT_EQ(fitted.pixelSize, c.size);
     if (c.size > 6) {
-      // The picture's ink and outline fit (its clear rim of one pixel aside).
-      EXPECT_LE(fitted.texture->width() - 2, c.maxWidth);
-      EXPECT_LE(fitted.texture->height() - 2, c.maxHeight);
+      // What shows of the picture, the letters and their outline, fits.
+      IntRect shown = covered(*fitted.texture);
+      EXPECT_LE(shown.w, c.maxWidth);
+      EXPECT_LE(shown.h, c.maxHeight);
     }
     EXPECT_LE(text.renders, 6) << "a few tries reach the size";
   }
