@@ -182,7 +182,6 @@ void Text::drawDressed(RenderContext& ctx, const std::string& content) {
     if (!fitted.texture && !error.empty())
       engine.log().line("Text " + object().name() + " (font \"" + font.path + "\"): " + error);
     m_dressed = std::move(fitted.texture);
-    m_dressedSize = fitted.pixelSize;
     m_dressedKey = std::move(key);
   }
   if (!m_dressed) return;

@@ -91,9 +91,6 @@ class Text : public Graphic {
   const std::string& shown(const Engine& engine) const;
   // Whether the text is drawn dressed (outlined, shadowed, ramped or fitted).
   bool dressed() const;
-  // The pixel size the text was last drawn at (a fitted one may be below `fontSize`'s);
-  // 0 before it is drawn dressed.
-  int drawnPixelSize() const { return m_dressedSize; }
 
   // Draws `content` as a Text with these settings would, into `rect` of `owner`; the
   // placed rectangle comes back in `placed` (for a caret). False when nothing was drawn.
@@ -119,7 +116,6 @@ class Text : public Graphic {
   };
   std::optional<DressedKey> m_dressedKey;
   std::shared_ptr<Texture> m_dressed;
-  int m_dressedSize = 0;
   std::string m_fontFile;
   std::string m_fontFileFor;
   std::string m_fontError;
