@@ -1,6 +1,7 @@
 """House ads: the desktop's advertising client serves these cards of our own. Banners are
 320 x 50 design units (drawn at 2 px per unit), cards fill the 640 x 960 design area; the
-close button is 72 units (2 px per unit).
+close button is 72 units (2 px per unit). The pictures carry no words: the client writes
+them on at run time, in the player's language, where these leave room.
 """
 
 import numpy as np
@@ -10,7 +11,7 @@ from art.geometry import arc_pts, heart_pts
 from art.paints import ball, vgrad
 from art.palette import OUT, WHITE, darker, hexc, lighter, mix, with_alpha
 from art.scenery import stripe_pattern, sunburst, twinkles
-from art.ui import button_face, icon, label
+from art.ui import button_face, icon
 from paths import ADS
 
 
@@ -57,29 +58,25 @@ def ad_icon(cv, kind, cx, cy, s, color):
 
 
 HOUSE_ADS = [
-    # name, icon, colours, headline, line, call to action
-    ("photo", "photo", (hexc("#ff6fae"), hexc("#7a2cff")), "SNAP A PHOTO",
-     "hide your own picture\nbehind every stage", "OPEN THE CAMERA"),
-    ("web", "web", (hexc("#3fb6ff"), hexc("#1d3fae")), "PICTURE FROM THE WEB",
-     "type an address and keep\nthe image in a photo slot", "TRY THE WEB IMAGE"),
-    ("share", "share", (hexc("#63d46a"), hexc("#117a6a")), "SHARE YOUR SCORE",
-     "save a screenshot and\nsend it to your friends", "SHARE A RESULT"),
+    # name, icon, colours; the words (headline, lines, the button's) are the client's
+    # (src/os/ads/house_ad_words.cpp), written at run time in the player's language
+    ("photo", "photo", (hexc("#ff6fae"), hexc("#7a2cff"))),
+    ("web", "web", (hexc("#3fb6ff"), hexc("#1d3fae"))),
+    ("share", "share", (hexc("#63d46a"), hexc("#117a6a"))),
 ]
 
 
 def make_house_ads():
     ADS.mkdir(parents=True, exist_ok=True)
-    for name, kind, (top, bottom), headline, line, action in HOUSE_ADS:
-        # banner: 320 x 50 units at 2 px per unit
+    for name, kind, (top, bottom) in HOUSE_ADS:
+        # banner: 320 x 50 units at 2 px per unit; the tag's box is wide enough for
+        # "AD" in the longer languages
         cv = Canvas(640, 100, ss=2)
         cv.fill(cv.full(), vgrad(0, 100, lighter(top, 0.15), mix(top, bottom, 0.6)))
         stripe_pattern(cv, 36, 10, (255, 255, 255, 22))
         cv.fill(cv.minus(cv.full(), cv.rect(3, 3, 637, 97)), with_alpha(OUT, 200))
         ad_icon(cv, kind, 52, 50, 62, top)
-        label(cv, headline, 30, 330, 34, 3.0)
-        cv.fill(cv.text(line.replace("\n", " "), 17, 330, 74), (255, 255, 255, 235))
-        cv.fill(cv.rrect(586, 8, 630, 28, 6), with_alpha(OUT, 170))
-        cv.fill(cv.text("AD", 13, 608, 18), (255, 255, 255, 230))
+        cv.fill(cv.rrect(556, 8, 630, 28, 6), with_alpha(OUT, 170))
         cv.save(ADS / f"banner_{name}.png", opaque=True)
 
         # full-screen card
@@ -90,14 +87,8 @@ def make_house_ads():
         twinkles(cv, rng, 22, (20, 130, 620, 700), 4, 10)
         cv.fill(cv.ellipse(320, 380, 170), (255, 255, 255, 40))
         ad_icon(cv, kind, 320, 380, 220, top)
-        label(cv, headline, 50 if len(headline) < 16 else 40, 320, 620, 4.5,
-              shadow=with_alpha(darker(bottom, 0.5), 140))
-        for i, part in enumerate(line.split("\n")):
-            cv.fill(cv.text(part, 28, 320, 690 + i * 40), (255, 255, 255, 235))
         button_face(cv, 110, 790, 530, 884, 44, hexc("#ffcf3f"), lip=9, ow=4.0)
-        label(cv, action, 34, 320, 832, 3.5, shadow=with_alpha(darker(hexc("#ffcf3f"), 0.5), 140))
         cv.fill(cv.rrect(20, 920, 132, 950, 8), with_alpha(OUT, 170))
-        cv.fill(cv.text("HOUSE AD", 16, 76, 935), (255, 255, 255, 230))
         cv.save(ADS / f"card_{name}.png", opaque=True)
 
     # the rewarded card
@@ -109,11 +100,7 @@ def make_house_ads():
     twinkles(cv, rng, 30, (20, 130, 620, 720), 4, 12, color=hexc("#ffe9a8"))
     cv.glow(cv.ellipse(320, 400, 150), hexc("#ffcf3f"), 30, 0.5)
     ad_icon(cv, "reward", 320, 400, 230, top)
-    label(cv, "EXTRA LIFE", 60, 320, 640, 5.0, shadow=with_alpha(darker(bottom, 0.5), 140))
-    for i, part in enumerate(("watch to the end and", "a stored life refills your hearts")):
-        cv.fill(cv.text(part, 28, 320, 712 + i * 40), (255, 255, 255, 235))
     cv.fill(cv.rrect(20, 920, 132, 950, 8), with_alpha(OUT, 170))
-    cv.fill(cv.text("HOUSE AD", 16, 76, 935), (255, 255, 255, 230))
     cv.save(ADS / "card_reward.png", opaque=True)
 
     # close button, 72 units at 2 px per unit

@@ -9,6 +9,7 @@ from PIL import ImageDraw
 
 from art.canvas import SS, Canvas
 from art.geometry import arc_pts, star_pts
+from art.labels import PILL_H, PILL_W, PILLS
 from art.paints import ball, lin, vgrad
 from art.palette import OUT, STAGE_THEMES, WHITE, darker, hexc, lighter, mix, with_alpha
 from paths import SPRITES
@@ -148,8 +149,11 @@ def label(cv, text, size, cx, cy, ow=4.0, color=WHITE, shadow=None):
 
 
 def make_pills():
-    def pill(name, color, text, cx=192, film=False, size=58):
-        cv = Canvas(384, 144)
+    """The pill buttons, without their words: the scenes write those on them
+    (art/labels.py)."""
+    def pill(name, film=False):
+        color = PILLS[name][0]
+        cv = Canvas(PILL_W, PILL_H)
         button_face(cv, 8, 8, 376, 136, 58, color, lip=10, ow=4.0)
         if film:
             fm = cv.rrect(40, 34, 112, 98, 9)
@@ -159,14 +163,13 @@ def make_pills():
                 cv.fill(cv.rrect(x, 87, x + 7, 94, 1.5), darker(color, 0.35))
             tri = cv.dilate(cv.poly([(68, 53), (68, 79), (88, 66)]), 1.5)
             cv.fill(tri, darker(color, 0.2))
-        label(cv, text, size, cx, 66, 4.5, shadow=with_alpha(darker(color, 0.55), 140))
-        cv.save(SPRITES / name)
+        cv.save(SPRITES / f"{name}.png")
 
-    pill("button_play.png", hexc("#4fcf5e"), "PLAY", size=64)
-    pill("button_restart.png", hexc("#ff9a3c"), "RESTART", size=52)
-    pill("button_share.png", hexc("#3f8cff"), "SHARE", size=58)
-    pill("button_reward.png", hexc("#b563ff"), "+1UP", cx=240, film=True, size=60)
-    pill("button_save.png", hexc("#2fb3a0"), "SAVE", size=58)
+    pill("button_play")
+    pill("button_restart")
+    pill("button_share")
+    pill("button_reward", film=True)
+    pill("button_save")
 
 
 def tile_motif(cv, n, face):

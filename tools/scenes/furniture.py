@@ -1,6 +1,18 @@
 """What most scenes have: the controller, the music and sound players, the background, the
 canvas, texts, buttons, the sound button and the walking character."""
 
+from art.labels import (
+    LABEL_BOTTOM,
+    LABEL_OUTLINE,
+    LABEL_TOP,
+    PILL_H,
+    PILL_LABEL_Y,
+    PILL_OUTLINE,
+    PILL_SHADOW,
+    PILL_W,
+    PILLS,
+    label_shadow,
+)
 from scenes.objects import comp, obj, sprite
 from scenes.style import MAIN_GAME, SCREEN_H, SCREEN_W, SOUND_CLICK, WHITE
 
@@ -86,6 +98,27 @@ def button(name, pos, size, picture, *calls, active=True, **nav):
     """A button on the canvas; a call given by name is the controller's method."""
     calls = [c if isinstance(c, dict) else MAIN_GAME + c for c in calls]
     return sprite_button(name, "CANVAS", pos, size, picture, *calls, active=active, **nav)
+
+
+def rgba(c):
+    """A picture's 0-255 colour as the scene's 0-1 one."""
+    return [round(v / 255, 3) for v in c]
+
+
+def pill(name, pos, size, picture, *calls, active=True, **nav):
+    """A pill button on the canvas and its word (TEXT_ and the button's name without
+    BUTTON_), written on the plain pill as the picture's own letters were, in its place and
+    at its size; a word too long for the face (another language's) shrinks to fit."""
+    face, word, font_size, cx, width = PILLS[picture]
+    k = size[0] / PILL_W
+    word_obj = obj("TEXT_" + name.removeprefix("BUTTON_"),
+                   comp("Text", text=word, fontSize=round(font_size * k), color=rgba(LABEL_TOP),
+                        alignment="MiddleCenter", raycastTarget=False, outline=round(PILL_OUTLINE * k, 2),
+                        outlineColor=rgba(LABEL_OUTLINE), shadow=round(PILL_SHADOW * k, 2),
+                        shadowColor=rgba(label_shadow(face)), bottomColor=rgba(LABEL_BOTTOM), bestFit=True),
+                   parent=name, rect=([round((cx - PILL_W / 2) * k, 2), round((PILL_H / 2 - PILL_LABEL_Y) * k, 2)],
+                                      [round(width * k, 2), round(100 * k, 2)]))
+    return [button(name, pos, size, picture, *calls, active=active, **nav), word_obj]
 
 
 def sound_button(pos=(258, 418), size=(88, 88)):

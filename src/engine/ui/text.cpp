@@ -93,6 +93,13 @@ void Text::describe(Describe<Text>& d) {
   d.field("color", &Text::color);
   d.field("alignment", &Text::alignment);
   d.field("raycastTarget", &Text::raycastTarget);
+  // How a label is dressed never changes while the game runs: traces leave it out.
+  d.setting("outline", &Text::outline);
+  d.setting("outlineColor", &Text::outlineColor);
+  d.setting("shadow", &Text::shadow);
+  d.setting("shadowColor", &Text::shadowColor);
+  d.setting("bottomColor", &Text::bottomColor);
+  d.setting("bestFit", &Text::bestFit);
 }
 
 bool Text::drawText(RenderContext& ctx, const Object& owner, TextCache& cache, const FontRef& font,
@@ -127,8 +134,60 @@ const std::string& Text::shown(const Engine& engine) const {
   return m_shown;
 }
 
+bool Text::dressed() const {
+  return outline > 0 || shadow > 0 || bottomColor.a > 0 || bestFit;
+}
+
 void Text::draw(RenderContext& ctx) {
+  if (dressed()) return drawDressed(ctx, shown(ctx.engine()));
   drawText(ctx, object(), m_cache, font, fontSize, shown(ctx.engine()), alignment, color, rect());
+}
+
+void Text::drawDressed(RenderContext& ctx, const std::string& content) {
+  if (content.empty() || color.a <= 0) return;
+  Engine& engine = ctx.engine();
+  float ppu = ctx.pixelsPerUnit();
+  int pixelSize = static_cast<int>(std::lround(fontSize * ppu));
+  if (pixelSize < 1) return;
+  if (!m_fontResolved || m_fontFileFor != font.path) {
+    m_fontFileFor = font.path;
+    m_fontError.clear();
+    m_fontFile = engine.assets().font(font.path, &m_fontError);
+    if (m_fontFile.empty() && m_fontError.empty())
+      m_fontError = "no asset store to load fonts from";
+    m_fontResolved = true;
+    if (m_fontFile.empty())
+      engine.log().line("Text " + object().name() + " (font \"" + font.path +
+                        "\"): " + m_fontError);
+  }
+  if (m_fontFile.empty()) return;
+  Rect box = rect();
+  DressedKey key{m_fontFile,
+                 content,
+                 pixelSize,
+                 std::max(1, static_cast<int>(std::lround(box.w * ppu))),
+                 std::max(1, static_cast<int>(std::lround(box.h * ppu))),
+                 alignment,
+                 bestFit,
+                 {color, bottomColor, outline * ppu, outlineColor, shadow * ppu, shadowColor}};
+  if (!m_dressedKey || !(*m_dressedKey == key)) {
+    std::string error;
+    // A fitted label keeps its lines and shrinks; any other text wraps at the rectangle's
+    // width, as a plain one does.
+    FittedText fitted =
+        renderFitted(engine.services().text(), m_fontFile, pixelSize,
+                     bestFit ? pixelSize / 3 : pixelSize, content, horizontalOf(alignment),
+                     !bestFit, key.maxWidth, bestFit ? key.maxHeight : 0, key.look, &error);
+    // A text that failed once is not reported again until it changes.
+    if (!fitted.texture && !error.empty())
+      engine.log().line("Text " + object().name() + " (font \"" + font.path + "\"): " + error);
+    m_dressed = std::move(fitted.texture);
+    m_dressedKey = std::move(key);
+  }
+  if (!m_dressed) return;
+  Rect r = placeText(box, m_dressed->width() / ppu, m_dressed->height() / ppu, alignment);
+  ctx.drawRegion(*m_dressed, {0, 0, m_dressed->width(), m_dressed->height()}, r,
+                 object().worldMatrix(), {1, 1, 1, 1});
 }
 
 }  // namespace peekshot::engine

@@ -19,9 +19,12 @@
 #include "engine/render/render_backend.h"
 #include "engine/render/renderer.h"
 #include "engine/services/service_script.h"
+#include "engine/services/services.h"
 #include "engine/services/text_rasterizer.h"
 #include "engine/services/translator.h"
 #include "engine/ui/focus_navigator.h"
+#include "engine/ui/text_look.h"
+#include "os/ads/house_ad_words.h"
 #include "os/ads/house_ads_timer.h"
 #include "os/text/ttf_text_rasterizer.h"
 
@@ -59,6 +62,10 @@ constexpr float kLabelHeight = 64;
 constexpr int kLabelFontSize = 28;
 // Rendered labels kept; the countdown needs a handful.
 constexpr size_t kMaxCachedLabels = 16;
+// Rendered words of the pictures kept: a card and a banner have a dozen between them.
+constexpr size_t kMaxCachedWords = 32;
+// The foot of a label's fill, as the pictures' labels pale towards it.
+constexpr Color kLabelFoot{0.925f, 0.945f, 1, 1};
 
 // What decides a load's outcome; it lives on the workers' side: one job at a time uses it
 // (the fill draw is one sequence), and it outlives the client while a job still runs.
@@ -158,6 +165,61 @@ struct HouseAdsClient::Core {
     return it->second.get();
   }
 
+  // One line of a picture's word, in the player's language, at `scale` pixels per design
+  // unit; null when nothing can be drawn.
+  Texture* word(Engine& engine, const HouseAdWord& w, const std::string& line, float scale) {
+    int pixelSize = std::max(1, static_cast<int>(std::lround(w.fontSize * scale)));
+    int roomW = std::max(1, static_cast<int>(std::lround(w.width * scale)));
+    float roomUnits = w.lineGap > 0 ? w.lineGap : w.height;
+    int roomH = std::max(1, static_cast<int>(std::lround(roomUnits * scale)));
+    std::string key = std::to_string(reinterpret_cast<uintptr_t>(&w)) + ":" +
+                      std::to_string(pixelSize) + ":" + std::to_string(roomW) + ":" + line;
+    auto it = words.find(key);
+    if (it == words.end()) {
+      if (words.size() >= kMaxCachedWords) words.clear();
+      std::string font = assets.font(kFont);
+      TextLook look{w.color,           w.ramp ? kLabelFoot : Color{},
+                    w.outline * scale, TextLook{}.outlineColor,
+                    w.shadow * scale,  w.shadowColor};
+      TextureRef t = font.empty()
+                         ? nullptr
+                         : renderFitted(engine.services().text(), font, pixelSize, pixelSize / 3,
+                                        line, HorizontalAlign::Center, false, roomW, roomH, look)
+                               .texture;
+      it = words.emplace(key, t).first;
+    }
+    return it->second.get();
+  }
+  // Writes the words of `picture` over it, drawn at `r` (backend pixels), `designWidth`
+  // units across; the texts as drawn are kept for tests.
+  void drawWords(Engine& engine, RenderBackend& b, const std::string& picture, Rect r,
+                 float designWidth) {
+    float scale = r.w / designWidth;
+    for (const HouseAdWord& w : houseAdWords(picture)) {
+      std::string text = engine.services().translator().translate(w.text);
+      std::vector<std::string> lines;
+      if (w.lineGap > 0) {
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+          lines.push_back(text.substr(start, end - start));
+        lines.push_back(text.substr(start));
+      } else {
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        lines.push_back(text);
+      }
+      for (size_t i = 0; i < lines.size(); ++i) {
+        shownWords.push_back(lines[i]);
+        Texture* t = word(engine, w, lines[i], scale);
+        if (!t) continue;
+        float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());
+        float cx = r.x + w.centreX * scale;
+        float cy = r.y + (w.centreY + static_cast<float>(i) * w.lineGap) * scale;
+        float x = std::round(cx - tw / 2), y = std::round(cy - th / 2);
+        b.draw({t, {0, 0, t->width(), t->height()}, {x, y}, {x + tw, y}, {x, y + th}});
+      }
+    }
+  }
+
   struct Showing {
     std::shared_ptr<Ad> ad;  // on screen, even if the app has dropped it
     AdKind kind = AdKind::Interstitial;
@@ -189,6 +251,8 @@ struct HouseAdsClient::Core {
   bool held = false;
   std::map<std::string, TextureRef> pictures;
   std::map<std::string, TextureRef> labels;
+  std::map<std::string, TextureRef> words;
+  std::vector<std::string> shownWords;  // of the last frame drawn
   HouseAdsTimer worker;
 };
 
@@ -477,6 +541,7 @@ void HouseAdsClient::draw(Engine& engine) {
   Renderer* renderer = engine.renderer();
   if (!renderer) return;
   Core& c = *m_core;
+  c.shownWords.clear();
   RenderBackend& b = renderer->backend();
   Engine::Screen s = engine.screen();
   float ox = static_cast<float>((b.width() - s.width) / 2);
@@ -496,13 +561,16 @@ void HouseAdsClient::draw(Engine& engine) {
     float w = static_cast<float>(banner->size.width) * l.ppu;
     float h = static_cast<float>(banner->size.height) * l.ppu;
     float y = banner->position == AdPosition::Top ? 0 : static_cast<float>(s.height) - h;
-    picture(banner->slot.card, {(static_cast<float>(s.width) - w) / 2, y, w, h},
-            {0.2f, 0.2f, 0.5f, 1});
+    Rect r{(static_cast<float>(s.width) - w) / 2, y, w, h};
+    picture(banner->slot.card, r, {0.2f, 0.2f, 0.5f, 1});
+    // The banner picture is drawn 320 units across, whatever size it is stretched to.
+    c.drawWords(engine, b, banner->slot.card, {r.x + ox, r.y + oy, r.w, r.h}, 320);
   }
 
   if (!c.showing) return;
   b.fillRect({ox, oy, static_cast<float>(s.width), static_cast<float>(s.height)}, {0, 0, 0, 1});
   picture(c.showing->card, l.card, {0.15f, 0.1f, 0.3f, 1});
+  c.drawWords(engine, b, c.showing->card, {l.card.x + ox, l.card.y + oy, l.card.w, l.card.h}, 640);
   if (c.showing->kind == AdKind::Rewarded) {
     std::string text = c.showing->rewardGiven
                            ? tr(engine.services(), "REWARD GRANTED")
@@ -551,6 +619,10 @@ std::optional<Rect> HouseAdsClient::closeButtonOnScreen(int width, int height) c
   Rect r = layout({width, height}).close;
   // The layout counts from the top; the pointer from the bottom.
   return Rect{r.x, static_cast<float>(height) - r.y - r.h, r.w, r.h};
+}
+
+const std::vector<std::string>& HouseAdsClient::wordsDrawn() const {
+  return m_core->shownWords;
 }
 
 int HouseAdsClient::visibleBanners() const {

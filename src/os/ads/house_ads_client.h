@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/services/ads_client.h"
 #include "engine/services/ads_settings.h"
@@ -78,6 +79,9 @@ class HouseAdsClient : public engine::AdsClient {
   // The interstitial card's own button: leaves for the screen it advertises, closing it.
   void pressAction();
   int visibleBanners() const;
+  // The words written on the banners and the card in the last frame drawn, each line as
+  // it was drawn (in the player's language).
+  const std::vector<std::string>& wordsDrawn() const;
 
   struct Core;
 

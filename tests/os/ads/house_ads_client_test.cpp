@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -11,8 +13,11 @@
 #include "engine/core/worker_pool.h"
 #include "engine/data/asset_store.h"
 #include "engine/input/input.h"
+#include "engine/render/render_backend.h"
 #include "engine/services/service_script.h"
+#include "engine/services/translator.h"
 #include "engine/standard_engine.h"
+#include "os/ads/house_ad_words.h"
 #include "os/audio/track_lengths.h"
 #include "support/test_codec.h"
 #include "support/test_services.h"
@@ -245,6 +250,101 @@ TEST_F(HouseAdsTest, AFullScreenCardHoldsTheGameAndTakesTheBackKeyOnceClosable) 
   engine.step();
   EXPECT_GT(counter.updates, before);
   EXPECT_FALSE(services.audio.paused());
+}
+
+// English words as another language has them; the rest as they are.
+class MapTranslator : public Translator {
+ public:
+  explicit MapTranslator(std::map<std::string, std::string> words) : m_words(std::move(words)) {}
+  std::string translate(std::string_view text) const override {
+    auto it = m_words.find(std::string(text));
+    return it == m_words.end() ? std::string(text) : it->second;
+  }
+
+ private:
+  std::map<std::string, std::string> m_words;
+};
+
+// A 640 x 960 output that keeps, for each quad drawn, its place and the width of what
+// shows of its picture.
+class QuadRecorder : public RenderBackend {
+ public:
+  struct Drawn {
+    float x, y;
+    int shownWidth;
+  };
+  int width() const override { return 640; }
+  int height() const override { return 960; }
+  void beginFrame(Color) override { quads.clear(); }
+  void draw(const QuadDraw& q) override {
+    const Texture& t = *q.texture;
+    int x0 = t.width(), x1 = -1;
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x)
+        if (t.data()[(static_cast<size_t>(y) * t.width() + x) * 4 + 3] > 0)
+          x0 = std::min(x0, x), x1 = std::max(x1, x);
+    quads.push_back({q.topLeft.x, q.topLeft.y, x1 < 0 ? 0 : x1 - x0 + 1});
+  }
+  void fillRect(Rect, Color) override {}
+  bool readPixels(IntRect, std::vector<uint8_t>&) override { return false; }
+  void present() override {}
+  std::vector<Drawn> quads;
+};
+
+TEST_F(HouseAdsTest, TheCardsWordsAreWrittenInThePlayersLanguageInsideTheirRoom) {
+  struct Case {
+    const char* language;
+    std::map<std::string, std::string> words;
+    std::vector<std::string> drawn;
+  };
+  const Case cases[] = {
+      {"English",
+       {},
+       {"SNAP A PHOTO", "hide your own picture", "behind every stage", "OPEN THE CAMERA",
+        "HOUSE AD"}},
+      // The tag's word is far too long for its box: it shrinks into it.
+      {"German",
+       {{"SNAP A PHOTO", "MACH EIN FOTO"},
+        {"hide your own picture\nbehind every stage",
+         "versteck dein eigenes Bild\nhinter jedem Level"},
+        {"OPEN THE CAMERA", "KAMERA ÖFFNEN"},
+        {"HOUSE AD", "EIGENWERBUNG"}},
+       {"MACH EIN FOTO", "versteck dein eigenes Bild", "hinter jedem Level", "KAMERA ÖFFNEN",
+        "EIGENWERBUNG"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    test::TestServices services;
+    MapTranslator translator(c.words);
+    services.set.translator(translator);
+    QuadRecorder backend;
+    StandardEngine engine{services, 1, &backend};
+    engine.setScreen({640, 960});
+    HouseAdsClient ads(services.mainThread, services.workers, assets, log, HouseAdsMode::Serve,
+                       settings);
+    ads.attach(engine);
+    auto ad = ads.createInterstitial(kUnit);
+    ad->loadAd({});
+    for (int i = 0; i < 400 && !ad->isLoaded(); ++i) engine.step();
+    ASSERT_TRUE(ad->isLoaded());
+    ad->show();
+    engine.step();
+    ASSERT_EQ(ads.wordsDrawn(), c.drawn);
+    // The card, then each word (one quad a line), centred in its room at 1 pixel a unit.
+    const std::vector<HouseAdWord>& words = houseAdWords("ads/card_photo.png");
+    ASSERT_EQ(backend.quads.size(), 1 + c.drawn.size());
+    size_t quad = 1;
+    for (const HouseAdWord& w : words) {
+      int lines = w.lineGap > 0 ? 2 : 1;
+      for (int line = 0; line < lines; ++line, ++quad) {
+        SCOPED_TRACE(ads.wordsDrawn()[quad - 1]);
+        EXPECT_LE(backend.quads[quad].shownWidth, w.width);
+        EXPECT_GT(backend.quads[quad].shownWidth, w.width / 4);
+        EXPECT_LT(backend.quads[quad].x, w.centreX);
+        EXPECT_LT(backend.quads[quad].y, w.centreY + line * w.lineGap);
+      }
+    }
+  }
 }
 
 }  // namespace
