@@ -87,5 +87,50 @@ TEST_F(Translations, TheLogAndTheSystemsErrorsStayInEnglish) {
   EXPECT_EQ(logText().find("Verzeichnis"), std::string::npos) << logText();
 }
 
+TEST_F(Translations, TheControlsPageNamesActionsKeysAndRefusalsInTheLanguage) {
+  // The controls page; the Back row waits for a key, W is refused, then a pad button shows
+  // the pad's names.
+  fs::path open = write("open.jsonl",
+                        "{\"frame\": 3, \"click\": \"BUTTON_SETTINGS\"}\n"
+                        "{\"frame\": 5, \"click\": \"BUTTON_CONTROLS\"}\n"
+                        "{\"frame\": 7, \"click\": \"BUTTON_CONTROL_6\"}\n"
+                        "{\"frame\": 9, \"key\": \"w\"}\n"
+                        "{\"frame\": 13, \"gamepad\": \"dpadUp\"}\n");
+  struct Case {
+    const char* env;
+    const char* shoot;    // the Shoot row after the page opens
+    const char* waiting;  // the Back row waiting
+    const char* refused;  // the status after W
+    const char* padShoot;
+  };
+  const Case cases[] = {
+      {"LANG=C.UTF-8 LANGUAGE=de", "Schießen:  Leertaste", "Zurück:  Taste/Knopf drücken",
+       "Schon belegt: W gehört zu „Nach oben“", "Schießen:  X (links)"},
+      {"LANG=C.UTF-8 LANGUAGE=fr", "Tirer:  Espace", "Retour:  touche ou bouton…",
+       "Refusé : W sert déjà à « Monter »", "Tirer:  X (gauche)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    fs::path trace = dir / "trace.jsonl";
+    Result r = run(headless({"--ads", "off", "--frames", "16", "--input", open.string(), "--trace",
+                             trace.string(), "--trace-objects",
+                             "TEXT_CONTROL_4,TEXT_CONTROL_6,TEXT_CONTROLS_STATUS"}),
+                   c.env);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<nlohmann::json> frames = readTrace(trace);
+    auto textAt = [&](int64_t frame, const std::string& name) {
+      for (const auto& f : frames)
+        if (f["frame"] == frame)
+          for (const auto& o : f["objects"])
+            if (o["name"] == name) return o["components"]["Text"]["text"].get<std::string>();
+      return std::string();
+    };
+    EXPECT_EQ(textAt(6, "TEXT_CONTROL_4"), c.shoot);
+    EXPECT_EQ(textAt(8, "TEXT_CONTROL_6"), c.waiting);
+    EXPECT_EQ(textAt(11, "TEXT_CONTROLS_STATUS"), c.refused);
+    EXPECT_EQ(textAt(15, "TEXT_CONTROL_4"), c.padShoot);
+  }
+}
+
 }  // namespace
 }  // namespace peekshot::test

@@ -129,10 +129,11 @@ def play(s):
 
 def stage_clear(n):
     """The clear: "STAGE CLEAR" in the band below the picture, and on the round's last stage
-    the round's four photos in the band above it; both stay off the picture itself."""
+    the round's four photos in the band above it; both stay off the picture itself. The
+    pause button greys for it: a cleared play has nothing left to pause."""
     last = n == len(STAGES)
     fields = dict(SCRIPT_MAIN_GAME="@MAIN_GAME", SCRIPT_ZUV_BOY="@PLAYER", BANNER="@CLEAR_BANNER",
-                  PROGRESS_VALUE="@PROGRESS_VALUE")
+                  PROGRESS_VALUE="@PROGRESS_VALUE", PAUSE_BUTTON="@BUTTON_PAUSE")
     objects = [
         obj("CLEAR_BANNER", flat(HUD, takes_clicks=True), parent="CANVAS", rect=([0, -400], [640, 160]),
             active=False),

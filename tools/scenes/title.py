@@ -47,8 +47,8 @@ def intro():
 
 
 def settings_panel():
-    """The title's settings: music and effects volume, fullscreen, fewer flashes, and the
-    way to the controls page. It covers the whole screen while open, so nothing under it
+    """The title's settings: music and effects volume, fullscreen, fewer flashes, whether the
+    stages show the player's own photos first, and the way to the controls page. It covers the whole screen while open, so nothing under it
     takes a tap."""
     def label(name, y, content, size=28, height=44):
         return obj(name, comp("Text", text=content, fontSize=size, color=WHITE, alignment="MiddleCenter",
@@ -62,34 +62,37 @@ def settings_panel():
 
     def wide(name, y, caption_name, caption, call, **nav):
         return [
-            sprite_button(name, "SETTINGS_PANEL", [0, y], [384, 96], "button_wide", SETTINGS + call, **nav),
-            obj(caption_name, comp("Text", text=caption, fontSize=32, color=NAVY, alignment="MiddleCenter",
+            sprite_button(name, "SETTINGS_PANEL", [0, y], [480, 96], "button_wide", SETTINGS + call, **nav),
+            obj(caption_name, comp("Text", text=caption, fontSize=30, color=NAVY, alignment="MiddleCenter",
                                    raycastTarget=False),
-                parent=name, rect=([0, 0], [360, 60])),
+                parent=name, rect=([0, 0], [450, 60])),
         ]
 
     return [
         obj("SETTINGS", comp("SettingsScript", PANEL="@SETTINGS_PANEL", SLIDER_MUSIC="@SLIDER_MUSIC",
                              SLIDER_EFFECTS="@SLIDER_EFFECTS", TEXT_MUSIC="@TEXT_MUSIC",
                              TEXT_EFFECTS="@TEXT_EFFECTS", TEXT_FULLSCREEN="@TEXT_FULLSCREEN",
-                             TEXT_REDUCE_FLASHING="@TEXT_REDUCE_FLASHING", MUSIC_PLAYER="@MUSIC",
+                             TEXT_REDUCE_FLASHING="@TEXT_REDUCE_FLASHING",
+                             TEXT_OWN_PHOTOS_FIRST="@TEXT_OWN_PHOTOS_FIRST", MUSIC_PLAYER="@MUSIC",
                              CONTROLS_PANEL="@CONTROLS_PANEL",
                              CONTROL_TEXTS=[f"@TEXT_CONTROL_{i}" for i in range(len(ACTIONS))],
                              TEXT_CONTROLS_STATUS="@TEXT_CONTROLS_STATUS")),
         obj("SETTINGS_PANEL", flat([0.02, 0.02, 0.08, 0.7], takes_clicks=True), parent="CANVAS",
             rect=full_screen()),
         obj("SETTINGS_BACK", comp("Image", sprite=sprite("panel"), raycastTarget=False),
-            parent="SETTINGS_PANEL", rect=([0, 0], [580, 800])),
-        label("TEXT_SETTINGS_TITLE", 335, "Settings", 44, 64),
-        label("TEXT_MUSIC", 258, "Music  100 %"),
-        slider("SLIDER_MUSIC", 215),
-        label("TEXT_EFFECTS", 160, "Effects  100 %"),
-        slider("SLIDER_EFFECTS", 117),
-        *wide("BUTTON_FULLSCREEN", 36, "TEXT_FULLSCREEN", "Fullscreen: off", "OnButtonFullscreenPressed"),
-        *wide("BUTTON_REDUCE_FLASHING", -74, "TEXT_REDUCE_FLASHING", "Fewer flashes: off",
+            parent="SETTINGS_PANEL", rect=([0, 0], [580, 900])),
+        label("TEXT_SETTINGS_TITLE", 400, "Settings", 44, 64),
+        label("TEXT_MUSIC", 325, "Music  100 %"),
+        slider("SLIDER_MUSIC", 282),
+        label("TEXT_EFFECTS", 232, "Effects  100 %"),
+        slider("SLIDER_EFFECTS", 189),
+        *wide("BUTTON_FULLSCREEN", 112, "TEXT_FULLSCREEN", "Fullscreen: off", "OnButtonFullscreenPressed"),
+        *wide("BUTTON_REDUCE_FLASHING", 8, "TEXT_REDUCE_FLASHING", "Fewer flashes: off",
               "OnButtonReduceFlashingPressed"),
-        *wide("BUTTON_CONTROLS", -184, "TEXT_CONTROLS_BUTTON", "Controls", "OnButtonControlsPressed"),
-        *wide("BUTTON_SETTINGS_DONE", -304, "TEXT_SETTINGS_DONE", "Done", "OnButtonSettingsClosePressed",
+        *wide("BUTTON_OWN_PHOTOS_FIRST", -96, "TEXT_OWN_PHOTOS_FIRST", "Own photos first: off",
+              "OnButtonOwnPhotosFirstPressed"),
+        *wide("BUTTON_CONTROLS", -200, "TEXT_CONTROLS_BUTTON", "Controls", "OnButtonControlsPressed"),
+        *wide("BUTTON_SETTINGS_DONE", -320, "TEXT_SETTINGS_DONE", "Done", "OnButtonSettingsClosePressed",
               cancel=True),
         *controls_panel(),
     ]
@@ -121,13 +124,15 @@ def controls_panel():
                                           raycastTarget=False), parent=name, rect=([0, 0], [520, 50])),
         ]
     objects += [
-        obj("TEXT_CONTROLS_STATUS", comp("Text", text="", fontSize=24, color=GOLD, alignment="MiddleCenter",
-                                         raycastTarget=False), parent=p, rect=([0, -250], [600, 40])),
-        sprite_button("BUTTON_RESET_CONTROLS", p, [0, -320], [384, 96], "button_wide",
+        # Room for two lines between the rows and the buttons: a refusal that names a long
+        # pad button wraps.
+        obj("TEXT_CONTROLS_STATUS", comp("Text", text="", fontSize=22, color=GOLD, alignment="MiddleCenter",
+                                         raycastTarget=False), parent=p, rect=([0, -226], [600, 84])),
+        sprite_button("BUTTON_RESET_CONTROLS", p, [0, -320], [480, 96], "button_wide",
                       SETTINGS + "OnButtonResetControlsPressed"),
-        caption("TEXT_RESET_CONTROLS", "BUTTON_RESET_CONTROLS", "Reset controls", 30, ([0, 0], [360, 60])),
-        sprite_button("BUTTON_CONTROLS_DONE", p, [0, -425], [384, 96], "button_wide",
+        caption("TEXT_RESET_CONTROLS", "BUTTON_RESET_CONTROLS", "Reset controls", 30, ([0, 0], [450, 60])),
+        sprite_button("BUTTON_CONTROLS_DONE", p, [0, -425], [480, 96], "button_wide",
                       SETTINGS + "OnButtonControlsClosePressed", cancel=True),
-        caption("TEXT_CONTROLS_DONE", "BUTTON_CONTROLS_DONE", "Done", 30, ([0, 0], [360, 60])),
+        caption("TEXT_CONTROLS_DONE", "BUTTON_CONTROLS_DONE", "Done", 30, ([0, 0], [450, 60])),
     ]
     return objects

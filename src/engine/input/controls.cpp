@@ -1,5 +1,7 @@
 #include "engine/input/controls.h"
 
+#include "engine/services/translator.h"
+
 namespace peekshot::engine {
 
 namespace {
@@ -12,26 +14,31 @@ struct ActionInfo {
 };
 
 constexpr ActionInfo kActions[Controls::kCount] = {
-    {"UP", "Move up", Key::W, PadButton::DpadUp},
-    {"DOWN", "Move down", Key::S, PadButton::DpadDown},
-    {"LEFT", "Move left", Key::A, PadButton::DpadLeft},
-    {"RIGHT", "Move right", Key::D, PadButton::DpadRight},
-    {"SHOOT", "Shoot", Key::Space, PadButton::West},
-    {"PAUSE", "Pause", Key::P, PadButton::Start},
-    {"BACK", "Back", Key::Back, PadButton::East},
-    {"FULLSCREEN", "Fullscreen", Key::F11, PadButton::Count},
+    {"UP", N_("Move up"), Key::W, PadButton::DpadUp},
+    {"DOWN", N_("Move down"), Key::S, PadButton::DpadDown},
+    {"LEFT", N_("Move left"), Key::A, PadButton::DpadLeft},
+    {"RIGHT", N_("Move right"), Key::D, PadButton::DpadRight},
+    {"SHOOT", N_("Shoot"), Key::Space, PadButton::West},
+    {"PAUSE", N_("Pause"), Key::P, PadButton::Start},
+    {"BACK", N_("Back"), Key::Back, PadButton::East},
+    {"FULLSCREEN", N_("Fullscreen"), Key::F11, PadButton::Count},
 };
 
-// Names of the keys, in the order of Key.
+// Names of the keys, in the order of Key. A name of one letter (or F11) reads the same in
+// every language; the others are marked for the catalogues.
 constexpr const char* kKeyNames[static_cast<int>(Key::Count)] = {
-    "Esc",       "Enter",  "Space", "Left", "Right", "Up",  "Down", "W",     "A",     "S", "D",
-    "Backspace", "Delete", "Home",  "End",  "Tab",   "F11", "P",    "Pause", "Shift", "B", "C",
-    "E",         "F",      "G",     "H",    "I",     "J",   "K",    "L",     "M",     "N", "O",
-    "Q",         "R",      "T",     "U",    "V",     "X",   "Y",    "Z"};
+    N_("Esc"),    N_("Enter"), N_("Space"), N_("Left"), N_("Right"), N_("Up"),
+    N_("Down"),   "W",         "A",         "S",        "D",         N_("Backspace"),
+    N_("Delete"), N_("Home"),  N_("End"),   N_("Tab"),  "F11",       "P",
+    N_("Pause"),  N_("Shift"), "B",         "C",        "E",         "F",
+    "G",          "H",         "I",         "J",        "K",         "L",
+    "M",          "N",         "O",         "Q",        "R",         "T",
+    "U",          "V",         "X",         "Y",        "Z"};
 
 constexpr const char* kPadNames[static_cast<int>(PadButton::Count)] = {
-    "A (south)",   "B (east)", "X (west)", "Y (north)", "D-pad up",   "D-pad down", "D-pad left",
-    "D-pad right", "Start",    "Back",     "Stick up",  "Stick down", "Stick left", "Stick right"};
+    N_("A (south)"),  N_("B (east)"),   N_("X (west)"),    N_("Y (north)"),  N_("D-pad up"),
+    N_("D-pad down"), N_("D-pad left"), N_("D-pad right"), N_("Start"),      N_("Back"),
+    N_("Stick up"),   N_("Stick down"), N_("Stick left"),  N_("Stick right")};
 
 const ActionInfo& info(Action a) {
   return kActions[static_cast<size_t>(a)];
@@ -84,22 +91,22 @@ bool Controls::reserved(PadButton b) {
   }
 }
 
-std::string Controls::setKey(Action a, Key k) {
+Controls::Refusal Controls::setKey(Action a, Key k) {
   for (int i = 0; i < kCount; ++i)
     if (Action(i) != a && m_bindings[static_cast<size_t>(i)].key == k)
-      return keyName(k) + " is " + words(Action(i)) + "'s already";
-  if (reserved(k) && k != defaults(a).key) return keyName(k) + " is the menus'";
+      return {Refusal::Why::Taken, Action(i)};
+  if (reserved(k) && k != defaults(a).key) return {Refusal::Why::Menus};
   m_bindings[static_cast<size_t>(a)].key = k;
-  return "";
+  return {};
 }
 
-std::string Controls::setPad(Action a, PadButton b) {
+Controls::Refusal Controls::setPad(Action a, PadButton b) {
   for (int i = 0; i < kCount; ++i)
     if (Action(i) != a && m_bindings[static_cast<size_t>(i)].pad == b)
-      return padName(b) + " is " + words(Action(i)) + "'s already";
-  if (reserved(b) && b != defaults(a).pad) return padName(b) + " is the menus'";
+      return {Refusal::Why::Taken, Action(i)};
+  if (reserved(b) && b != defaults(a).pad) return {Refusal::Why::Menus};
   m_bindings[static_cast<size_t>(a)].pad = b;
-  return "";
+  return {};
 }
 
 const char* Controls::id(Action a) {
@@ -112,12 +119,12 @@ const char* Controls::words(Action a) {
 
 std::string Controls::keyName(Key k) {
   int i = static_cast<int>(k);
-  return i >= 0 && i < static_cast<int>(Key::Count) ? kKeyNames[i] : "none";
+  return i >= 0 && i < static_cast<int>(Key::Count) ? kKeyNames[i] : N_("none");
 }
 
 std::string Controls::padName(PadButton b) {
   int i = static_cast<int>(b);
-  return i >= 0 && i < static_cast<int>(PadButton::Count) ? kPadNames[i] : "none";
+  return i >= 0 && i < static_cast<int>(PadButton::Count) ? kPadNames[i] : N_("none");
 }
 
 std::optional<Key> Controls::keyNamed(const std::string& name) {

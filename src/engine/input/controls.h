@@ -28,16 +28,25 @@ class Controls {
   const Binding& binding(Action a) const { return m_bindings[static_cast<size_t>(a)]; }
   static Binding defaults(Action a);
 
-  // Gives the key (or button) to the action: empty, or why not ("W is Move up's
-  // already", "Enter is the menus'"), and then nothing changes.
-  std::string setKey(Action a, Key k);
-  std::string setPad(Action a, PadButton b);
+  // Why a key or button was not given: another action has it (`owner`), or the menus
+  // keep it.
+  struct Refusal {
+    enum class Why { None, Taken, Menus };
+    Why why = Why::None;
+    Action owner = Action::Count;
+    bool refused() const { return why != Why::None; }
+  };
+  // Gives the key (or button) to the action, or says why not, and then nothing changes.
+  Refusal setKey(Action a, Key k);
+  Refusal setPad(Action a, PadButton b);
   // Sets both as they come (a stored choice, checked when it was made).
   void assign(Action a, Binding b) { m_bindings[static_cast<size_t>(a)] = b; }
   static bool reserved(Key k);
   static bool reserved(PadButton b);
 
-  // Names for the store and the screen: "UP", "Move up", "W", "Space", "D-pad up".
+  // Names for the store and the screen: "UP", "Move up", "W", "Space", "D-pad up". The
+  // words and the names are English, the store's form; the screen shows them translated
+  // (they are marked for the catalogues).
   static const char* id(Action a);
   static const char* words(Action a);
   static std::string keyName(Key k);

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/engine.h"
@@ -34,7 +35,18 @@ void Renderer::render() {
   for (const DrawItem& item : items)
     if (auto* m = dynamic_cast<const SpriteMask*>(item.component)) masks.push_back(m);
   ctx.setMasks(std::move(masks));
-  for (const DrawItem& item : items) item.drawable->draw(ctx);
+  // The world is seen through the design area: on a screen taller than it, the bands above
+  // and below (where actors come in from and leave to) are cleared again before the
+  // interface, which spans the whole screen, is drawn.
+  bool worldClipped = false;
+  for (const DrawItem& item : items) {
+    if (item.underCanvas && !worldClipped) {
+      clearBeyondDesignArea(out);
+      worldClipped = true;
+    }
+    item.drawable->draw(ctx);
+  }
+  if (!worldClipped) clearBeyondDesignArea(out);
 
   // Whatever was drawn beyond the viewport is covered by the letterbox bars again.
   Engine::Screen s = m_engine.screen();
@@ -51,6 +63,19 @@ void Renderer::render() {
   }
   // Drawn now if it changed, while every texture of the frame is alive for certain.
   m_record.endFrame();
+}
+
+void Renderer::clearBeyondDesignArea(RenderBackend& out) {
+  Engine::Screen s = m_engine.screen();
+  // Whole pixels only, so that no row of the design area is touched.
+  float band =
+      std::floor((static_cast<float>(s.height) - kDesignHeight * m_engine.pixelsPerUnit()) / 2);
+  if (band < 1) return;
+  float ox = static_cast<float>((m_backend.width() - s.width) / 2);
+  float oy = static_cast<float>((m_backend.height() - s.height) / 2);
+  float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+  out.fillRect({ox, oy, w, band}, clearColor);
+  out.fillRect({ox, oy + h - band, w, band}, clearColor);
 }
 
 void Renderer::drawFocusMark() {

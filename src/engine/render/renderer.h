@@ -46,8 +46,11 @@ class Renderer {
   // The whole frame.
   std::optional<Bitmap> readScreen();
   Color clearColor{0, 0, 0, 1};
+  // The design area's height in units; its width, 640, is the screen's.
+  static constexpr float kDesignHeight = 960.f;
 
  private:
+  void clearBeyondDesignArea(RenderBackend& out);
   Engine& m_engine;
   RenderBackend& m_backend;
   FrameRecord m_record;              // the frame's draws, drawn into the backend when they changed

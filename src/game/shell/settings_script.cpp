@@ -34,6 +34,7 @@ void SettingsScript::describe(engine::Describe<SettingsScript>& d) {
       .field("TEXT_EFFECTS", &S::TEXT_EFFECTS)
       .field("TEXT_FULLSCREEN", &S::TEXT_FULLSCREEN)
       .field("TEXT_REDUCE_FLASHING", &S::TEXT_REDUCE_FLASHING)
+      .setting("TEXT_OWN_PHOTOS_FIRST", &S::TEXT_OWN_PHOTOS_FIRST)
       .field("MUSIC_PLAYER", &S::MUSIC_PLAYER)
       .setting("CONTROLS_PANEL", &S::CONTROLS_PANEL)
       .setting("CONTROL_TEXTS", &S::CONTROL_TEXTS)
@@ -45,7 +46,8 @@ void SettingsScript::describe(engine::Describe<SettingsScript>& d) {
   d.method("OnButtonSettingsPressed", &S::OnButtonSettingsPressed)
       .method("OnButtonSettingsClosePressed", &S::OnButtonSettingsClosePressed)
       .method("OnButtonFullscreenPressed", &S::OnButtonFullscreenPressed)
-      .method("OnButtonReduceFlashingPressed", &S::OnButtonReduceFlashingPressed);
+      .method("OnButtonReduceFlashingPressed", &S::OnButtonReduceFlashingPressed)
+      .method("OnButtonOwnPhotosFirstPressed", &S::OnButtonOwnPhotosFirstPressed);
 }
 
 void SettingsScript::start() {
@@ -83,6 +85,10 @@ void SettingsScript::showValues() {
     TEXT_REDUCE_FLASHING->text = store.getInt(keys::kReduceFlashing, 0) == 1
                                      ? engine::N_("Fewer flashes: on")
                                      : engine::N_("Fewer flashes: off");
+  if (TEXT_OWN_PHOTOS_FIRST)
+    TEXT_OWN_PHOTOS_FIRST->text = store.getInt(keys::kOwnPhotosFirst, 0) == 1
+                                      ? engine::N_("Own photos first: on")
+                                      : engine::N_("Own photos first: off");
 }
 
 void SettingsScript::update() {
@@ -129,6 +135,7 @@ void SettingsScript::OnButtonSettingsClosePressed() {
 }
 
 void SettingsScript::showControls() {
+  const engine::Services& services = engine().services();
   const engine::Controls& controls = engine().input().controls();
   bool pad = engine().input().lastDevice() == engine::InputDevice::Gamepad;
   for (size_t i = 0; i < CONTROL_TEXTS.size() && i < engine::Controls::kCount; ++i) {
@@ -136,38 +143,60 @@ void SettingsScript::showControls() {
     if (!t) continue;
     auto a = static_cast<engine::Action>(i);
     const engine::Controls::Binding& b = controls.binding(a);
-    std::string what = static_cast<int>(i) == m_waiting ? std::string("press a key or button")
-                                                        : (pad ? engine::Controls::padName(b.pad)
-                                                               : engine::Controls::keyName(b.key));
-    t->text = std::string(engine::Controls::words(a)) + ":  " + what;
+    std::string what = static_cast<int>(i) == m_waiting
+                           ? engine::tr(services, "press a key or button")
+                           : (pad ? translated(engine::Controls::padName(b.pad))
+                                  : translated(engine::Controls::keyName(b.key)));
+    t->text = translated(engine::Controls::words(a)) + ":  " + what;
   }
+}
+
+std::string SettingsScript::translated(std::string_view english) const {
+  return engine().services().translator().translate(english);
 }
 
 void SettingsScript::followControlChoice() {
   if (m_waiting < 0 || engine().time().frame <= m_waitFrame) return;
   engine::Input& input = engine().input();
   auto action = static_cast<engine::Action>(m_waiting);
-  std::string refused;
+  engine::Controls::Refusal refused;
+  std::string name;  // of the key or button pressed
   bool chosen = false;
   for (int k = 0; k < static_cast<int>(engine::Key::Count) && !chosen; ++k) {
     auto key = static_cast<engine::Key>(k);
     // Back already closed the page (it answers the Done button); Shift only modifies Tab.
     if (key == engine::Key::Back || key == engine::Key::Shift || !input.keyWentDown(key)) continue;
     refused = input.controls().setKey(action, key);
+    name = engine::Controls::keyName(key);
     chosen = true;
   }
   for (int b = 0; b < static_cast<int>(engine::PadButton::StickUp) && !chosen; ++b) {
     auto button = static_cast<engine::PadButton>(b);
     if (!input.padWentDown(button)) continue;
     refused = input.controls().setPad(action, button);
+    name = engine::Controls::padName(button);
     chosen = true;
   }
   if (!chosen) return;
-  if (TEXT_CONTROLS_STATUS)
-    TEXT_CONTROLS_STATUS->text = refused.empty() ? "" : "Not taken: " + refused;
-  if (!refused.empty()) return;  // still waiting for another one
+  if (TEXT_CONTROLS_STATUS) TEXT_CONTROLS_STATUS->text = refusalText(refused, name);
+  if (refused.refused()) return;  // still waiting for another one
   m_waiting = -1;
   stored_controls::save(engine().store(), input.controls());
+}
+
+std::string SettingsScript::refusalText(const engine::Controls::Refusal& refused,
+                                        const std::string& name) const {
+  const engine::Services& services = engine().services();
+  switch (refused.why) {
+    case engine::Controls::Refusal::Why::Taken:
+      return engine::tr(services, "Not taken: {} is {}'s already",
+                        {translated(name), translated(engine::Controls::words(refused.owner))});
+    case engine::Controls::Refusal::Why::Menus:
+      return engine::tr(services, "Not taken: {} is the menus'", {translated(name)});
+    case engine::Controls::Refusal::Why::None:
+      break;
+  }
+  return "";
 }
 
 void SettingsScript::OnButtonControlsPressed() {
@@ -198,7 +227,8 @@ void SettingsScript::OnButtonResetControlsPressed() {
   m_waiting = -1;
   engine().input().controls().reset();
   stored_controls::save(engine().store(), engine().input().controls());
-  if (TEXT_CONTROLS_STATUS) TEXT_CONTROLS_STATUS->text = "The controls are as they first were";
+  if (TEXT_CONTROLS_STATUS)
+    TEXT_CONTROLS_STATUS->text = engine::N_("The controls are as they first were");
   showControls();
 }
 
@@ -215,6 +245,13 @@ void SettingsScript::OnButtonFullscreenPressed() {
 void SettingsScript::OnButtonReduceFlashingPressed() {
   auto& store = engine().store();
   store.setInt(keys::kReduceFlashing, store.getInt(keys::kReduceFlashing, 0) == 1 ? 0 : 1);
+  store.save();
+  showValues();
+}
+
+void SettingsScript::OnButtonOwnPhotosFirstPressed() {
+  auto& store = engine().store();
+  store.setInt(keys::kOwnPhotosFirst, store.getInt(keys::kOwnPhotosFirst, 0) == 1 ? 0 : 1);
   store.save();
   showValues();
 }

@@ -9,6 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/services/image_codec.h"
 #include "engine/services/preference_store.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/audio/sound_player_script.h"
@@ -41,6 +42,7 @@ void StageClearScript::describe(engine::Describe<StageClearScript>& d) {
       .field("ROUND_3", &S::ROUND_3)
       .field("ROUND_4", &S::ROUND_4)
       .field("PROGRESS_VALUE", &S::PROGRESS_VALUE)
+      .setting("PAUSE_BUTTON", &S::PAUSE_BUTTON)
       .field("WIPE_FRAMES", &S::WIPE_FRAMES)
       .field("FADE_FRAMES", &S::FADE_FRAMES)
       .field("FLY_FRAMES", &S::FLY_FRAMES)
@@ -128,6 +130,7 @@ void StageClearScript::begin(MainGameScript& game, ZUVBoyScript& boy) {
   m_flyStep = boy.SIDE_MOVE ? engine::Vec3{0, 1, 0} : engine::Vec3{1, 0, 0};
   if (engine::Object* flash = engine().find("HIT_FLASH")) flash->setActive(false);
   if (BANNER) BANNER->setActive(true);
+  if (PAUSE_BUTTON) PAUSE_BUTTON->interactable = false;
   if (SoundPlayerScript* sound = game.SOUND_PLAYER.get()) sound->PlaySoundClear();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/render/sprite.h"
 
 namespace peekshot::engine {
+class Button;
 class Image;
 class Text;
 class SpriteRenderer;
@@ -25,7 +26,9 @@ class ZUVBoyScript;
 // bullets fade away, the hero flies off, "STAGE CLEAR" comes up in the band below the
 // picture with a jingle, and the whole photo stays in view until the next stage opens. On
 // the last stage of the round the four photos of the round come up too. The timing of
-// the countdown is the controller's; this only draws over it.
+// the countdown is the controller's; this only draws over it. A cleared play has nothing
+// left to pause: the pause button greys and takes no tap (the pause keys already wait for
+// the next play), so nothing covers the photo in its moment.
 class StageClearScript : public engine::Component {
  public:
   engine::Ref<MainGameScript> SCRIPT_MAIN_GAME;
@@ -37,6 +40,7 @@ class StageClearScript : public engine::Component {
   engine::Ref<engine::Image> ROUND_3;
   engine::Ref<engine::Image> ROUND_4;
   engine::Ref<engine::Text> PROGRESS_VALUE;
+  engine::Ref<engine::Button> PAUSE_BUTTON;  // greyed for the clear
   int WIPE_FRAMES = 12;
   int FADE_FRAMES = 10;
   int FLY_FRAMES = 16;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/scene_loader.h"
+#include "engine/input/input.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/services/image_codec.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/photo/slot_picture.h"
 #include "game/player/zuv_boy_script.h"
@@ -89,6 +91,36 @@ TEST_F(StageClearTest, ThePictureOpensWholeAndTheStageEmptiesBeforeTheNextStage)
   EXPECT_LE(cleanFrom, 20);
   EXPECT_EQ(store.getInt(keys::unlockStage(2), 0), 1);
   EXPECT_EQ(store.getInt(keys::roundSlot(1), -1), store.getInt(keys::content(1), -2));
+}
+
+TEST_F(StageClearTest, APauseAskedForDuringTheClearLeavesThePhotoInView) {
+  open("Stage1");
+  Button* pause = engine.find("BUTTON_PAUSE")->get<Button>();
+  ASSERT_TRUE(pause->interactable);
+  playToTheGoal();
+  steps(3);
+  // The button greys and takes no tap; the pause keys wait for the next play.
+  EXPECT_FALSE(pause->interactable);
+  EXPECT_FALSE(pause->click());
+  for (Key k : {Key::Pause, Key::P}) {
+    engine.input().key(k, true);
+    engine.step();
+    engine.input().beginFrame();
+    engine.input().key(k, false);
+    engine.step();
+  }
+  while (loadedNames().front() == "Stage1") {
+    EXPECT_FALSE(game().PAUSE);
+    EXPECT_EQ(engine.find("PAUSE_OVERLAY"), nullptr) << "the pause card is over the photo";
+    engine.step();
+  }
+  // The next stage pauses as ever.
+  steps(10);
+  Button* next = engine.find("BUTTON_PAUSE")->get<Button>();
+  ASSERT_TRUE(next->click());
+  engine.step();
+  EXPECT_TRUE(game().PAUSE);
+  EXPECT_NE(engine.find("PAUSE_OVERLAY"), nullptr);
 }
 
 TEST_F(StageClearTest, AGameOverIsNoClear) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -116,6 +117,57 @@ TEST(RendererOrderTest, FlipMirrorsAboutThePivotAndSpriteRegionsCountFromTheBott
   EXPECT_FLOAT_EQ(q.topLeft.x, 320);
   EXPECT_FLOAT_EQ(q.topRight.x, 304);
   EXPECT_FLOAT_EQ(q.topLeft.y, 472);
+}
+
+// A screen taller than 2:3 (a phone's, or a headless --size) shows the world through the
+// design area only: actors coming in above it are not drawn in the band, while the
+// interface, which spans the whole screen, is.
+TEST(RendererDesignAreaTest, TheWorldIsClippedToTheDesignAreaAndTheInterfaceIsNot) {
+  struct Case {
+    int width, height;
+    int band;  // rows above (and below) the design area
+  };
+  for (const Case& c : {Case{640, 1280, 160}, Case{320, 600, 60}, Case{640, 960, 0}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    std::string error;
+    auto backend = createSoftwareBackend(c.width, c.height, &error);
+    ASSERT_TRUE(backend) << error;
+    ServiceSet services;
+    StandardEngine engine(services, 1, backend.get());
+    engine.setScreen({c.width, c.height});
+    registerEngineComponents(engine.registry());
+    const float ppu = static_cast<float>(c.width) / 640.f;
+    // A red actor 100 units square across the design area's top edge, and on the left a
+    // green interface strip from the top of the screen down.
+    spriteObject(engine, "ACTOR", Sprite::create(solid(100, 100, {1, 0, 0, 1}), {0, 0, 100, 100}),
+                 {0, 480});
+    Object& canvas = engine.createObject("CANVAS");
+    canvas.add<Canvas>();
+    engine.initialise(canvas);
+    Object& strip = engine.createObject("STRIP");
+    strip.setParent(&canvas, false);
+    auto& rt = strip.add<RectTransform>();
+    rt.size = {40, static_cast<float>(c.height) / ppu};
+    rt.setAnchoredPosition({-300, 0});
+    auto& image = strip.add<Image>();
+    image.color = {0, 1, 0, 1};
+    image.drawWhenEmpty = true;
+    engine.initialise(strip);
+    engine.step();
+    auto pixel = [&](int x, int y) {
+      std::vector<uint8_t> px;
+      EXPECT_TRUE(engine.renderer()->readPixels({x, y, 1, 1}, px));
+      return px.size() == 4 ? std::array<int, 3>{px[0], px[1], px[2]} : std::array<int, 3>{};
+    };
+    const int mid = c.width / 2, top = c.band;  // the design area's first row
+    using Rgb = std::array<int, 3>;
+    EXPECT_EQ(pixel(mid, top + 2), (Rgb{255, 0, 0})) << "the actor's lower half, inside";
+    if (c.band > 0) {
+      EXPECT_EQ(pixel(mid, top - 2), (Rgb{0, 0, 0})) << "the actor's upper half, in the band";
+      EXPECT_EQ(pixel(mid, 1), (Rgb{0, 0, 0}));
+      EXPECT_EQ(pixel(static_cast<int>(20 * ppu), 1), (Rgb{0, 255, 0})) << "the interface";
+    }
+  }
 }
 
 // The masked-sprite tests draw for real, on the software backend.
