@@ -244,8 +244,9 @@ void ZUVBoyScript::afterMove(GameRound& game) {
   // completion text then, as it should.
   if (UI_STATUS) UI_STATUS->text = statusLine(engine().services(), floatHP, floatMaxHP, intLevel);
   if (UI_SCORE) {
-    std::string line = CURRENT_SCENE + "\n SCORE : " + std::to_string(game.intScore) +
-                       " - HI : " + std::to_string(game.intHiScore);
+    std::string line = CURRENT_SCENE + "\n" +
+                       engine::tr(engine().services(), " SCORE : {} - HI : {}",
+                                  {std::to_string(game.intScore), std::to_string(game.intHiScore)});
     if (SHOW_FRAME_RATE)
       line += " " + std::to_string(static_cast<int>(1.f / engine().time().deltaTime));
     UI_SCORE->text = line;
