@@ -56,6 +56,13 @@ PortalCameraService::PortalCameraService(CameraPortal& portal, MainThreadQueue& 
 
 PortalCameraService::~PortalCameraService() = default;
 
+bool PortalCameraService::hasPipeWireSource() {
+  if (!ensureGstreamer()) return false;
+  GstElementFactory* factory = gst_element_factory_find("pipewiresrc");
+  if (factory) gst_object_unref(factory);
+  return factory != nullptr;
+}
+
 CameraService* PortalCameraService::fallback() const {
   if (m_portal.state() != CameraPortal::State::Absent) return nullptr;
   if (!m_fallback && m_makeFallback) m_fallback = m_makeFallback();

@@ -27,6 +27,9 @@ class PortalCameraService : public engine::CameraService {
                       std::string frontName, Fallback fallback);
   ~PortalCameraService() override;
 
+  // Whether GStreamer can open a PipeWire remote at all (gstreamer1.0-pipewire).
+  static bool hasPipeWireSource();
+
   std::vector<engine::CameraDevice> devices() const override;
   std::unique_ptr<engine::CameraTexture> open(const std::string& device, int width,
                                               int height) override;

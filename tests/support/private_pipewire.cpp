@@ -1,0 +1,151 @@
+#include "support/private_pipewire.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/child_process.h"
+
+namespace peekshot::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Only what a video stream needs: the native protocol, client streams, links and a
+// driver for the graph when no node drives it. The test camera is the SPA test source.
+constexpr const char* kServerConfig = R"(
+context.properties = {
+    core.daemon = true
+    core.name = pipewire-0
+    support.dbus = false
+}
+context.spa-libs = {
+    support.* = support/libspa-support
+    videotestsrc = videotestsrc/libspa-videotestsrc
+}
+context.modules = [
+    { name = libpipewire-module-protocol-native }
+    { name = libpipewire-module-metadata }
+    { name = libpipewire-module-spa-node-factory }
+    { name = libpipewire-module-client-node }
+    { name = libpipewire-module-client-device }
+    { name = libpipewire-module-session-manager }
+    { name = libpipewire-module-access args = { } }
+    { name = libpipewire-module-adapter }
+    { name = libpipewire-module-link-factory }
+]
+context.objects = [
+    { factory = spa-node-factory
+      args = { factory.name = support.node.driver node.name = Dummy-Driver
+               priority.driver = 20000 } }
+)";
+
+constexpr const char* kCameraObject = R"(
+    { factory = spa-node-factory
+      args = { factory.name = videotestsrc node.name = peekshot-test-camera
+               node.description = "Test camera" media.class = Video/Source
+               media.role = Camera } }
+)";
+
+// The session manager links streams but looks for no device of the machine's own.
+constexpr const char* kNoMonitors =
+    "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\n"
+    "libcamera_monitor.enabled = false\n";
+
+template <class F>
+bool waitFor(F done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  auto until = std::chrono::steady_clock::now() + limit;
+  while (!done() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return done();
+}
+
+}  // namespace
+
+PrivatePipeWire::PrivatePipeWire(const fs::path& dir, const std::string& busAddress,
+                                 bool withCamera)
+    : m_dir(dir) {
+  fs::path run = dir / "pipewire-run";
+  fs::create_directories(run);
+  fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
+  m_socket = run / "pipewire-0";
+  fs::path config = dir / "pipewire.conf";
+  std::ofstream(config) << kServerConfig << (withCamera ? kCameraObject : "") << "]\n";
+  fs::path home = dir / "pipewire-home";
+  fs::create_directories(home / "config/wireplumber/main.lua.d");
+  fs::create_directories(home / "config/wireplumber/bluetooth.lua.d");
+  std::ofstream(home / "config/wireplumber/main.lua.d/51-peekshot-test.lua") << kNoMonitors;
+  std::ofstream(home / "config/wireplumber/bluetooth.lua.d/51-peekshot-test.lua")
+      << "bluez_monitor.enabled = false\n";
+
+  std::vector<std::string> env = environmentWith({
+      "XDG_RUNTIME_DIR=" + run.string(),
+      "PIPEWIRE_RUNTIME_DIR=" + run.string(),
+      "PIPEWIRE_REMOTE=",
+      "PIPEWIRE_DEBUG=",
+      "HOME=" + home.string(),
+      "XDG_CONFIG_HOME=" + (home / "config").string(),
+      "XDG_STATE_HOME=" + (home / "state").string(),
+      "XDG_DATA_HOME=" + (home / "data").string(),
+      "DBUS_SESSION_BUS_ADDRESS=" + busAddress,
+      "DISPLAY=",
+      "WAYLAND_DISPLAY=",
+  });
+  m_server =
+      startQuietly({"pipewire", "-c", config.string()}, env, (dir / "pipewire.log").string());
+  if (!m_server) {
+    m_why = "no pipewire to run a media server (Debian: pipewire-bin)";
+    return;
+  }
+  if (!waitFor([&] { return fs::exists(m_socket) || hasEnded(m_server); }) ||
+      !fs::exists(m_socket)) {
+    m_why = "the media server did not start: " + log();
+    endProcess(m_server);
+    return;
+  }
+  m_sessionManager = startQuietly({"wireplumber"}, env, (dir / "wireplumber.log").string());
+  if (!m_sessionManager) m_why = "no wireplumber to link streams (Debian: wireplumber)";
+}
+
+PrivatePipeWire::~PrivatePipeWire() {
+  endProcess(m_sessionManager);
+  endProcess(m_server);
+}
+
+int PrivatePipeWire::connect() const {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string path = m_socket.string();
+  if (path.size() >= sizeof address.sun_path) {
+    ::close(fd);
+    return -1;
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void PrivatePipeWire::stopServer() {
+  endProcess(m_server);
+}
+
+std::string PrivatePipeWire::log() const {
+  std::ifstream in(m_dir / "pipewire.log");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace peekshot::test
