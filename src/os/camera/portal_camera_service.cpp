@@ -1,9 +1,14 @@
 #include "os/camera/portal_camera_service.h"
 
 #include <gst/gst.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
+#include <utility>
 
+#include "engine/core/log.h"
 #include "engine/services/camera_facing.h"
 #include "os/camera/gst_camera_texture.h"
 
@@ -13,24 +18,45 @@ using namespace engine;
 
 namespace {
 
-// The desktop's camera through the portal's PipeWire remote. The element takes a copy of
-// the descriptor when it connects; the remote stays open while a source holds it.
+using Clock = std::chrono::steady_clock;
+// How long a camera that failed stays out of the list: the camera view opens the first
+// camera listed, so a camera that cannot start would otherwise be retried every frame.
+constexpr auto kRetryAfter = std::chrono::seconds(5);
+
+using DeviceRef = std::shared_ptr<GstDevice>;
+DeviceRef adopt(GstDevice* d) {
+  return DeviceRef(d, [](GstDevice* p) { gst_object_unref(p); });
+}
+
+struct FailedCameras {
+  std::map<std::string, Clock::time_point> when;
+};
+
+// One camera behind the portal's PipeWire remote. Its element is made by the remote's
+// device list, so it connects through the remote (taking a descriptor of its own) and asks
+// for that node; the remote stays open while a source holds it.
 class PipeWireSource : public CameraSource {
  public:
-  PipeWireSource(std::shared_ptr<PipeWireRemote> remote, int width, int height)
-      : m_remote(std::move(remote)), m_width(width), m_height(height) {}
+  PipeWireSource(std::string name, DeviceRef device, std::shared_ptr<PipeWireRemote> remote,
+                 int width, int height, std::shared_ptr<FailedCameras> failed)
+      : m_name(std::move(name)),
+        m_device(std::move(device)),
+        m_remote(std::move(remote)),
+        m_width(width),
+        m_height(height),
+        m_failed(std::move(failed)) {}
 
   void* makeElement(std::string* error) const override {
     if (!m_remote) {
       *error = "the camera portal has not allowed the camera";
       return nullptr;
     }
-    GstElement* e = gst_element_factory_make("pipewiresrc", nullptr);
-    if (!e) {
-      *error = "GStreamer has no PipeWire source (gstreamer1.0-pipewire is not installed)";
+    if (!m_device) {
+      *error = "the camera portal shows no such camera";
       return nullptr;
     }
-    g_object_set(e, "fd", m_remote->fd(), nullptr);
+    GstElement* e = gst_device_create_element(m_device.get(), nullptr);
+    if (!e) *error = "GStreamer has no PipeWire source (gstreamer1.0-pipewire is not installed)";
     return e;
   }
   std::string caps() const override {
@@ -38,21 +64,94 @@ class PipeWireSource : public CameraSource {
     return "video/x-raw,width=(int)[1," + std::to_string(side) + "],height=(int)[1," +
            std::to_string(side) + "]";
   }
-  std::string label() const override { return "the desktop's camera"; }
+  std::string label() const override { return "the desktop's camera \"" + m_name + "\""; }
+  void failed() override {
+    if (m_failed) m_failed->when[m_name] = Clock::now();
+  }
 
  private:
+  std::string m_name;
+  DeviceRef m_device;
   std::shared_ptr<PipeWireRemote> m_remote;
   int m_width, m_height;
+  std::shared_ptr<FailedCameras> m_failed;
 };
+
+// The provider's bus is never read: what it posts is dropped (a message holds its device).
+GstBusSyncReply dropMessage(GstBus*, GstMessage* message, gpointer) {
+  gst_message_unref(message);
+  return GST_BUS_DROP;
+}
 
 }  // namespace
 
+// The cameras a remote shows: PipeWire's device list, kept up to date on its own thread
+// while it runs, over the remote's connection.
+struct PortalCameraService::Cameras {
+  explicit Cameras(std::shared_ptr<PipeWireRemote> r) : remote(std::move(r)) {
+    if (!ensureGstreamer(&why)) return;
+    provider = gst_device_provider_factory_get_by_name("pipewiredeviceprovider");
+    if (!provider) {
+      why = "GStreamer has no PipeWire devices (gstreamer1.0-pipewire is not installed)";
+      return;
+    }
+    GstBus* bus = gst_device_provider_get_bus(provider);
+    gst_bus_set_sync_handler(bus, dropMessage, nullptr, nullptr);
+    gst_object_unref(bus);
+    g_object_set(provider, "fd", remote->fd(), nullptr);
+    started = gst_device_provider_start(provider);
+    if (!started) why = "the camera portal's PipeWire remote does not answer";
+  }
+  ~Cameras() {
+    if (!provider) return;
+    if (started) gst_device_provider_stop(provider);
+    GstBus* bus = gst_device_provider_get_bus(provider);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(provider);
+  }
+
+  // Whether the server has hung up on the remote (it ended, or crashed): its cameras went
+  // with it, though the device list does not hear of it.
+  bool hungUp() const {
+    pollfd p{remote->fd(), 0, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+  }
+
+  // The cameras by their names, a second of the same model numbered.
+  std::map<std::string, DeviceRef> list() const {
+    std::map<std::string, DeviceRef> byName;
+    if (!started || hungUp()) return byName;
+    GList* devices = gst_device_provider_get_devices(provider);
+    for (GList* l = devices; l; l = l->next) {
+      auto* d = static_cast<GstDevice*>(l->data);
+      DeviceRef ref = adopt(d);  // takes the list's reference
+      if (!gst_device_has_classes(d, "Video/Source")) continue;
+      gchar* display = gst_device_get_display_name(d);
+      std::string name = display && *display ? display : "Camera";
+      g_free(display);
+      std::string unique = name;
+      for (int n = 2; byName.count(unique); ++n) unique = name + " #" + std::to_string(n);
+      byName[unique] = std::move(ref);
+    }
+    g_list_free(devices);
+    return byName;
+  }
+
+  std::shared_ptr<PipeWireRemote> remote;
+  GstDeviceProvider* provider = nullptr;
+  bool started = false;
+  std::string why;
+  std::shared_ptr<FailedCameras> failed = std::make_shared<FailedCameras>();
+};
+
 PortalCameraService::PortalCameraService(CameraPortal& portal, MainThreadQueue& mainThread,
-                                         std::string frontName, Fallback fallback)
+                                         std::string frontName, Fallback fallback, Log* log)
     : m_portal(portal),
       m_mainThread(mainThread),
       m_frontName(std::move(frontName)),
-      m_makeFallback(std::move(fallback)) {}
+      m_makeFallback(std::move(fallback)),
+      m_log(log) {}
 
 PortalCameraService::~PortalCameraService() = default;
 
@@ -69,21 +168,48 @@ CameraService* PortalCameraService::fallback() const {
   return m_fallback.get();
 }
 
+PortalCameraService::Cameras* PortalCameraService::cameras() const {
+  std::shared_ptr<PipeWireRemote> remote = m_portal.remote();
+  if (!remote) return nullptr;
+  if (!m_cameras || m_cameras->remote != remote) m_cameras = std::make_unique<Cameras>(remote);
+  return m_cameras.get();
+}
+
 std::vector<CameraDevice> PortalCameraService::devices() const {
   if (CameraService* other = fallback()) return other->devices();
-  if (!m_portal.remote()) return {};
-  return applyFacingRule({kCameraName}, m_frontName);
+  Cameras* c = cameras();
+  if (!c) return {};
+  std::map<std::string, DeviceRef> list = c->list();
+  if (list.empty() && m_log && !std::exchange(m_toldNoCamera, true)) {
+    std::string why = !c->why.empty() ? c->why
+                      : c->hungUp()   ? "the desktop's media server went away"
+                                      : "the camera portal shows no camera";
+    m_log->notice("camera: " + why + "; no camera");
+  }
+  std::vector<std::string> names;
+  auto now = Clock::now();
+  for (const auto& [name, device] : list) {
+    auto f = c->failed->when.find(name);
+    if (f == c->failed->when.end() || now - f->second >= kRetryAfter) names.push_back(name);
+  }
+  return applyFacingRule(names, m_frontName);
 }
 
 std::unique_ptr<CameraTexture> PortalCameraService::open(const std::string& device, int width,
                                                          int height) {
   if (CameraService* other = fallback()) return other->open(device, width, height);
-  if (!device.empty() && device != kCameraName) {
-    // No such camera: a source that fails when it starts, like a missing device.
-    return makeGstCameraTexture(std::make_unique<PipeWireSource>(nullptr, width, height),
-                                m_mainThread);
+  Cameras* c = cameras();
+  std::string name = device;
+  DeviceRef ref;
+  if (c) {
+    std::map<std::string, DeviceRef> list = c->list();
+    if (name.empty() && !list.empty()) name = list.begin()->first;
+    if (auto it = list.find(name); it != list.end()) ref = it->second;
   }
-  return makeGstCameraTexture(std::make_unique<PipeWireSource>(m_portal.remote(), width, height),
+  // No such camera: a source that fails when it starts, like a missing device.
+  return makeGstCameraTexture(std::make_unique<PipeWireSource>(name.empty() ? "default" : name, ref,
+                                                               c ? c->remote : nullptr, width,
+                                                               height, c ? c->failed : nullptr),
                               m_mainThread);
 }
 

@@ -8,23 +8,24 @@
 #include "os/camera/camera_portal.h"
 
 namespace peekshot::engine {
+class Log;
 class MainThreadQueue;
 }  // namespace peekshot::engine
 
 namespace peekshot::os {
 
 // The cameras of a desktop with a camera portal: once the portal has allowed the camera,
-// one camera, opened on the PipeWire remote it handed over (pipewiresrc picks the
-// desktop's camera); none before. Where the probe found no portal, every question goes to
-// the cameras made by `fallback` (the device monitor), made the first time one is asked.
+// the cameras the PipeWire remote it handed over shows, by their names, each opened on that
+// remote as the very node listed (so the desktop links the camera that was chosen); none
+// before. Where the probe found no portal, every question goes to the cameras made by
+// `fallback` (the device monitor), made the first time one is asked.
 class PortalCameraService : public engine::CameraService {
  public:
   using Fallback = std::function<std::unique_ptr<engine::CameraService>()>;
-  // The name the one camera has in the list.
-  static constexpr const char* kCameraName = "Camera";
 
+  // `log` (may be null) hears, once, that the portal's remote shows no camera.
   PortalCameraService(CameraPortal& portal, engine::MainThreadQueue& mainThread,
-                      std::string frontName, Fallback fallback);
+                      std::string frontName, Fallback fallback, engine::Log* log = nullptr);
   ~PortalCameraService() override;
 
   // Whether GStreamer can open a PipeWire remote at all (gstreamer1.0-pipewire).
@@ -35,13 +36,19 @@ class PortalCameraService : public engine::CameraService {
                                               int height) override;
 
  private:
+  struct Cameras;
   engine::CameraService* fallback() const;
+  // The cameras behind the portal's current remote, or null before it allowed the camera.
+  Cameras* cameras() const;
 
   CameraPortal& m_portal;
   engine::MainThreadQueue& m_mainThread;
   std::string m_frontName;
   Fallback m_makeFallback;
+  engine::Log* m_log;
   mutable std::unique_ptr<engine::CameraService> m_fallback;
+  mutable std::unique_ptr<Cameras> m_cameras;
+  mutable bool m_toldNoCamera = false;
 };
 
 }  // namespace peekshot::os

@@ -55,7 +55,9 @@ class PortalCameraLiveTest : public ::testing::Test {
     pipewire.emplace(dir.path(), bus.address(), withCamera);
     if (!pipewire->why().empty()) GTEST_SKIP() << pipewire->why();
     standIn.state.openRemote = [this] { return pipewire->connect(); };
-    ASSERT_TRUE(standIn.start(bus.address()));
+    if (!standIn.started()) {
+      ASSERT_TRUE(standIn.start(bus.address()));
+    }
   }
 
   template <class F>
@@ -120,9 +122,12 @@ TEST_F(PortalCameraLiveTest, TheAllowedCameraShowsItsPictureAndStopsAndStartsAga
     ADD_FAILURE() << "the device monitor is not asked while there is a portal";
     return std::unique_ptr<CameraService>();
   });
+  EXPECT_TRUE(cameras.devices().empty());  // not before the player allowed it
   allowCamera(permissions);
+  // The camera behind the remote, by the name the desktop gives it.
   std::vector<CameraDevice> devices = cameras.devices();
   ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].name, "Test camera");
   int before = openDescriptors();
   {
     // Asked for a portrait screen's size: the camera gives what it has.
@@ -144,6 +149,43 @@ TEST_F(PortalCameraLiveTest, TheAllowedCameraShowsItsPictureAndStopsAndStartsAga
   EXPECT_GE(fcntl(portal.remote()->fd(), F_GETFD), 0);
   std::lock_guard lock(standIn.state.mutex);
   EXPECT_EQ(standIn.state.accessCalls, 1);
+}
+
+TEST_F(PortalCameraLiveTest, NoCameraBehindTheRemoteIsToldOnceAndNothingIsOpened) {
+  struct Case {
+    const char* what;
+    bool withCamera;
+    bool serverGoes;  // after the portal allowed the camera
+  };
+  const Case cases[] = {
+      {"a desktop without a camera", false, false},
+      {"a media server that went away", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startPipeWire(c.withCamera);
+    Log caseLog;
+    caseLog.setEcho(false);
+    CameraPortal portal(queue, bus.address());
+    PortalPermissions permissions(desktop, portal, queue, caseLog);
+    PortalCameraService cameras(
+        portal, queue, "", [] { return std::unique_ptr<CameraService>(); }, &caseLog);
+    allowCamera(permissions);
+    if (c.serverGoes) {
+      ASSERT_EQ(cameras.devices().size(), 1u);
+      pipewire->stopServer();
+    }
+    // The camera view asks every frame while it has no camera: it is told "none" at once
+    // (a stream opened on a remote without a camera waits half a minute for one).
+    auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 30; ++frame) EXPECT_TRUE(cameras.devices().empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    int told = 0;
+    for (const std::string& line : caseLog.all())
+      told += line.find("; no camera") != std::string::npos;
+    EXPECT_EQ(told, 1);
+    pipewire.reset();
+  }
 }
 
 }  // namespace

@@ -87,9 +87,8 @@ TEST_F(PortalPermissionsTest, AnAllowedCameraOpensFromThePortalsRemote) {
   char text[16] = {};
   EXPECT_EQ(recv(cameraPortal.remote()->fd(), text, sizeof text - 1, MSG_PEEK), 8);
   EXPECT_STREQ(text, "pipewire");
-  std::vector<CameraDevice> devices = cameras.devices();
-  ASSERT_EQ(devices.size(), 1u);
-  EXPECT_EQ(devices[0].name, PortalCameraService::kCameraName);
+  // A remote that is no PipeWire shows no camera (the live road is the camera test's).
+  EXPECT_TRUE(cameras.devices().empty());
 
   // Asked again in the same run, the answer stands without a second dialog.
   EXPECT_EQ(requestCamera(permissions), std::optional<bool>(true));
