@@ -77,6 +77,51 @@ class PipeWireSource : public CameraSource {
   std::shared_ptr<FailedCameras> m_failed;
 };
 
+// Whether the server has hung up on a remote (it ended, or crashed): its cameras went with
+// it, though neither the device list nor a playing stream hears of it.
+bool hungUp(const PipeWireRemote& remote) {
+  pollfd p{remote.fd(), 0, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+// A camera texture on the portal's remote that fails, like an unplugged webcam, once the
+// server behind the remote has gone: the stream itself would keep its last picture and
+// wait for more.
+class PortalCameraTexture final : public CameraTexture {
+ public:
+  PortalCameraTexture(std::unique_ptr<CameraTexture> inner, std::shared_ptr<PipeWireRemote> remote,
+                      std::string name, std::shared_ptr<FailedCameras> failed)
+      : m_inner(std::move(inner)),
+        m_remote(std::move(remote)),
+        m_name(std::move(name)),
+        m_failed(std::move(failed)) {}
+
+  void play() override {
+    if (failure().empty()) m_inner->play();
+  }
+  void stop() override { m_inner->stop(); }
+  bool isPlaying() const override { return m_inner->isPlaying(); }
+  int width() const override { return m_inner->width(); }
+  int height() const override { return m_inner->height(); }
+  TextureRef texture() const override { return m_inner->texture(); }
+  std::string failure() const override {
+    if (std::string why = m_inner->failure(); !why.empty()) return why;
+    if (m_gone.empty() && m_remote && hungUp(*m_remote)) {
+      m_inner->stop();
+      m_gone = "the desktop's camera \"" + m_name + "\": the desktop's media server went away";
+      if (m_failed) m_failed->when[m_name] = Clock::now();
+    }
+    return m_gone;
+  }
+
+ private:
+  std::unique_ptr<CameraTexture> m_inner;
+  std::shared_ptr<PipeWireRemote> m_remote;
+  std::string m_name;
+  std::shared_ptr<FailedCameras> m_failed;
+  mutable std::string m_gone;
+};
+
 // The provider's bus is never read: what it posts is dropped (a message holds its device).
 GstBusSyncReply dropMessage(GstBus*, GstMessage* message, gpointer) {
   gst_message_unref(message);
@@ -111,17 +156,10 @@ struct PortalCameraService::Cameras {
     gst_object_unref(provider);
   }
 
-  // Whether the server has hung up on the remote (it ended, or crashed): its cameras went
-  // with it, though the device list does not hear of it.
-  bool hungUp() const {
-    pollfd p{remote->fd(), 0, 0};
-    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
-  }
-
   // The cameras by their names, a second of the same model numbered.
   std::map<std::string, DeviceRef> list() const {
     std::map<std::string, DeviceRef> byName;
-    if (!started || hungUp()) return byName;
+    if (!started || hungUp(*remote)) return byName;
     GList* devices = gst_device_provider_get_devices(provider);
     for (GList* l = devices; l; l = l->next) {
       auto* d = static_cast<GstDevice*>(l->data);
@@ -181,9 +219,9 @@ std::vector<CameraDevice> PortalCameraService::devices() const {
   if (!c) return {};
   std::map<std::string, DeviceRef> list = c->list();
   if (list.empty() && m_log && !std::exchange(m_toldNoCamera, true)) {
-    std::string why = !c->why.empty() ? c->why
-                      : c->hungUp()   ? "the desktop's media server went away"
-                                      : "the camera portal shows no camera";
+    std::string why = !c->why.empty()      ? c->why
+                      : hungUp(*c->remote) ? "the desktop's media server went away"
+                                           : "the camera portal shows no camera";
     m_log->notice("camera: " + why + "; no camera");
   }
   std::vector<std::string> names;
@@ -206,11 +244,14 @@ std::unique_ptr<CameraTexture> PortalCameraService::open(const std::string& devi
     if (name.empty() && !list.empty()) name = list.begin()->first;
     if (auto it = list.find(name); it != list.end()) ref = it->second;
   }
+  if (name.empty()) name = "default";
+  std::shared_ptr<PipeWireRemote> remote = c ? c->remote : nullptr;
+  std::shared_ptr<FailedCameras> failed = c ? c->failed : nullptr;
   // No such camera: a source that fails when it starts, like a missing device.
-  return makeGstCameraTexture(std::make_unique<PipeWireSource>(name.empty() ? "default" : name, ref,
-                                                               c ? c->remote : nullptr, width,
-                                                               height, c ? c->failed : nullptr),
-                              m_mainThread);
+  return std::make_unique<PortalCameraTexture>(
+      makeGstCameraTexture(
+          std::make_unique<PipeWireSource>(name, ref, remote, width, height, failed), m_mainThread),
+      remote, name, failed);
 }
 
 }  // namespace peekshot::os

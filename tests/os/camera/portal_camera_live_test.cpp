@@ -151,6 +151,26 @@ TEST_F(PortalCameraLiveTest, TheAllowedCameraShowsItsPictureAndStopsAndStartsAga
   EXPECT_EQ(standIn.state.accessCalls, 1);
 }
 
+TEST_F(PortalCameraLiveTest, ACameraWhoseServerWentAwayFailsLikeAnUnpluggedOne) {
+  startPipeWire();
+  CameraPortal portal(queue, bus.address());
+  PortalPermissions permissions(desktop, portal, queue, log);
+  PortalCameraService cameras(portal, queue, "", [] { return std::unique_ptr<CameraService>(); });
+  allowCamera(permissions);
+  std::unique_ptr<CameraTexture> camera = cameras.open("", 640, 480);
+  ASSERT_TRUE(firstPicture(*camera)) << camera->failure();
+  pipewire->stopServer();
+  // The camera view looks at the failure each frame; it comes at once, names the reason,
+  // and the picture it stopped on stays.
+  EXPECT_TRUE(pumpUntil([&] { return !camera->failure().empty(); }, std::chrono::seconds(2)));
+  EXPECT_NE(camera->failure().find("went away"), std::string::npos) << camera->failure();
+  EXPECT_FALSE(camera->isPlaying());
+  EXPECT_EQ(camera->width(), PrivatePipeWire::kCameraWidth);
+  camera->play();  // a failed camera stays stopped
+  EXPECT_FALSE(camera->isPlaying());
+  EXPECT_TRUE(cameras.devices().empty());
+}
+
 TEST_F(PortalCameraLiveTest, NoCameraBehindTheRemoteIsToldOnceAndNothingIsOpened) {
   struct Case {
     const char* what;
