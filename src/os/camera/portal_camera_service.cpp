@@ -28,8 +28,18 @@ DeviceRef adopt(GstDevice* d) {
   return DeviceRef(d, [](GstDevice* p) { gst_object_unref(p); });
 }
 
-struct FailedCameras {
-  std::map<std::string, Clock::time_point> when;
+// What the cameras of one remote share with the textures made from them.
+struct RemoteUse {
+  // Cameras that failed, and when.
+  std::map<std::string, Clock::time_point> failedAt;
+  // The textures on the remote that exist now: while one plays, its stream has the
+  // remote's connection, and the list is not asked anew over it.
+  std::vector<const CameraTexture*> textures;
+  bool streaming() const {
+    for (const CameraTexture* t : textures)
+      if (t->isPlaying()) return true;
+    return false;
+  }
 };
 
 // One camera behind the portal's PipeWire remote. Its element is made by the remote's
@@ -38,13 +48,13 @@ struct FailedCameras {
 class PipeWireSource : public CameraSource {
  public:
   PipeWireSource(std::string name, DeviceRef device, std::shared_ptr<PipeWireRemote> remote,
-                 int width, int height, std::shared_ptr<FailedCameras> failed)
+                 int width, int height, std::shared_ptr<RemoteUse> use)
       : m_name(std::move(name)),
         m_device(std::move(device)),
         m_remote(std::move(remote)),
         m_width(width),
         m_height(height),
-        m_failed(std::move(failed)) {}
+        m_use(std::move(use)) {}
 
   void* makeElement(std::string* error) const override {
     if (!m_remote) {
@@ -66,7 +76,7 @@ class PipeWireSource : public CameraSource {
   }
   std::string label() const override { return "the desktop's camera \"" + m_name + "\""; }
   void failed() override {
-    if (m_failed) m_failed->when[m_name] = Clock::now();
+    if (m_use) m_use->failedAt[m_name] = Clock::now();
   }
 
  private:
@@ -74,7 +84,7 @@ class PipeWireSource : public CameraSource {
   DeviceRef m_device;
   std::shared_ptr<PipeWireRemote> m_remote;
   int m_width, m_height;
-  std::shared_ptr<FailedCameras> m_failed;
+  std::shared_ptr<RemoteUse> m_use;
 };
 
 // Whether the server has hung up on a remote (it ended, or crashed): its cameras went with
@@ -90,11 +100,16 @@ bool hungUp(const PipeWireRemote& remote) {
 class PortalCameraTexture final : public CameraTexture {
  public:
   PortalCameraTexture(std::unique_ptr<CameraTexture> inner, std::shared_ptr<PipeWireRemote> remote,
-                      std::string name, std::shared_ptr<FailedCameras> failed)
+                      std::string name, std::shared_ptr<RemoteUse> use)
       : m_inner(std::move(inner)),
         m_remote(std::move(remote)),
         m_name(std::move(name)),
-        m_failed(std::move(failed)) {}
+        m_use(std::move(use)) {
+    if (m_use) m_use->textures.push_back(this);
+  }
+  ~PortalCameraTexture() override {
+    if (m_use) std::erase(m_use->textures, this);
+  }
 
   void play() override {
     if (failure().empty()) m_inner->play();
@@ -109,7 +124,7 @@ class PortalCameraTexture final : public CameraTexture {
     if (m_gone.empty() && m_remote && hungUp(*m_remote)) {
       m_inner->stop();
       m_gone = "the desktop's camera \"" + m_name + "\": the desktop's media server went away";
-      if (m_failed) m_failed->when[m_name] = Clock::now();
+      if (m_use) m_use->failedAt[m_name] = Clock::now();
     }
     return m_gone;
   }
@@ -118,48 +133,40 @@ class PortalCameraTexture final : public CameraTexture {
   std::unique_ptr<CameraTexture> m_inner;
   std::shared_ptr<PipeWireRemote> m_remote;
   std::string m_name;
-  std::shared_ptr<FailedCameras> m_failed;
+  std::shared_ptr<RemoteUse> m_use;
   mutable std::string m_gone;
 };
 
-// The provider's bus is never read: what it posts is dropped (a message holds its device).
-GstBusSyncReply dropMessage(GstBus*, GstMessage* message, gpointer) {
-  gst_message_unref(message);
-  return GST_BUS_DROP;
-}
-
 }  // namespace
 
-// The cameras a remote shows: PipeWire's device list, kept up to date on its own thread
-// while it runs, over the remote's connection.
+// The cameras a remote shows, from PipeWire's device list asked over the remote's
+// connection. Asking takes a few milliseconds, so the answer is kept for a moment: the
+// camera view asks every frame while it has no camera. (The list is asked each time rather
+// than kept running: stopping a running list corrupts the heap in gstreamer1.0-pipewire
+// 0.3.65.)
 struct PortalCameraService::Cameras {
-  explicit Cameras(std::shared_ptr<PipeWireRemote> r) : remote(std::move(r)) {
-    if (!ensureGstreamer(&why)) return;
-    provider = gst_device_provider_factory_get_by_name("pipewiredeviceprovider");
-    if (!provider) {
-      why = "GStreamer has no PipeWire devices (gstreamer1.0-pipewire is not installed)";
-      return;
-    }
-    GstBus* bus = gst_device_provider_get_bus(provider);
-    gst_bus_set_sync_handler(bus, dropMessage, nullptr, nullptr);
-    gst_object_unref(bus);
-    g_object_set(provider, "fd", remote->fd(), nullptr);
-    started = gst_device_provider_start(provider);
-    if (!started) why = "the camera portal's PipeWire remote does not answer";
-  }
-  ~Cameras() {
-    if (!provider) return;
-    if (started) gst_device_provider_stop(provider);
-    GstBus* bus = gst_device_provider_get_bus(provider);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(provider);
-  }
+  static constexpr auto kListFor = std::chrono::seconds(2);
+
+  explicit Cameras(std::shared_ptr<PipeWireRemote> r) : remote(std::move(r)) {}
 
   // The cameras by their names, a second of the same model numbered.
-  std::map<std::string, DeviceRef> list() const {
-    std::map<std::string, DeviceRef> byName;
-    if (!started || hungUp(*remote)) return byName;
+  const std::map<std::string, DeviceRef>& list() {
+    if (hungUp(*remote)) {
+      byName.clear();
+      return byName;
+    }
+    auto now = Clock::now();
+    if ((asked && now - askedAt < kListFor) || use->streaming()) return byName;
+    asked = true;
+    askedAt = now;
+    byName.clear();
+    if (!ensureGstreamer(&why)) return byName;
+    GstDeviceProvider* provider = gst_device_provider_factory_get_by_name("pipewiredeviceprovider");
+    if (!provider) {
+      why = "GStreamer has no PipeWire devices (gstreamer1.0-pipewire is not installed)";
+      return byName;
+    }
+    g_object_set(provider, "fd", remote->fd(), nullptr);
     GList* devices = gst_device_provider_get_devices(provider);
     for (GList* l = devices; l; l = l->next) {
       auto* d = static_cast<GstDevice*>(l->data);
@@ -173,14 +180,16 @@ struct PortalCameraService::Cameras {
       byName[unique] = std::move(ref);
     }
     g_list_free(devices);
+    gst_object_unref(provider);
     return byName;
   }
 
   std::shared_ptr<PipeWireRemote> remote;
-  GstDeviceProvider* provider = nullptr;
-  bool started = false;
+  std::shared_ptr<RemoteUse> use = std::make_shared<RemoteUse>();
+  std::map<std::string, DeviceRef> byName;
+  bool asked = false;
+  Clock::time_point askedAt;
   std::string why;
-  std::shared_ptr<FailedCameras> failed = std::make_shared<FailedCameras>();
 };
 
 PortalCameraService::PortalCameraService(CameraPortal& portal, MainThreadQueue& mainThread,
@@ -217,7 +226,7 @@ std::vector<CameraDevice> PortalCameraService::devices() const {
   if (CameraService* other = fallback()) return other->devices();
   Cameras* c = cameras();
   if (!c) return {};
-  std::map<std::string, DeviceRef> list = c->list();
+  const std::map<std::string, DeviceRef>& list = c->list();
   if (list.empty() && m_log && !std::exchange(m_toldNoCamera, true)) {
     std::string why = !c->why.empty()      ? c->why
                       : hungUp(*c->remote) ? "the desktop's media server went away"
@@ -227,8 +236,8 @@ std::vector<CameraDevice> PortalCameraService::devices() const {
   std::vector<std::string> names;
   auto now = Clock::now();
   for (const auto& [name, device] : list) {
-    auto f = c->failed->when.find(name);
-    if (f == c->failed->when.end() || now - f->second >= kRetryAfter) names.push_back(name);
+    auto f = c->use->failedAt.find(name);
+    if (f == c->use->failedAt.end() || now - f->second >= kRetryAfter) names.push_back(name);
   }
   return applyFacingRule(names, m_frontName);
 }
@@ -240,18 +249,18 @@ std::unique_ptr<CameraTexture> PortalCameraService::open(const std::string& devi
   std::string name = device;
   DeviceRef ref;
   if (c) {
-    std::map<std::string, DeviceRef> list = c->list();
+    const std::map<std::string, DeviceRef>& list = c->list();
     if (name.empty() && !list.empty()) name = list.begin()->first;
     if (auto it = list.find(name); it != list.end()) ref = it->second;
   }
   if (name.empty()) name = "default";
   std::shared_ptr<PipeWireRemote> remote = c ? c->remote : nullptr;
-  std::shared_ptr<FailedCameras> failed = c ? c->failed : nullptr;
+  std::shared_ptr<RemoteUse> use = c ? c->use : nullptr;
   // No such camera: a source that fails when it starts, like a missing device.
   return std::make_unique<PortalCameraTexture>(
-      makeGstCameraTexture(
-          std::make_unique<PipeWireSource>(name, ref, remote, width, height, failed), m_mainThread),
-      remote, name, failed);
+      makeGstCameraTexture(std::make_unique<PipeWireSource>(name, ref, remote, width, height, use),
+                           m_mainThread),
+      remote, name, use);
 }
 
 }  // namespace peekshot::os
