@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/services/camera_facing.h"
 #include "os/camera/gst_camera_texture.h"
+#include "os/camera/gst_device_list.h"
 
 namespace peekshot::os {
 
@@ -19,14 +20,6 @@ using namespace engine;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// How long a camera that failed stays out of the list: the camera view opens the first
-// camera listed, so a camera that cannot start would otherwise be retried every frame.
-constexpr auto kRetryAfter = std::chrono::seconds(5);
-
-using DeviceRef = std::shared_ptr<GstDevice>;
-DeviceRef adopt(GstDevice* d) {
-  return DeviceRef(d, [](GstDevice* p) { gst_object_unref(p); });
-}
 
 // What the cameras of one remote share with the textures made from them.
 struct RemoteUse {
@@ -170,14 +163,10 @@ struct PortalCameraService::Cameras {
     GList* devices = gst_device_provider_get_devices(provider);
     for (GList* l = devices; l; l = l->next) {
       auto* d = static_cast<GstDevice*>(l->data);
-      DeviceRef ref = adopt(d);  // takes the list's reference
-      if (!gst_device_has_classes(d, "Video/Source")) continue;
-      gchar* display = gst_device_get_display_name(d);
-      std::string name = display && *display ? display : "Camera";
-      g_free(display);
-      std::string unique = name;
-      for (int n = 2; byName.count(unique); ++n) unique = name + " #" + std::to_string(n);
-      byName[unique] = std::move(ref);
+      if (gst_device_has_classes(d, "Video/Source"))
+        addByName(byName, d);  // takes the list's reference
+      else
+        gst_object_unref(d);
     }
     g_list_free(devices);
     gst_object_unref(provider);
@@ -237,7 +226,7 @@ std::vector<CameraDevice> PortalCameraService::devices() const {
   auto now = Clock::now();
   for (const auto& [name, device] : list) {
     auto f = c->use->failedAt.find(name);
-    if (f == c->use->failedAt.end() || now - f->second >= kRetryAfter) names.push_back(name);
+    if (f == c->use->failedAt.end() || now - f->second >= kFailedCameraRest) names.push_back(name);
   }
   return applyFacingRule(names, m_frontName);
 }

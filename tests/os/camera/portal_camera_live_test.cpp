@@ -1,7 +1,6 @@
 // The camera through the desktop's camera portal, live: a PipeWire server of the test's
 // own with a test camera in it, a stand-in portal on a private bus whose remote is a real
 // connection to that server, and the game's portal cameras showing the camera's picture.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include "os/camera/gst_camera_texture.h"
 #include "os/camera/portal_camera_service.h"
 #include "os/permissions/portal_permissions.h"
+#include "support/open_descriptors.h"
 #include "support/private_pipewire.h"
 #include "support/private_session_bus.h"
 #include "support/stand_in_camera_portal.h"
@@ -29,15 +29,7 @@ namespace {
 
 using test::PrivatePipeWire;
 
-int openDescriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    closedir(d);
-  }
-  return n - 1;  // the listing's own
-}
+using test::openDescriptors;
 
 class PortalCameraLiveTest : public ::testing::Test {
  protected:
