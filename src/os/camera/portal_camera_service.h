@@ -14,11 +14,13 @@ class MainThreadQueue;
 
 namespace peekshot::os {
 
-// The cameras of a desktop with a camera portal: once the portal has allowed the camera,
-// the cameras the PipeWire remote it handed over shows, by their names, each opened on that
-// remote as the very node listed (so the desktop links the camera that was chosen); none
-// before. Where the probe found no portal, every question goes to the cameras made by
-// `fallback` (the device monitor), made the first time one is asked.
+// The cameras of a desktop with a camera portal: none before the portal has allowed the
+// camera; then the cameras that the PipeWire remote it handed over lists, by the names the
+// desktop gives them, each opened on that remote as the very node listed (the desktop's
+// session manager links that camera). A remote that lists no camera, or whose server went
+// away, gives none, and the player is told once. Where the probe found no portal, every
+// question goes to the cameras made by `fallback` (the device monitor), made the first
+// time one is asked.
 class PortalCameraService : public engine::CameraService {
  public:
   using Fallback = std::function<std::unique_ptr<engine::CameraService>()>;
