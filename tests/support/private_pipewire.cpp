@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -47,12 +49,14 @@ context.objects = [
                priority.driver = 20000 } }
 )";
 
-constexpr const char* kCameraObject = R"(
-    { factory = spa-node-factory
-      args = { factory.name = videotestsrc node.name = peekshot-test-camera
-               node.description = "Test camera" media.class = Video/Source
-               media.role = Camera } }
-)";
+std::string cameraObject(int n) {
+  return "    { factory = spa-node-factory\n"
+         "      args = { factory.name = videotestsrc node.name = peekshot-test-camera-" +
+         std::to_string(n) +
+         "\n"
+         "               node.description = \"Test camera\" media.class = Video/Source\n"
+         "               media.role = Camera } }\n";
+}
 
 // The session manager links streams but looks for no device of the machine's own.
 constexpr const char* kNoMonitors =
@@ -69,15 +73,18 @@ bool waitFor(F done, std::chrono::milliseconds limit = std::chrono::seconds(5)) 
 
 }  // namespace
 
-PrivatePipeWire::PrivatePipeWire(const fs::path& dir, const std::string& busAddress,
-                                 bool withCamera)
+PrivatePipeWire::PrivatePipeWire(const fs::path& dir, const std::string& busAddress, int cameras)
     : m_dir(dir) {
   fs::path run = dir / "pipewire-run";
   fs::create_directories(run);
   fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
   m_socket = run / "pipewire-0";
   fs::path config = dir / "pipewire.conf";
-  std::ofstream(config) << kServerConfig << (withCamera ? kCameraObject : "") << "]\n";
+  std::ofstream out(config);
+  out << kServerConfig;
+  for (int n = 1; n <= cameras; ++n) out << cameraObject(n);
+  out << "]\n";
+  out.close();
   fs::path home = dir / "pipewire-home";
   fs::create_directories(home / "config/wireplumber/main.lua.d");
   fs::create_directories(home / "config/wireplumber/bluetooth.lua.d");
@@ -85,7 +92,7 @@ PrivatePipeWire::PrivatePipeWire(const fs::path& dir, const std::string& busAddr
   std::ofstream(home / "config/wireplumber/bluetooth.lua.d/51-peekshot-test.lua")
       << "bluez_monitor.enabled = false\n";
 
-  std::vector<std::string> env = environmentWith({
+  m_env = environmentWith({
       "XDG_RUNTIME_DIR=" + run.string(),
       "PIPEWIRE_RUNTIME_DIR=" + run.string(),
       "PIPEWIRE_REMOTE=",
@@ -99,7 +106,7 @@ PrivatePipeWire::PrivatePipeWire(const fs::path& dir, const std::string& busAddr
       "WAYLAND_DISPLAY=",
   });
   m_server =
-      startQuietly({"pipewire", "-c", config.string()}, env, (dir / "pipewire.log").string());
+      startQuietly({"pipewire", "-c", config.string()}, m_env, (dir / "pipewire.log").string());
   if (!m_server) {
     m_why = "no pipewire to run a media server (Debian: pipewire-bin)";
     return;
@@ -110,7 +117,7 @@ PrivatePipeWire::PrivatePipeWire(const fs::path& dir, const std::string& busAddr
     endProcess(m_server);
     return;
   }
-  m_sessionManager = startQuietly({"wireplumber"}, env, (dir / "wireplumber.log").string());
+  m_sessionManager = startQuietly({"wireplumber"}, m_env, (dir / "wireplumber.log").string());
   if (!m_sessionManager) m_why = "no wireplumber to link streams (Debian: wireplumber)";
 }
 
@@ -139,6 +146,34 @@ int PrivatePipeWire::connect() const {
 
 void PrivatePipeWire::stopServer() {
   endProcess(m_server);
+}
+
+std::vector<std::string> PrivatePipeWire::linkedCameras() const {
+  fs::path dump = m_dir / "pipewire-dump.json";
+  fs::remove(dump);
+  pid_t pid = startQuietly({"pw-dump"}, m_env, dump.string());
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!hasEnded(pid) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  endProcess(pid);
+  std::ifstream in(dump);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Whatever it warns of comes before the list.
+  size_t start = text.find('[');
+  nlohmann::json objects =
+      nlohmann::json::parse(start == std::string::npos ? "" : text.substr(start), nullptr, false);
+  std::vector<std::string> linked;
+  if (!objects.is_array()) return linked;
+  std::map<int, std::string> nodeNames;
+  for (const auto& o : objects)
+    if (o.value("type", "") == "PipeWire:Interface:Node")
+      nodeNames[o.value("id", -1)] = o["info"]["props"].value("node.name", "");
+  for (const auto& o : objects)
+    if (o.value("type", "") == "PipeWire:Interface:Link") {
+      std::string from = nodeNames[o["info"].value("output-node-id", -1)];
+      if (from.rfind("peekshot-test-camera", 0) == 0) linked.push_back(from);
+    }
+  return linked;
 }
 
 std::string PrivatePipeWire::log() const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace peekshot::test {
 
@@ -20,10 +21,10 @@ class PrivatePipeWire {
   static constexpr uint32_t kBars[7] = {0xbfbfbf, 0xbfbf00, 0x00bfbf, 0x00bf00,
                                         0xbf00bf, 0xbf0000, 0x0000bf};
 
-  // Starts the server in `dir` (with a test camera, or none) and the session manager on
+  // Starts the server in `dir` with `cameras` test cameras (0 to 2, all of one model:
+  // "Test camera"; their nodes are peekshot-test-camera-1, -2) and the session manager on
   // the bus at `busAddress`, and waits until the server listens.
-  PrivatePipeWire(const std::filesystem::path& dir, const std::string& busAddress,
-                  bool withCamera = true);
+  PrivatePipeWire(const std::filesystem::path& dir, const std::string& busAddress, int cameras = 1);
   // Ends the session manager and the server by their ids.
   ~PrivatePipeWire();
   PrivatePipeWire(const PrivatePipeWire&) = delete;
@@ -36,6 +37,8 @@ class PrivatePipeWire {
   int connect() const;
   // Ends the server, as when it crashes (its session manager then ends by itself).
   void stopServer();
+  // The node names of the cameras that a stream is linked to now, as the server says.
+  std::vector<std::string> linkedCameras() const;
   // The server's log, for a failure's message.
   std::string log() const;
 
@@ -43,6 +46,7 @@ class PrivatePipeWire {
   std::filesystem::path m_dir;
   std::filesystem::path m_socket;
   std::string m_why;
+  std::vector<std::string> m_env;
   pid_t m_server = 0;
   pid_t m_sessionManager = 0;
 };

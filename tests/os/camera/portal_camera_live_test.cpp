@@ -43,8 +43,8 @@ class PortalCameraLiveTest : public ::testing::Test {
   }
 
   // Starts the server (with its camera, or none) and the portal that hands it over.
-  void startPipeWire(bool withCamera = true) {
-    pipewire.emplace(dir.path(), bus.address(), withCamera);
+  void startPipeWire(int cameras = 1) {
+    pipewire.emplace(dir.path(), bus.address(), cameras);
     if (!pipewire->why().empty()) GTEST_SKIP() << pipewire->why();
     standIn.state.openRemote = [this] { return pipewire->connect(); };
     if (!standIn.started()) {
@@ -143,6 +143,30 @@ TEST_F(PortalCameraLiveTest, TheAllowedCameraShowsItsPictureAndStopsAndStartsAga
   EXPECT_EQ(standIn.state.accessCalls, 1);
 }
 
+TEST_F(PortalCameraLiveTest, EachListedCameraOpensAsItsOwnNode) {
+  startPipeWire(2);
+  CameraPortal portal(queue, bus.address());
+  PortalPermissions permissions(desktop, portal, queue, log);
+  PortalCameraService cameras(portal, queue, "", [] { return std::unique_ptr<CameraService>(); });
+  allowCamera(permissions);
+  // Two cameras of one model: told apart by a number, as the device monitor does.
+  std::vector<CameraDevice> devices = cameras.devices();
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0].name, "Test camera");
+  EXPECT_EQ(devices[1].name, "Test camera #2");
+  std::vector<std::string> nodes;
+  for (const CameraDevice& d : devices) {
+    SCOPED_TRACE(d.name);
+    std::unique_ptr<CameraTexture> camera = cameras.open(d.name, 1080, 1920);
+    ASSERT_TRUE(firstPicture(*camera)) << camera->failure();
+    std::vector<std::string> linked = pipewire->linkedCameras();
+    ASSERT_EQ(linked.size(), 1u);
+    nodes.push_back(linked[0]);
+  }
+  // The session manager linked the node that was chosen, not its default camera twice.
+  EXPECT_NE(nodes[0], nodes[1]);
+}
+
 TEST_F(PortalCameraLiveTest, ACameraWhoseServerWentAwayFailsLikeAnUnpluggedOne) {
   startPipeWire();
   CameraPortal portal(queue, bus.address());
@@ -166,16 +190,16 @@ TEST_F(PortalCameraLiveTest, ACameraWhoseServerWentAwayFailsLikeAnUnpluggedOne) 
 TEST_F(PortalCameraLiveTest, NoCameraBehindTheRemoteIsToldOnceAndNothingIsOpened) {
   struct Case {
     const char* what;
-    bool withCamera;
+    int cameras;
     bool serverGoes;  // after the portal allowed the camera
   };
   const Case cases[] = {
-      {"a desktop without a camera", false, false},
-      {"a media server that went away", true, true},
+      {"a desktop without a camera", 0, false},
+      {"a media server that went away", 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    startPipeWire(c.withCamera);
+    startPipeWire(c.cameras);
     Log caseLog;
     caseLog.setEcho(false);
     CameraPortal portal(queue, bus.address());
