@@ -14,7 +14,8 @@ namespace peekshot::test {
 std::vector<std::string> environmentWith(const std::vector<std::string>& changes);
 
 // Starts `argv[0]` (looked up on the PATH) in `environment`, its stdout and stderr to
-// /dev/null (or to `logFile`); its id, or 0 when it cannot be started.
+// /dev/null (or to `logFile`); its id, or 0 when there is no such program. It is sent
+// SIGTERM if the thread that started it ends first (a test that crashed).
 pid_t startQuietly(const std::vector<std::string>& argv,
                    const std::vector<std::string>& environment, const std::string& logFile = "");
 
