@@ -148,32 +148,58 @@ void PrivatePipeWire::stopServer() {
   endProcess(m_server);
 }
 
-std::vector<std::string> PrivatePipeWire::linkedCameras() const {
-  fs::path dump = m_dir / "pipewire-dump.json";
-  fs::remove(dump);
-  pid_t pid = startQuietly({"pw-dump"}, m_env, dump.string());
+namespace {
+
+// Runs a command-line tool of the server's until it ends (five seconds at most); what it
+// wrote on stdout and stderr.
+std::string runTool(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                    const fs::path& out) {
+  fs::remove(out);
+  pid_t pid = startQuietly(argv, env, out.string());
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!hasEnded(pid) && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   endProcess(pid);
-  std::ifstream in(dump);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(out);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+nlohmann::json PrivatePipeWire::objects() const {
+  std::string text = runTool({"pw-dump"}, m_env, m_dir / "pipewire-dump.json");
   // Whatever it warns of comes before the list.
   size_t start = text.find('[');
-  nlohmann::json objects =
+  nlohmann::json all =
       nlohmann::json::parse(start == std::string::npos ? "" : text.substr(start), nullptr, false);
-  std::vector<std::string> linked;
-  if (!objects.is_array()) return linked;
+  return all.is_array() ? all : nlohmann::json::array();
+}
+
+std::vector<std::string> PrivatePipeWire::linkedCameras() const {
+  nlohmann::json all = objects();
   std::map<int, std::string> nodeNames;
-  for (const auto& o : objects)
+  for (const auto& o : all)
     if (o.value("type", "") == "PipeWire:Interface:Node")
       nodeNames[o.value("id", -1)] = o["info"]["props"].value("node.name", "");
-  for (const auto& o : objects)
+  std::vector<std::string> linked;
+  for (const auto& o : all)
     if (o.value("type", "") == "PipeWire:Interface:Link") {
       std::string from = nodeNames[o["info"].value("output-node-id", -1)];
       if (from.rfind("peekshot-test-camera", 0) == 0) linked.push_back(from);
     }
   return linked;
+}
+
+bool PrivatePipeWire::unplugCamera(int n) {
+  std::string name = "peekshot-test-camera-" + std::to_string(n);
+  for (const auto& o : objects())
+    if (o.value("type", "") == "PipeWire:Interface:Node" &&
+        o["info"]["props"].value("node.name", "") == name) {
+      runTool({"pw-cli", "destroy", std::to_string(o.value("id", -1))}, m_env,
+              m_dir / "pipewire-cli.log");
+      return true;
+    }
+  return false;
 }
 
 std::string PrivatePipeWire::log() const {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,16 @@ class PrivatePipeWire {
   void stopServer();
   // The node names of the cameras that a stream is linked to now, as the server says.
   std::vector<std::string> linkedCameras() const;
+  // Takes camera `n` (1 or 2) out of the server, as when it is unplugged; false when it
+  // was not there.
+  bool unplugCamera(int n);
   // The server's log, for a failure's message.
   std::string log() const;
 
  private:
+  // What the server has now (its objects as pw-dump lists them).
+  nlohmann::json objects() const;
+
   std::filesystem::path m_dir;
   std::filesystem::path m_socket;
   std::string m_why;

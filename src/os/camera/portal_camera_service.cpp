@@ -143,13 +143,16 @@ struct PortalCameraService::Cameras {
   explicit Cameras(std::shared_ptr<PipeWireRemote> r) : remote(std::move(r)) {}
 
   // The cameras by their names, a second of the same model numbered.
-  const std::map<std::string, DeviceRef>& list() {
+  // `fresh`: asked anew even if asked a moment ago (before a camera opens, so that it is
+  // not one that has just gone: a stream for a node that is not there waits half a
+  // minute for it).
+  const std::map<std::string, DeviceRef>& list(bool fresh = false) {
     if (hungUp(*remote)) {
       byName.clear();
       return byName;
     }
     auto now = Clock::now();
-    if ((asked && now - askedAt < kListFor) || use->streaming()) return byName;
+    if ((asked && !fresh && now - askedAt < kListFor) || use->streaming()) return byName;
     asked = true;
     askedAt = now;
     byName.clear();
@@ -238,7 +241,7 @@ std::unique_ptr<CameraTexture> PortalCameraService::open(const std::string& devi
   std::string name = device;
   DeviceRef ref;
   if (c) {
-    const std::map<std::string, DeviceRef>& list = c->list();
+    const std::map<std::string, DeviceRef>& list = c->list(true);
     if (name.empty() && !list.empty()) name = list.begin()->first;
     if (auto it = list.find(name); it != list.end()) ref = it->second;
   }

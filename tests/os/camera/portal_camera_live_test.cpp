@@ -165,6 +165,16 @@ TEST_F(PortalCameraLiveTest, EachListedCameraOpensAsItsOwnNode) {
   }
   // The session manager linked the node that was chosen, not its default camera twice.
   EXPECT_NE(nodes[0], nodes[1]);
+
+  // A camera unplugged since the list was read fails at once when it opens (a stream for
+  // a node that is not there would wait half a minute for it, holding up the frame).
+  ASSERT_TRUE(pipewire->unplugCamera(2));
+  std::unique_ptr<CameraTexture> gone = cameras.open(devices[1].name, 1080, 1920);
+  auto start = std::chrono::steady_clock::now();
+  gone->play();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(gone->failure().empty());
+  EXPECT_EQ(cameras.devices().size(), 1u);
 }
 
 TEST_F(PortalCameraLiveTest, ACameraWhoseServerWentAwayFailsLikeAnUnpluggedOne) {
