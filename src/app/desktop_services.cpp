@@ -60,7 +60,8 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
         *m_cameraPortal, m_mainThread, options.frontCamera,
         [this, front = options.frontCamera]() -> std::unique_ptr<CameraService> {
           return std::make_unique<DesktopCameraService>(m_mainThread, front);
-        });
+        },
+        &m_log);
   } else {
     m_camera = std::make_unique<DesktopCameraService>(m_mainThread, options.frontCamera);
   }

@@ -10,6 +10,7 @@
 
 #include "engine/services/camera_facing.h"
 #include "os/camera/gst_camera_texture.h"
+#include "os/camera/gst_device_list.h"
 
 namespace peekshot::os {
 
@@ -18,14 +19,6 @@ using namespace engine;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// How long a camera that failed stays out of the list when nothing else changes.
-constexpr auto kRetryAfter = std::chrono::seconds(5);
-
-// A reference to a GstDevice, shared by the list and the sources made from it.
-using DeviceRef = std::shared_ptr<GstDevice>;
-DeviceRef adopt(GstDevice* d) {
-  return DeviceRef(d, [](GstDevice* p) { gst_object_unref(p); });
-}
 
 // Devices whose camera failed, and when; shared with the sources so that a source can
 // outlive the service.
@@ -124,17 +117,8 @@ struct DesktopCameraService::Monitor {
     byName.clear();
     std::vector<std::string> names;
     GList* devices = gst_device_monitor_get_devices(monitor);
-    for (GList* l = devices; l; l = l->next) {
-      auto* d = static_cast<GstDevice*>(l->data);
-      gchar* display = gst_device_get_display_name(d);
-      std::string name = display && *display ? display : "Camera";
-      g_free(display);
-      // Names identify devices: a second camera of the same model gets a number.
-      std::string unique = name;
-      for (int n = 2; byName.count(unique); ++n) unique = name + " #" + std::to_string(n);
-      byName[unique] = adopt(d);  // takes the list's reference
-      names.push_back(unique);
-    }
+    for (GList* l = devices; l; l = l->next)  // the list's references go to byName
+      names.push_back(addByName(byName, static_cast<GstDevice*>(l->data)));
     g_list_free(devices);
     list = applyFacingRule(names, frontName);
   }
@@ -152,7 +136,7 @@ std::vector<CameraDevice> DesktopCameraService::devices() const {
   auto now = Clock::now();
   for (const CameraDevice& d : m.list) {
     auto f = m.failed->when.find(d.name);
-    if (f != m.failed->when.end() && now - f->second < kRetryAfter) continue;
+    if (f != m.failed->when.end() && now - f->second < kFailedCameraRest) continue;
     out.push_back(d);
   }
   return out;

@@ -1,11 +1,17 @@
 #include "os/camera/portal_camera_service.h"
 
 #include <gst/gst.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
+#include <utility>
 
+#include "engine/core/log.h"
 #include "engine/services/camera_facing.h"
 #include "os/camera/gst_camera_texture.h"
+#include "os/camera/gst_device_list.h"
 
 namespace peekshot::os {
 
@@ -13,24 +19,47 @@ using namespace engine;
 
 namespace {
 
-// The desktop's camera through the portal's PipeWire remote. The element takes a copy of
-// the descriptor when it connects; the remote stays open while a source holds it.
+using Clock = std::chrono::steady_clock;
+
+// What the cameras of one remote share with the textures made from them.
+struct RemoteUse {
+  // Cameras that failed, and when.
+  std::map<std::string, Clock::time_point> failedAt;
+  // The textures on the remote that exist now: while one plays, its stream has the
+  // remote's connection, and the list is not asked anew over it.
+  std::vector<const CameraTexture*> textures;
+  bool streaming() const {
+    for (const CameraTexture* t : textures)
+      if (t->isPlaying()) return true;
+    return false;
+  }
+};
+
+// One camera behind the portal's PipeWire remote. Its element is made by the remote's
+// device list, so it connects through the remote (taking a descriptor of its own) and asks
+// for that node; the remote stays open while a source holds it.
 class PipeWireSource : public CameraSource {
  public:
-  PipeWireSource(std::shared_ptr<PipeWireRemote> remote, int width, int height)
-      : m_remote(std::move(remote)), m_width(width), m_height(height) {}
+  PipeWireSource(std::string name, DeviceRef device, std::shared_ptr<PipeWireRemote> remote,
+                 int width, int height, std::shared_ptr<RemoteUse> use)
+      : m_name(std::move(name)),
+        m_device(std::move(device)),
+        m_remote(std::move(remote)),
+        m_width(width),
+        m_height(height),
+        m_use(std::move(use)) {}
 
   void* makeElement(std::string* error) const override {
     if (!m_remote) {
       *error = "the camera portal has not allowed the camera";
       return nullptr;
     }
-    GstElement* e = gst_element_factory_make("pipewiresrc", nullptr);
-    if (!e) {
-      *error = "GStreamer has no PipeWire source (gstreamer1.0-pipewire is not installed)";
+    if (!m_device) {
+      *error = "the camera portal shows no such camera";
       return nullptr;
     }
-    g_object_set(e, "fd", m_remote->fd(), nullptr);
+    GstElement* e = gst_device_create_element(m_device.get(), nullptr);
+    if (!e) *error = "GStreamer has no PipeWire source (gstreamer1.0-pipewire is not installed)";
     return e;
   }
   std::string caps() const override {
@@ -38,23 +67,139 @@ class PipeWireSource : public CameraSource {
     return "video/x-raw,width=(int)[1," + std::to_string(side) + "],height=(int)[1," +
            std::to_string(side) + "]";
   }
-  std::string label() const override { return "the desktop's camera"; }
+  std::string label() const override { return "the desktop's camera \"" + m_name + "\""; }
+  void failed() override {
+    if (m_use) m_use->failedAt[m_name] = Clock::now();
+  }
 
  private:
+  std::string m_name;
+  DeviceRef m_device;
   std::shared_ptr<PipeWireRemote> m_remote;
   int m_width, m_height;
+  std::shared_ptr<RemoteUse> m_use;
+};
+
+// Whether the server has hung up on a remote (it ended, or crashed): its cameras went with
+// it, though neither the device list nor a playing stream hears of it.
+bool hungUp(const PipeWireRemote& remote) {
+  pollfd p{remote.fd(), 0, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+// A camera texture on the portal's remote that fails, like an unplugged webcam, once the
+// server behind the remote has gone: the stream itself would keep its last picture and
+// wait for more.
+class PortalCameraTexture final : public CameraTexture {
+ public:
+  PortalCameraTexture(std::unique_ptr<CameraTexture> inner, std::shared_ptr<PipeWireRemote> remote,
+                      std::string name, std::shared_ptr<RemoteUse> use)
+      : m_inner(std::move(inner)),
+        m_remote(std::move(remote)),
+        m_name(std::move(name)),
+        m_use(std::move(use)) {
+    if (m_use) m_use->textures.push_back(this);
+  }
+  ~PortalCameraTexture() override {
+    if (m_use) std::erase(m_use->textures, this);
+  }
+
+  void play() override {
+    if (failure().empty()) m_inner->play();
+  }
+  void stop() override { m_inner->stop(); }
+  bool isPlaying() const override { return m_inner->isPlaying(); }
+  int width() const override { return m_inner->width(); }
+  int height() const override { return m_inner->height(); }
+  TextureRef texture() const override { return m_inner->texture(); }
+  std::string failure() const override {
+    if (std::string why = m_inner->failure(); !why.empty()) return why;
+    if (m_gone.empty() && m_remote && hungUp(*m_remote)) {
+      m_inner->stop();
+      m_gone = "the desktop's camera \"" + m_name + "\": the desktop's media server went away";
+      if (m_use) m_use->failedAt[m_name] = Clock::now();
+    }
+    return m_gone;
+  }
+
+ private:
+  std::unique_ptr<CameraTexture> m_inner;
+  std::shared_ptr<PipeWireRemote> m_remote;
+  std::string m_name;
+  std::shared_ptr<RemoteUse> m_use;
+  mutable std::string m_gone;
 };
 
 }  // namespace
 
+// The cameras a remote shows, from PipeWire's device list asked over the remote's
+// connection. Asking takes a few milliseconds, so the answer is kept for a moment: the
+// camera view asks every frame while it has no camera. (The list is asked each time rather
+// than kept running: stopping a running list corrupts the heap in gstreamer1.0-pipewire
+// 0.3.65.)
+struct PortalCameraService::Cameras {
+  static constexpr auto kListFor = std::chrono::seconds(2);
+
+  explicit Cameras(std::shared_ptr<PipeWireRemote> r) : remote(std::move(r)) {}
+
+  // The cameras by their names, a second of the same model numbered.
+  // `fresh`: asked anew even if asked a moment ago (before a camera opens, so that it is
+  // not one that has just gone: a stream for a node that is not there waits half a
+  // minute for it).
+  const std::map<std::string, DeviceRef>& list(bool fresh = false) {
+    if (hungUp(*remote)) {
+      byName.clear();
+      return byName;
+    }
+    auto now = Clock::now();
+    if ((asked && !fresh && now - askedAt < kListFor) || use->streaming()) return byName;
+    asked = true;
+    askedAt = now;
+    byName.clear();
+    if (!ensureGstreamer(&why)) return byName;
+    GstDeviceProvider* provider = gst_device_provider_factory_get_by_name("pipewiredeviceprovider");
+    if (!provider) {
+      why = "GStreamer has no PipeWire devices (gstreamer1.0-pipewire is not installed)";
+      return byName;
+    }
+    g_object_set(provider, "fd", remote->fd(), nullptr);
+    GList* devices = gst_device_provider_get_devices(provider);
+    for (GList* l = devices; l; l = l->next) {
+      auto* d = static_cast<GstDevice*>(l->data);
+      if (gst_device_has_classes(d, "Video/Source"))
+        addByName(byName, d);  // takes the list's reference
+      else
+        gst_object_unref(d);
+    }
+    g_list_free(devices);
+    gst_object_unref(provider);
+    return byName;
+  }
+
+  std::shared_ptr<PipeWireRemote> remote;
+  std::shared_ptr<RemoteUse> use = std::make_shared<RemoteUse>();
+  std::map<std::string, DeviceRef> byName;
+  bool asked = false;
+  Clock::time_point askedAt;
+  std::string why;
+};
+
 PortalCameraService::PortalCameraService(CameraPortal& portal, MainThreadQueue& mainThread,
-                                         std::string frontName, Fallback fallback)
+                                         std::string frontName, Fallback fallback, Log* log)
     : m_portal(portal),
       m_mainThread(mainThread),
       m_frontName(std::move(frontName)),
-      m_makeFallback(std::move(fallback)) {}
+      m_makeFallback(std::move(fallback)),
+      m_log(log) {}
 
 PortalCameraService::~PortalCameraService() = default;
+
+bool PortalCameraService::hasPipeWireSource() {
+  if (!ensureGstreamer()) return false;
+  GstElementFactory* factory = gst_element_factory_find("pipewiresrc");
+  if (factory) gst_object_unref(factory);
+  return factory != nullptr;
+}
 
 CameraService* PortalCameraService::fallback() const {
   if (m_portal.state() != CameraPortal::State::Absent) return nullptr;
@@ -62,22 +207,52 @@ CameraService* PortalCameraService::fallback() const {
   return m_fallback.get();
 }
 
+PortalCameraService::Cameras* PortalCameraService::cameras() const {
+  std::shared_ptr<PipeWireRemote> remote = m_portal.remote();
+  if (!remote) return nullptr;
+  if (!m_cameras || m_cameras->remote != remote) m_cameras = std::make_unique<Cameras>(remote);
+  return m_cameras.get();
+}
+
 std::vector<CameraDevice> PortalCameraService::devices() const {
   if (CameraService* other = fallback()) return other->devices();
-  if (!m_portal.remote()) return {};
-  return applyFacingRule({kCameraName}, m_frontName);
+  Cameras* c = cameras();
+  if (!c) return {};
+  const std::map<std::string, DeviceRef>& list = c->list();
+  if (list.empty() && m_log && !std::exchange(m_toldNoCamera, true)) {
+    std::string why = !c->why.empty()      ? c->why
+                      : hungUp(*c->remote) ? "the desktop's media server went away"
+                                           : "the camera portal shows no camera";
+    m_log->notice("camera: " + why + "; no camera");
+  }
+  std::vector<std::string> names;
+  auto now = Clock::now();
+  for (const auto& [name, device] : list) {
+    auto f = c->use->failedAt.find(name);
+    if (f == c->use->failedAt.end() || now - f->second >= kFailedCameraRest) names.push_back(name);
+  }
+  return applyFacingRule(names, m_frontName);
 }
 
 std::unique_ptr<CameraTexture> PortalCameraService::open(const std::string& device, int width,
                                                          int height) {
   if (CameraService* other = fallback()) return other->open(device, width, height);
-  if (!device.empty() && device != kCameraName) {
-    // No such camera: a source that fails when it starts, like a missing device.
-    return makeGstCameraTexture(std::make_unique<PipeWireSource>(nullptr, width, height),
-                                m_mainThread);
+  Cameras* c = cameras();
+  std::string name = device;
+  DeviceRef ref;
+  if (c) {
+    const std::map<std::string, DeviceRef>& list = c->list(true);
+    if (name.empty() && !list.empty()) name = list.begin()->first;
+    if (auto it = list.find(name); it != list.end()) ref = it->second;
   }
-  return makeGstCameraTexture(std::make_unique<PipeWireSource>(m_portal.remote(), width, height),
-                              m_mainThread);
+  if (name.empty()) name = "default";
+  std::shared_ptr<PipeWireRemote> remote = c ? c->remote : nullptr;
+  std::shared_ptr<RemoteUse> use = c ? c->use : nullptr;
+  // No such camera: a source that fails when it starts, like a missing device.
+  return std::make_unique<PortalCameraTexture>(
+      makeGstCameraTexture(std::make_unique<PipeWireSource>(name, ref, remote, width, height, use),
+                           m_mainThread),
+      remote, name, use);
 }
 
 }  // namespace peekshot::os

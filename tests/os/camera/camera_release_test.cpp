@@ -2,7 +2,6 @@
 // wake-up pair, the streaming threads' polls) and memory. The cycles run the test cameras
 // on the same pipeline a webcam gets; PEEKSHOT_CAMERA_CYCLES sets how many (default 150;
 // scripts/camera-cycles runs 1,000 of each kind and prints the figures).
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +14,7 @@
 
 #include "engine/core/main_thread_queue.h"
 #include "os/camera/test_camera_service.h"
+#include "support/open_descriptors.h"
 
 namespace peekshot::os {
 
@@ -23,15 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int openDescriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    closedir(d);
-  }
-  return n - 1;  // the listing's own
-}
+using test::openDescriptors;
 
 long residentKb() {
   std::ifstream status("/proc/self/status");

@@ -3,21 +3,10 @@
 // does, and hands a descriptor over from OpenPipeWireRemote.
 #include "os/permissions/portal_permissions.h"
 
-#include <fcntl.h>
-#include <gio/gio.h>
-#include <gio/gunixfdlist.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -26,165 +15,25 @@
 #include "engine/services/camera_service.h"
 #include "os/camera/camera_portal.h"
 #include "os/camera/portal_camera_service.h"
-
-extern char** environ;
+#include "support/private_session_bus.h"
+#include "support/stand_in_camera_portal.h"
+#include "support/temp_folder.h"
 
 namespace peekshot::os {
 
 using namespace engine;
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr const char* kIntrospection =
-    "<node><interface name='org.freedesktop.portal.Camera'>"
-    "<method name='AccessCamera'><arg type='a{sv}' name='options' direction='in'/>"
-    "<arg type='o' name='handle' direction='out'/></method>"
-    "<method name='OpenPipeWireRemote'><arg type='a{sv}' name='options' direction='in'/>"
-    "<arg type='h' name='fd' direction='out'/></method>"
-    "<property name='IsCameraPresent' type='b' access='read'/>"
-    "<property name='version' type='u' access='read'/>"
-    "</interface></node>";
-
-// How the stand-in answers, and what it saw.
-struct Portal {
-  std::mutex mutex;
-  uint32_t response = 0;  // 0 allowed, 1 cancelled by the user, 2 refused
-  bool cameraPresent = true;
-  int accessCalls = 0;
-  int remoteCalls = 0;
-  std::string token;
-};
-
-void onCall(GDBusConnection* bus, const gchar* sender, const gchar*, const gchar*,
-            const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
-            gpointer data) {
-  Portal& portal = *static_cast<Portal*>(data);
-  std::lock_guard lock(portal.mutex);
-  if (std::string(method) == "AccessCamera") {
-    ++portal.accessCalls;
-    GVariant* options = nullptr;
-    g_variant_get(parameters, "(@a{sv})", &options);
-    const gchar* token = "none";
-    g_variant_lookup(options, "handle_token", "&s", &token);
-    portal.token = token;
-    std::string name = sender + 1;
-    for (char& c : name)
-      if (c == '.') c = '_';
-    std::string handle = "/org/freedesktop/portal/desktop/request/" + name + "/" + token;
-    g_variant_unref(options);
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", handle.c_str()));
-    GVariantBuilder results;
-    g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
-    g_dbus_connection_emit_signal(bus, sender, handle.c_str(), "org.freedesktop.portal.Request",
-                                  "Response", g_variant_new("(ua{sv})", portal.response, &results),
-                                  nullptr);
-    return;
-  }
-  ++portal.remoteCalls;
-  // A connection whose far end has said its word and hung up.
-  int pair[2];
-  socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
-  (void)!write(pair[1], "pipewire", 8);
-  ::close(pair[1]);
-  int fd = pair[0];
-  GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
-  g_dbus_method_invocation_return_value_with_unix_fd_list(invocation, g_variant_new("(h)", 0), fds);
-  g_object_unref(fds);
-}
-
-GVariant* onGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                        const gchar* property, GError**, gpointer data) {
-  Portal& portal = *static_cast<Portal*>(data);
-  std::lock_guard lock(portal.mutex);
-  if (std::string(property) == "version") return g_variant_new_uint32(1);
-  return g_variant_new_boolean(portal.cameraPresent);
-}
-
 class PortalPermissionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "peekshot-camera-portal-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
     log.setEcho(false);
-    address = "unix:path=" + (dir / "bus").string();
-    std::string config = (dir / "bus.conf").string();
-    std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
-                             "Configuration 1.0//EN\" "
-                             "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"
-                             "<busconfig><type>session</type><listen>"
-                          << address
-                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                             "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
-    std::string configArg = "--config-file=" + config;
-    char program[] = "dbus-daemon";
-    char nofork[] = "--nofork";
-    char* argv[] = {program, nofork, configArg.data(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    int spawned = posix_spawnp(&daemon, program, &quiet, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) {
-      daemon = 0;
-      GTEST_SKIP() << "no dbus-daemon to run a private bus";
-    }
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!fs::exists(dir / "bus") && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(dir / "bus"));
-  }
-  void TearDown() override {
-    if (loop) {
-      g_main_loop_quit(loop);
-      g_main_context_wakeup(context);
-    }
-    if (server.joinable()) server.join();
-    if (daemon > 0) {
-      kill(daemon, SIGTERM);
-      waitpid(daemon, nullptr, 0);
-    }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    if (!bus.why().empty()) GTEST_SKIP() << bus.why();
+    address = bus.address();
   }
 
   // Puts the stand-in portal on the bus.
-  void startPortal() {
-    server = std::thread([this] { servePortal(); });
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!ready && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(ready);
-  }
-  void servePortal() {
-    context = g_main_context_new();
-    g_main_context_push_thread_default(context);
-    loop = g_main_loop_new(context, FALSE);
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    if (bus) {
-      GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-      GDBusInterfaceVTable vtable{onCall, onGetProperty, nullptr, {}};
-      g_dbus_connection_register_object(bus, "/org/freedesktop/portal/desktop", node->interfaces[0],
-                                        &vtable, &portal, nullptr, nullptr);
-      GVariant* r = g_dbus_connection_call_sync(
-          bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-          "RequestName", g_variant_new("(su)", "org.freedesktop.portal.Desktop", 0u), nullptr,
-          G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-      if (r) g_variant_unref(r);
-      ready = true;
-      g_main_loop_run(loop);
-      g_dbus_node_info_unref(node);
-      g_object_unref(bus);
-    }
-    g_main_loop_unref(loop);
-    g_main_context_pop_thread_default(context);
-    g_main_context_unref(context);
-  }
+  void startPortal() { ASSERT_TRUE(standIn.start(address)); }
 
   // Runs the main-thread queue until `done` or ten seconds.
   template <class F>
@@ -204,14 +53,11 @@ class PortalPermissionsTest : public ::testing::Test {
     return answer;
   }
 
-  fs::path dir;
+  test::TempFolder dir{"peekshot-camera-portal"};
+  test::PrivateSessionBus bus{dir.path()};
   std::string address;
-  pid_t daemon = 0;
-  std::thread server;
-  std::atomic<bool> ready{false};
-  GMainContext* context = nullptr;
-  GMainLoop* loop = nullptr;
-  Portal portal;
+  test::StandInCameraPortal standIn;
+  test::StandInCameraPortal::State& portal = standIn.state;
   MainThreadQueue queue;
   Log log;
   DesktopPermissions desktop;
@@ -241,9 +87,8 @@ TEST_F(PortalPermissionsTest, AnAllowedCameraOpensFromThePortalsRemote) {
   char text[16] = {};
   EXPECT_EQ(recv(cameraPortal.remote()->fd(), text, sizeof text - 1, MSG_PEEK), 8);
   EXPECT_STREQ(text, "pipewire");
-  std::vector<CameraDevice> devices = cameras.devices();
-  ASSERT_EQ(devices.size(), 1u);
-  EXPECT_EQ(devices[0].name, PortalCameraService::kCameraName);
+  // A remote that is no PipeWire shows no camera (the live road is the camera test's).
+  EXPECT_TRUE(cameras.devices().empty());
 
   // Asked again in the same run, the answer stands without a second dialog.
   EXPECT_EQ(requestCamera(permissions), std::optional<bool>(true));
@@ -257,7 +102,7 @@ TEST_F(PortalPermissionsTest, AnAllowedCameraOpensFromThePortalsRemote) {
 TEST_F(PortalPermissionsTest, ARefusedCameraStaysRefusedAndIsAskedForAgain) {
   for (uint32_t response : {1u, 2u}) {
     SCOPED_TRACE(response);
-    if (!ready) startPortal();
+    if (!standIn.started()) startPortal();
     {
       std::lock_guard lock(portal.mutex);
       portal.response = response;
@@ -297,7 +142,7 @@ TEST_F(PortalPermissionsTest, WithoutAPortalTheDesktopAnswersAndTheSystemsCamera
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.portal && !ready) {
+    if (c.portal && !standIn.started()) {
       portal.cameraPresent = c.cameraPresent;
       startPortal();
     }

@@ -1,15 +1,10 @@
 // The share sheet against a desktop portal: a private bus, and a stand-in portal on it
 // that answers OpenFile the way the real one does and writes down what it was given.
-#include <fcntl.h>
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,8 +17,8 @@
 #include "engine/core/worker_pool.h"
 #include "engine/services/file_uri.h"
 #include "os/share/desktop_share_sheet.h"
-
-extern char** environ;
+#include "support/private_session_bus.h"
+#include "support/temp_folder.h"
 
 namespace peekshot::os {
 
@@ -80,92 +75,21 @@ void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
 class PortalShareTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "peekshot-portal-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
     log.setEcho(false);
-    address = "unix:path=" + (dir / "bus").string();
-    std::string config = (dir / "bus.conf").string();
-    std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
-                             "Configuration 1.0//EN\" "
-                             "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"
-                             "<busconfig><type>session</type><listen>"
-                          << address
-                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                             "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
-    std::string configArg = "--config-file=" + config;
-    char program[] = "dbus-daemon";
-    char nofork[] = "--nofork";
-    char* argv[] = {program, nofork, configArg.data(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    int spawned = posix_spawnp(&daemon, program, &quiet, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) {
-      daemon = 0;
-      GTEST_SKIP() << "no dbus-daemon to run a private bus";
-    }
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!fs::exists(dir / "bus") && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(dir / "bus"));
-    portal = std::thread([this] { servePortal(); });
-    until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!ready && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(ready);
-  }
-  void TearDown() override {
-    if (loop) {
-      g_main_loop_quit(loop);
-      g_main_context_wakeup(context);
-    }
-    if (portal.joinable()) portal.join();
-    if (daemon > 0) {
-      kill(daemon, SIGTERM);
-      waitpid(daemon, nullptr, 0);
-    }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  void servePortal() {
-    context = g_main_context_new();
-    g_main_context_push_thread_default(context);
-    loop = g_main_loop_new(context, FALSE);
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    if (bus) {
-      GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-      GDBusInterfaceVTable vtable{onCall, nullptr, nullptr, {}};
-      g_dbus_connection_register_object(bus, "/org/freedesktop/portal/desktop", node->interfaces[0],
-                                        &vtable, &seen, nullptr, nullptr);
-      GVariant* r = g_dbus_connection_call_sync(
-          bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-          "RequestName", g_variant_new("(su)", "org.freedesktop.portal.Desktop", 0u), nullptr,
-          G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-      if (r) g_variant_unref(r);
-      ready = true;
-      g_main_loop_run(loop);
-      g_dbus_node_info_unref(node);
-      g_object_unref(bus);
-    }
-    g_main_loop_unref(loop);
-    g_main_context_pop_thread_default(context);
-    g_main_context_unref(context);
+    if (!bus.why().empty()) GTEST_SKIP() << bus.why();
+    address = bus.address();
+    portal = std::make_unique<test::BusObject>(
+        address, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+        kIntrospection, GDBusInterfaceVTable{onCall, nullptr, nullptr, {}}, &seen);
+    ASSERT_TRUE(portal->ready());
   }
 
-  fs::path dir;
+  test::TempFolder folder{"peekshot-portal"};
+  fs::path dir = folder.path();
+  test::PrivateSessionBus bus{dir};
   std::string address;
-  pid_t daemon = 0;
-  std::thread portal;
-  std::atomic<bool> ready{false};
-  GMainContext* context = nullptr;
-  GMainLoop* loop = nullptr;
   Seen seen;
+  std::unique_ptr<test::BusObject> portal;
   MainThreadQueue queue;
   WorkerPool workers{queue, 2};
   Log log;
