@@ -81,9 +81,10 @@ class WebFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i) step();
   }
   // Steps (a few milliseconds apart, as frames are) until `done` holds or `seconds` of
-  // real time have passed; false on the time running out.
+  // real time have passed; false on the time running out. The limit only catches a hang:
+  // an 8192 x 8192 picture takes over 10 s to decode in a sanitizer build on a busy machine.
   template <class Done>
-  bool stepUntil(Done done, double seconds = 10) {
+  bool stepUntil(Done done, double seconds = 60) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
       if (done()) return true;
@@ -101,7 +102,7 @@ class WebFixture : public ::testing::Test {
   }
   // Starts a download through the input field, as the player's end of editing does, and
   // waits for its line; returns it.
-  std::string downloadThroughField(const std::string& url, double seconds = 10) {
+  std::string downloadThroughField(const std::string& url, double seconds = 60) {
     const std::string before = view().DEBUG_TEXT->text;
     view().MESSAGE_INPUT_FIELD->text = url;
     view().OnMessageInputTextEndEdit();
