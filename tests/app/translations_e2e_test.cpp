@@ -1,6 +1,9 @@
 // The player's language: a German or French desktop gets the title's texts in its
 // language, drawn and traced as drawn, while the scene keeps the English it is written in.
 #include <gtest/gtest.h>
+#include <locale.h>
+
+#include <cstdio>
 
 #include "support/binary_run.h"
 
@@ -50,6 +53,16 @@ TEST_F(Translations, ADesktopInGermanOrFrenchShowsTheTitleInItsLanguage) {
     EXPECT_EQ(texts["TEXT_FULLSCREEN"]["drawn"], c.fullscreen);
     EXPECT_EQ(texts["TEXT_CONTROLS_BUTTON"]["drawn"], c.controls);
     EXPECT_FALSE(texts["TEXT_HI_SCORE"].contains("drawn"));
+  }
+  // A desktop that sets only its locale; where the machine has not generated it, gettext
+  // has nothing to go by (scripts/install-deps generates it).
+  if (locale_t german = newlocale(LC_MESSAGES_MASK, "de_DE.UTF-8", static_cast<locale_t>(0))) {
+    freelocale(german);
+    auto texts = titleTexts("LANGUAGE= LANG=de_DE.UTF-8");
+    EXPECT_EQ(texts["TEXT_SETTINGS_TITLE"]["drawn"], "Einstellungen");
+  } else {
+    std::printf(
+        "the de_DE.UTF-8 locale is not generated here: a plain German desktop is not run\n");
   }
   // English (and a language without a catalogue) draws the texts as they are written.
   for (const char* env : {"LANG=C.UTF-8 LANGUAGE=en", "LANG=C.UTF-8 LANGUAGE=xx"}) {
