@@ -1,5 +1,5 @@
-// The photo list's slots decoded on worker threads: in slot order, never on the game's
-// thread, and dropped when the list goes away mid-load.
+// Photo slots decoded on worker threads: the photo list's in slot order, never on the game's
+// thread, and dropped when the list goes away mid-load; the stage's photo off the frame too.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/worker_pool.h"
+#include "engine/render/sprite_renderer.h"
 #include "menu_fixture.h"
 
 namespace peekshot::game {
@@ -79,11 +80,11 @@ class GatedCodec : public ImageCodec {
   int m_heldWidth = -1;
 };
 
-class CameraScrollDecodeTest : public MenuFixture {
+class SlotDecodeThreadsTest : public MenuFixture {
  protected:
   // Two workers; the codec outlives every test's pool.
-  CameraScrollDecodeTest() : MenuFixture(2, &gated()) {}
-  ~CameraScrollDecodeTest() override { codec.release(); }
+  SlotDecodeThreadsTest() : MenuFixture(2, &gated()) {}
+  ~SlotDecodeThreadsTest() override { codec.release(); }
   static GatedCodec& gated() {
     static GatedCodec instance;
     return instance;
@@ -120,7 +121,7 @@ class CameraScrollDecodeTest : public MenuFixture {
   GatedCodec& codec = gated();
 };
 
-TEST_F(CameraScrollDecodeTest, SlotsAppearInOrderWaitingForALateOneAndNoneIsDecodedOnTheFrame) {
+TEST_F(SlotDecodeThreadsTest, SlotsAppearInOrderWaitingForALateOneAndNoneIsDecodedOnTheFrame) {
   store.setString(keys::cameraImage(7), "%%% not base64 %%%");
   codec.hold(303);  // slot 3
   auto& list = photoList();
@@ -162,7 +163,7 @@ TEST_F(CameraScrollDecodeTest, SlotsAppearInOrderWaitingForALateOneAndNoneIsDeco
   EXPECT_EQ(widths.size(), 11u) << "each picture once (slot 7 never reaches the codec)";
 }
 
-TEST_F(CameraScrollDecodeTest, LeavingTheSceneMidLoadDropsTheDecodesStillOut) {
+TEST_F(SlotDecodeThreadsTest, LeavingTheSceneMidLoadDropsTheDecodesStillOut) {
   codec.hold(301);  // slot 1
   menu().OnMenuButtonCameraPhotoPressed();
   ASSERT_TRUE(codec.waitUntilHeldBegins());
@@ -178,6 +179,24 @@ TEST_F(CameraScrollDecodeTest, LeavingTheSceneMidLoadDropsTheDecodesStillOut) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_EQ(codec.decoded().size(), begun);
+}
+
+TEST_F(SlotDecodeThreadsTest, TheStagesPhotoIsDecodedOffTheFrameAndShownWhenBack) {
+  codec.hold(300 + 7);
+  open("Stage1");
+  engine.step();
+  store.setInt(keys::content(1), 7);  // after the controller's own draw at start
+  ASSERT_TRUE(stepWhile([&] { return !codec.heldHasBegun(); }));
+  auto* display = engine.find("BG_CONTENT")->get<SpriteRenderer>();
+  auto builtin = assets.builtinSprite("content_default");
+  // However long the decode takes, the stage runs on with the built-in picture.
+  for (int f = 0; f < 10; ++f) engine.step();
+  EXPECT_EQ(display->sprite, builtin);
+  codec.release();
+  ASSERT_TRUE(stepWhile([&] { return display->sprite == builtin; }));
+  EXPECT_EQ(display->sprite->region.w, 512);
+  for (const auto& d : codec.decoded())
+    EXPECT_NE(d.thread, std::this_thread::get_id()) << d.width << " decoded on the frame";
 }
 
 }  // namespace
