@@ -6,7 +6,8 @@
 // And the whole list loading twelve large slots (a 2048 x 2048 camera-like photo, an
 // 8192 x 8192 grey one) on real worker threads, paced at 30 frames a second: the longest
 // frame of the load must stay within a frame's 33.4 ms, with room to spare for drawing in
-// a window (budget 16 ms of frame work here).
+// a window (budget 16 ms of frame work here). What a slot keeps beyond its texture when
+// the list loads again must stay under 2 MB.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,6 +38,7 @@
 #include "game/photo/slot_picture.h"
 #include "game/prefs/preference_keys.h"
 #include "os/audio/track_lengths.h"
+#include "os/memory/large_frees.h"
 #include "os/video/sdl_backend.h"
 #include "tests/support/test_codec.h"
 
@@ -164,9 +167,20 @@ void BM_SlotDecodeAlone(benchmark::State& s) {
         game::slot_picture::decode(test::codec(), photo, game::slot_picture::photoBudget()));
   s.counters["base64_chars"] = static_cast<double>(photo.size());
 }
+// What each large load kept per slot, by benchmark, for the summary.
+std::map<std::string, double> keptPerSlot;
+
+// The resident memory of this process.
+double residentMB() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * 4096.0 / 1e6;
+}
+
 // Whole loads of the list, paced as a window paces its frames; the time is the longest
 // frame of each load.
-void largeSlots(benchmark::State& state, const std::string& photo) {
+void largeSlots(benchmark::State& state, const char* name, const std::string& photo) {
   if (photo.empty()) {
     state.SkipWithError("no picture");
     return;
@@ -179,12 +193,11 @@ void largeSlots(benchmark::State& state, const std::string& photo) {
   using Clock = std::chrono::steady_clock;
   const auto frame =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 30));
-  double loadSeconds = 0;
-  for (auto _ : state) {
+  // One load paced at 30 frames a second; its longest frame in seconds.
+  auto load = [&] {
     scene.list->LoadPhoto();
     double longest = 0;
-    const auto start = Clock::now();
-    auto deadline = start;
+    auto deadline = Clock::now();
     while (!scene.list->boolIsLoaded) {
       const auto t0 = Clock::now();
       scene.engine->step();
@@ -192,17 +205,27 @@ void largeSlots(benchmark::State& state, const std::string& photo) {
       deadline += frame;
       std::this_thread::sleep_until(deadline);
     }
+    return longest;
+  };
+  // A first load draws the panel and its texts once; what a slot keeps is counted after it.
+  load();
+  const double before = residentMB();
+  double loadSeconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    state.SetIterationTime(load());
     loadSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(longest);
   }
   state.counters["load_s"] = loadSeconds / static_cast<double>(state.iterations());
+  // The warm-up's textures were resident already: the growth is what further loads keep.
+  state.counters["kept_MB_per_slot"] = keptPerSlot[name] = (residentMB() - before) / 12;
   state.counters["base64_MB"] = static_cast<double>(photo.size()) / 1e6;
 }
 void BM_LoadTwelveCameraPhotos2048(benchmark::State& s) {
-  largeSlots(s, cameraPhoto(2048));
+  largeSlots(s, "BM_LoadTwelveCameraPhotos2048", cameraPhoto(2048));
 }
 void BM_LoadTwelveGreyBombs8192(benchmark::State& s) {
-  largeSlots(s, greyBomb());
+  largeSlots(s, "BM_LoadTwelveGreyBombs8192", greyBomb());
 }
 BENCHMARK(BM_LoadTwelveCameraPhotos2048)
     ->UseManualTime()
@@ -219,6 +242,7 @@ BENCHMARK(BM_SlotDecodeAlone)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  peekshot::os::returnLargeFreesToTheSystem();  // as the game does
   benchmark::Initialize(&argc, argv);
   peekshot::bench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -231,6 +255,9 @@ int main(int argc, char** argv) {
         with - without);
   for (const char* name : {"BM_LoadTwelveCameraPhotos2048", "BM_LoadTwelveGreyBombs8192"})
     if (double longest = reporter.time(name); longest > 0)
-      std::printf("%s: longest frame of the load %.1f ms (budget 16 ms)\n", name, longest);
+      std::printf(
+          "%s: longest frame of the load %.1f ms (budget 16 ms), %.2f MB kept per slot "
+          "beyond its texture (budget 2 MB)\n",
+          name, longest, keptPerSlot[name]);
   return 0;
 }
