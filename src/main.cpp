@@ -5,9 +5,11 @@
 #include "engine/engine_components.h"
 #include "game/game_components.h"
 #include "game/pilot/demo_pilot.h"
+#include "os/memory/large_frees.h"
 
 int main(int argc, char** argv) {
   using namespace peekshot;
+  os::returnLargeFreesToTheSystem();
   return app::runMain(argc, argv, [](engine::Engine& engine, const app::RunOptions& options) {
     engine::registerEngineComponents(engine.registry());
     game::registerGameComponents(engine.registry());

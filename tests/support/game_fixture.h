@@ -30,7 +30,10 @@ class FakeClip : public engine::AudioClip {
 // desktop permissions and the game's assets; scenes are built by code.
 class GameFixture : public ::testing::Test {
  protected:
-  GameFixture() {
+  GameFixture() : GameFixture(engine::WorkerPool::kInline, nullptr) {}
+  // With worker threads (the default runs jobs inline) and a codec of the test's own.
+  GameFixture(unsigned workerThreads, const engine::ImageCodec* codec)
+      : services(PEEKSHOT_SOURCE_ASSETS, workerThreads, codec) {
     engine::registerEngineComponents(engine.registry());
     game::registerGameComponents(engine.registry());
     engine.scenes().setSource(&scenes);

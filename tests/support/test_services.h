@@ -369,11 +369,14 @@ class TestServiceScript : public engine::ServiceScript {
 // engine built on it.
 class TestServices {
  public:
+  // `codec` (the desktop's when null) decodes what the game decodes; the assets always use
+  // the desktop's.
   explicit TestServices(const std::string& assetsRoot = PEEKSHOT_SOURCE_ASSETS,
-                        unsigned workerThreads = engine::WorkerPool::kInline)
+                        unsigned workerThreads = engine::WorkerPool::kInline,
+                        const engine::ImageCodec* codec = nullptr)
       : assets(assetsRoot, &audio, &test::codec()), workers(mainThread, workerThreads) {
     set.store(store)
-        .image(test::codec())
+        .image(codec ? *codec : test::codec())
         .text(test::text())
         .audio(audio)
         .permissions(permissions)

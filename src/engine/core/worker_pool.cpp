@@ -15,8 +15,9 @@ unsigned WorkerPool::defaultThreads() {
 
 WorkerPool::WorkerPool(MainThreadQueue& mainThread, unsigned threads)
     : m_mainThread(mainThread), m_alive(std::make_shared<std::atomic<bool>>(true)) {
-  // Only the last worker takes low work (after any normal work), at a lower priority than
-  // the game's thread: low work never occupies every worker.
+  // Every worker runs below the game's thread, so that on a busy machine a decode waits for
+  // the frame rather than the frame for a decode. Only the last worker takes low work (after
+  // any normal work), lower still: low work never occupies every worker.
   for (unsigned i = 0; i < threads; ++i)
     m_threads.emplace_back([this, low = i + 1 == threads] { work(low); });
 }
@@ -80,8 +81,8 @@ void WorkerPool::runEntry(Entry& entry) {
 
 void WorkerPool::work(bool takesLow) {
 #if defined(__linux__)
-  // Below the game's own thread: low work only fills idle time.
-  if (takesLow) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+  // Below the game's own thread; low work only fills idle time.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), takesLow ? 10 : 5);
 #endif
   std::unique_lock lock(m_mutex);
   for (;;) {

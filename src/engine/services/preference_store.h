@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <variant>
@@ -25,6 +26,9 @@ class PreferenceStore {
   virtual std::string getString(const std::string& key,
                                 const std::string& defaultValue = "") const = 0;
   virtual void setString(const std::string& key, const std::string& value) = 0;
+  // The length of a string key's text (0 when it is missing or holds an integer), without
+  // copying the text: a photo slot holds megabytes.
+  virtual size_t stringSize(const std::string& key) const { return getString(key, "").size(); }
   // Commits every staged write in one step; when it returns the data survives the process
   // being killed.
   virtual void save() = 0;
@@ -57,6 +61,11 @@ class MemoryPreferenceStore : public PreferenceStore {
   }
   void setString(const std::string& key, const std::string& value) override {
     m_values[key] = value;
+  }
+  size_t stringSize(const std::string& key) const override {
+    auto it = m_values.find(key);
+    if (it == m_values.end() || !std::holds_alternative<std::string>(it->second)) return 0;
+    return std::get<std::string>(it->second).size();
   }
   void save() override {
     m_failure = m_failSaves;

@@ -78,20 +78,45 @@ void MenuScript::update() {
 
 engine::Routine MenuScript::LoadPhotoImage() {
   co_await engine::seconds(0.1);
-  std::string photo;
-  if (auto texture = engine().services().assets().builtinTexture("photo_default"))
-    photo = slot_picture::encode(engine().services().image(), *texture);
+  auto& store = engine().services().store();
+  bool anyEmpty = false;
+  for (int n = 1; n <= keys::kSlotCount && !anyEmpty; ++n)
+    anyEmpty = store.stringSize(keys::cameraImage(n)) == 0;
+  auto texture = anyEmpty ? engine().services().assets().builtinTexture("photo_default") : nullptr;
+  if (!texture) {
+    seedSlots("");
+    co_return;
+  }
+  // The PNG is made on the workers, from a copy of the pixels; the slots get it when it is back.
+  engine::Bitmap pixels;
+  pixels.width = texture->width();
+  pixels.height = texture->height();
+  pixels.rgba.assign(texture->data(),
+                     texture->data() + static_cast<size_t>(pixels.width) * pixels.height * 4);
+  const engine::ImageCodec* codec = &engine().services().image();
+  engine::Ref<MenuScript> self(this);
+  m_seeding = engine().services().workers().submit(
+      [codec, pixels = std::move(pixels)](const engine::JobToken&) {
+        return slot_picture::encode(*codec, pixels);
+      },
+      [self](std::string photo) {
+        if (MenuScript* menu = self.get()) menu->seedSlots(photo);
+      });
+}
+
+void MenuScript::seedSlots(const std::string& photo) {
   auto& store = engine().services().store();
   for (int n = 1; n <= keys::kSlotCount; ++n) {
     const std::string key = keys::cameraImage(n);
     // Whatever a slot holds stays: only missing or empty slots get the default photo.
-    if (!photo.empty() && store.getString(key, "").empty()) store.setString(key, photo);
+    if (!photo.empty() && store.stringSize(key) == 0) store.setString(key, photo);
   }
   store.setInt(keys::kCameraImageCount, keys::kSlotCount);
   store.save();
 }
 
 void MenuScript::onDestroy() {
+  m_seeding.cancel();
   engine().log().line("Destroy");
 }
 

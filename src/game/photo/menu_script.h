@@ -4,6 +4,7 @@
 
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
+#include "engine/core/worker_pool.h"
 #include "engine/services/translator.h"
 
 namespace peekshot::engine {
@@ -56,10 +57,14 @@ class MenuScript : public engine::Component {
 
  private:
   engine::Routine LoadPhotoImage();
+  // Gives every slot that is still empty this photo (Base64 PNG text), then stores the count.
+  void seedSlots(const std::string& photo);
   // The first permission of the chain that is missing, or null when all are granted.
   const char* firstMissing() const;
   // The permission the player refused last, if any.
   std::string m_refused;
+  // The default photo being encoded for the empty slots.
+  engine::JobHandle m_seeding;
 };
 
 }  // namespace peekshot::game

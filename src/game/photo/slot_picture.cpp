@@ -1,22 +1,57 @@
 #include "game/photo/slot_picture.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/core/base64.h"
 
 namespace peekshot::game::slot_picture {
 
-Decoded decodeBitmap(const engine::ImageCodec& codec, std::string_view text,
-                     const engine::DecodeBudget& budget) {
-  if (text.empty()) return {std::nullopt, "not a picture (empty)"};
-  if (text.size() > kMaxSlotText) return {std::nullopt, "picture too large (over 8 MB of text)"};
+namespace {
+
+// Checks the text and turns it into the picture's bytes: nothing, with `problem` set, when
+// it is empty, too large or not canonical Base64.
+std::optional<std::vector<uint8_t>> slotBytes(std::string_view text, std::string& problem) {
+  if (text.empty()) {
+    problem = "not a picture (empty)";
+    return std::nullopt;
+  }
+  if (text.size() > kMaxSlotText) {
+    problem = kTextTooLarge;
+    return std::nullopt;
+  }
   auto bytes = engine::base64Decode(text);
-  if (!bytes) return {std::nullopt, "not a picture (not Base64)"};
-  auto decoded = codec.decode(*bytes, budget);
+  if (!bytes) problem = "not a picture (not Base64)";
+  return bytes;
+}
+
+Decoded decodeBytes(const engine::ImageCodec& codec, std::vector<uint8_t> bytes,
+                    const engine::DecodeBudget& budget) {
+  auto decoded = codec.decode(bytes, budget);
   if (!decoded.image)
     return {std::nullopt,
             std::string(engine::describe(decoded.problem)) + " (" + decoded.reason + ")"};
   return {std::move(decoded.image), {}};
+}
+
+}  // namespace
+
+Decoded decodeBitmap(const engine::ImageCodec& codec, std::string_view text,
+                     const engine::DecodeBudget& budget) {
+  std::string problem;
+  auto bytes = slotBytes(text, problem);
+  if (!bytes) return {std::nullopt, std::move(problem)};
+  return decodeBytes(codec, std::move(*bytes), budget);
+}
+
+Decoded decodeBitmapTaking(const engine::ImageCodec& codec, std::string text,
+                           const engine::DecodeBudget& budget) {
+  std::string problem;
+  auto bytes = slotBytes(text, problem);
+  std::string().swap(text);
+  if (!bytes) return {std::nullopt, std::move(problem)};
+  return decodeBytes(codec, std::move(*bytes), budget);
 }
 
 std::string problemLine(int slot, const std::string& problem) {
@@ -28,6 +63,16 @@ engine::SpriteRef toSprite(const engine::Bitmap& bitmap, const std::string& sour
   texture->setWrap(engine::WrapMode::Clamp);
   texture->assign(bitmap.width, bitmap.height, bitmap.rgba.data());
   auto sprite = engine::Sprite::create(texture, {0, 0, bitmap.width, bitmap.height}, {0, 0}, 1);
+  sprite->source = source;
+  return sprite;
+}
+
+engine::SpriteRef toSprite(engine::Bitmap&& bitmap, const std::string& source) {
+  const int w = bitmap.width, h = bitmap.height;
+  auto texture = std::make_shared<engine::Texture>(0, 0);
+  texture->setWrap(engine::WrapMode::Clamp);
+  texture->assign(w, h, std::move(bitmap.rgba));
+  auto sprite = engine::Sprite::create(texture, {0, 0, w, h}, {0, 0}, 1);
   sprite->source = source;
   return sprite;
 }

@@ -12,6 +12,8 @@ namespace peekshot::game::slot_picture {
 // Slot text longer than this is not decoded at all: a 256 x 256 photo is well under
 // 300 KB of Base64, so anything this large is not one of ours.
 inline constexpr size_t kMaxSlotText = 8u * 1024u * 1024u;
+// What the log says of such a slot.
+inline constexpr const char* kTextTooLarge = "picture too large (over 8 MB of text)";
 
 // The side of the photos the game makes (camera, web, dropped files); the photo lists show
 // slots at about this size, so they decode them for it.
@@ -32,6 +34,11 @@ struct Decoded {
 };
 Decoded decodeBitmap(const engine::ImageCodec& codec, std::string_view text,
                      const engine::DecodeBudget& budget);
+// The same for text handed over, as a worker's decode has it: the text goes as soon as it is
+// bytes and the bytes as soon as they are pixels, so that a large slot is held in one form
+// at a time.
+Decoded decodeBitmapTaking(const engine::ImageCodec& codec, std::string text,
+                           const engine::DecodeBudget& budget);
 
 // The line a slot that does not decode leaves in the log: "slot 3: not a picture".
 std::string problemLine(int slot, const std::string& problem);
@@ -42,8 +49,9 @@ std::string problemLine(int slot, const std::string& problem);
 engine::SpriteRef decode(const engine::ImageCodec& codec, std::string_view text,
                          const engine::DecodeBudget& budget, const std::string& source = "",
                          std::string* problem = nullptr);
-// A sprite of decoded pixels (main thread).
+// A sprite of decoded pixels (main thread); the second form takes them over uncopied.
 engine::SpriteRef toSprite(const engine::Bitmap& bitmap, const std::string& source = "");
+engine::SpriteRef toSprite(engine::Bitmap&& bitmap, const std::string& source = "");
 
 // A texture's pixels as a PNG file in Base64 text, the form a slot stores; empty when the
 // encoder fails.

@@ -135,41 +135,63 @@ int ZUVBoyScript::closedMaskPixels() const {
 }
 
 namespace {
-// The picture of a photo slot, stretched to an opaque 512 x 512 sprite; null when the
-// slot is empty or its text is not a picture we can read, with one log line saying why.
-// The slot's bytes came from outside, so the decode is bounded by what is shown: a huge
-// picture is reduced while it decodes and never exists at its full size.
-engine::SpriteRef decodeSlot(const engine::ImageCodec& codec, int slot, const std::string& text,
-                             engine::Log& log) {
-  if (text.empty()) return nullptr;
-  auto decoded =
-      slot_picture::decodeBitmap(codec, text, engine::DecodeBudget::shownAt(kPicture, kPicture));
-  if (!decoded.image) {
-    log.line(slot_picture::problemLine(slot, decoded.problem));
-    return nullptr;
-  }
+// The picture of a photo slot, stretched to an opaque 512 x 512 picture; no pixels when the
+// slot's text is not a picture we can read, and `problem` says why. The slot's bytes came
+// from outside, so the decode is bounded by what is shown: a huge picture is reduced while
+// it decodes and never exists at its full size. Any thread.
+ZUVBoyScript::SlotPicture pictureOfSlot(const engine::ImageCodec& codec, std::string text) {
+  auto decoded = slot_picture::decodeBitmapTaking(
+      codec, std::move(text), engine::DecodeBudget::shownAt(kPicture, kPicture));
+  if (!decoded.image) return {{}, std::move(decoded.problem)};
   engine::RenderTarget target(kPicture, kPicture);
   target.clear({0, 0, 0, 1});
   target.drawStretched(*decoded.image, {0, 0, kPicture, kPicture});
+  return {target.pixels(), {}};
+}
+
+engine::SpriteRef spriteOf(const std::vector<uint8_t>& rgba) {
   auto texture =
       std::make_shared<engine::Texture>(kPicture, kPicture, engine::TextureFormat::RGB24);
   texture->setWrap(engine::WrapMode::Clamp);
-  texture->assign(kPicture, kPicture, target.pixels().data());
+  texture->assign(kPicture, kPicture, rgba.data());
   return engine::Sprite::create(texture, {0, 0, kPicture, kPicture}, {0.5f, 0.5f}, 1);
 }
 }  // namespace
 
 engine::Routine ZUVBoyScript::LoadPhoto() {
-  // By now the controller's start has drawn this start's stage pictures.
-  co_await engine::seconds(0.1);
-  auto& store = engine().store();
-  int slot = store.getInt(keys::content(CONTENT_ID), 0);
-  engine::SpriteRef picture =
-      decodeSlot(engine().services().image(), slot, store.getString(keys::cameraImage(slot), ""),
-                 engine().log());
-  if (!picture) picture = engine().assets().builtinSprite("content_default");
+  // Shown a tenth of a second after the start, as soon as it is decoded.
+  const double shownFrom = engine().time().time + 0.1;
+  // By the next frame the controller's start has drawn this start's stage pictures.
+  co_await engine::nextFrame();
+  const int slot = engine().store().getInt(keys::content(CONTENT_ID), 0);
+  std::string text = engine().store().getString(keys::cameraImage(slot), "");
+  m_photo.reset();
+  m_photoJob.cancel();
+  const bool decoding = !text.empty();
+  if (decoding) {
+    // Decoded on the workers, so that a large photo never holds up a frame of the stage.
+    const engine::ImageCodec* codec = &engine().services().image();
+    engine::Ref<ZUVBoyScript> self(this);
+    m_photoJob = engine().services().workers().submit(
+        [codec, text = std::move(text)](const engine::JobToken&) mutable {
+          return pictureOfSlot(*codec, std::move(text));
+        },
+        [self](SlotPicture done) {
+          if (ZUVBoyScript* boy = self.get()) boy->m_photo = std::move(done);
+        });
+  }
+  co_await engine::until([this, shownFrom, decoding] {
+    return engine().time().time + 1e-9 >= shownFrom && (!decoding || m_photo.has_value());
+  });
+  engine::SpriteRef sprite;
+  if (m_photo && !m_photo->rgba.empty())
+    sprite = spriteOf(m_photo->rgba);
+  else if (m_photo)
+    engine().log().line(slot_picture::problemLine(slot, m_photo->problem));
+  m_photo.reset();
+  if (!sprite) sprite = engine().assets().builtinSprite("content_default");
   if (BG_CONTENT)
-    if (auto* display = BG_CONTENT->get<engine::SpriteRenderer>()) display->sprite = picture;
+    if (auto* display = BG_CONTENT->get<engine::SpriteRenderer>()) display->sprite = sprite;
 }
 
 }  // namespace peekshot::game

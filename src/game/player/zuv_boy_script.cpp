@@ -31,7 +31,9 @@ using engine::Vec2;
 using engine::Vec3;
 
 ZUVBoyScript::ZUVBoyScript() = default;
-ZUVBoyScript::~ZUVBoyScript() = default;
+ZUVBoyScript::~ZUVBoyScript() {
+  m_photoJob.cancel();
+}
 
 void ZUVBoyScript::describe(engine::Describe<ZUVBoyScript>& d) {
   using Z = ZUVBoyScript;

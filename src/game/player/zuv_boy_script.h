@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component_type.h"
 #include "engine/core/ref.h"
+#include "engine/core/worker_pool.h"
 #include "engine/data/asset_store.h"
 #include "engine/data/template.h"
 #include "game/round/round_player.h"
@@ -118,6 +120,11 @@ class ZUVBoyScript : public RoundPlayer {
                                engine::Vec2 stage, engine::Vec2 stageSize, engine::Vec2& local);
   void OnButtonJoystickPressed();
   engine::Routine LoadPhoto();
+  // The stage's photo as the workers give it back: 512 x 512 pixels, or none and why.
+  struct SlotPicture {
+    std::vector<uint8_t> rgba;
+    std::string problem;
+  };
   // The stage clear's wipe: opens every mask pixel still closed in rows [fromRow, toRow)
   // (clamped to the mask) and returns how many it opened. It leaves `intTarget` alone: the
   // count stays the one the play reached.
@@ -126,6 +133,9 @@ class ZUVBoyScript : public RoundPlayer {
   int closedMaskPixels() const;
 
  private:
+  // The stage's photo on its way from the workers, and once it is back.
+  engine::JobHandle m_photoJob;
+  std::optional<SlotPicture> m_photo;
   void setUpMask();
   void playPhase(GameRound& game);
   void cappedStep(engine::Vec2 delta);

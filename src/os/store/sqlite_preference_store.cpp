@@ -130,6 +130,12 @@ std::string SqlitePreferenceStore::getString(const std::string& key,
   return std::get<std::string>(it->second);
 }
 
+size_t SqlitePreferenceStore::stringSize(const std::string& key) const {
+  auto it = m_values.find(key);
+  if (it == m_values.end() || !std::holds_alternative<std::string>(it->second)) return 0;
+  return std::get<std::string>(it->second).size();
+}
+
 void SqlitePreferenceStore::setString(const std::string& key, const std::string& value) {
   stage(key, value);
 }

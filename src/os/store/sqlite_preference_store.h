@@ -61,6 +61,7 @@ class SqlitePreferenceStore : public engine::PreferenceStore {
   std::string getString(const std::string& key,
                         const std::string& defaultValue = "") const override;
   void setString(const std::string& key, const std::string& value) override;
+  size_t stringSize(const std::string& key) const override;
   void save() override;
   std::string saveFailure() const override { return m_saveFailure; }
   // After a failed save: tries its kept changes again (the app calls it every few seconds),

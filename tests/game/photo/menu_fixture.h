@@ -23,6 +23,10 @@ namespace peekshot::game {
 class MenuFixture : public test::GameFixture {
  protected:
   MenuFixture() : loader(assets) { engine.scenes().setSource(&loader); }
+  MenuFixture(unsigned workerThreads, const engine::ImageCodec* codec)
+      : GameFixture(workerThreads, codec), loader(assets) {
+    engine.scenes().setSource(&loader);
+  }
 
   MenuScript& menu() { return *engine.findComponent<MenuScript>(); }
   // The lists live on their (hidden) panels.
