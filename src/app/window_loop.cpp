@@ -47,6 +47,8 @@ struct WindowHandle {
   SDL_Window* window = nullptr;
   ~WindowHandle() {
     if (window) SDL_DestroyWindow(window);
+    // A failed audio device may still be going down on its own thread.
+    SdlMixerBackend::finishRelease();
     SDL_Quit();
   }
 };

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "os/audio/sdl_mixer_backend.h"
+
 namespace peekshot::os {
 
 namespace {
@@ -14,6 +16,9 @@ constexpr int kDummyChunk = 64;
 }  // namespace
 
 TrackLengths::TrackLengths() {
+  // A real device that failed to open may still be going down: until it is, SDL counts the
+  // audio subsystem as started, and the dummy driver could not be had.
+  SdlMixerBackend::finishRelease();
   // An open mixer (the real one) is joined with its own format: SDL_mixer then only counts
   // the opening, where another format would close and reopen it.
   int frequency = 0, channels = 0;
