@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -67,6 +68,16 @@ void setWindowIcon(SDL_Window* window, const std::string& assetsDir) {
   if (!surface) return;
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
+}
+
+// Whether the session has a D-Bus: named in the environment, or at the place of the user's
+// bus ($XDG_RUNTIME_DIR/bus).
+bool sessionBusExists() {
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+    return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code ec;
+  return runtime && *runtime && std::filesystem::exists(std::string(runtime) + "/bus", ec);
 }
 
 // Whether SDL_VIDEODRIVER names this driver (it may be a comma-separated list).
@@ -137,9 +148,14 @@ int runWindowLoop(RunSession& session) {
   LibraryMessages libraries(session.runLog());  // outlives the window: SDL_Quit may still talk
   // SDL 2 reads the class from the environment as the video subsystem starts; a class the
   // user set there wins, and ours is not passed on to the programs the game starts.
-  std::vector<const char*> classVariables;
+  std::vector<const char*> classVariables;  // set for the start of the video only
   for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
     if (!std::getenv(name) && setenv(name, kAppId, 0) == 0) classVariables.push_back(name);
+  // Without a session bus, SDL's screen saver and input method code would have D-Bus start
+  // a helper program to look for one (a fork and a search of the PATH, at every start);
+  // while the video starts, the bus is said to be off instead.
+  if (!sessionBusExists() && setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0) == 0)
+    classVariables.push_back("DBUS_SESSION_BUS_ADDRESS");
   WindowHandle handle;
   int init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   for (const char* name : classVariables) unsetenv(name);
