@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -60,8 +61,7 @@ void toggleFullscreen(SDL_Window* window) {
 }
 
 // A window without its icon still works, so a missing or damaged icon is passed over.
-void setWindowIcon(SDL_Window* window, const std::string& assetsDir) {
-  std::optional<Bitmap> icon = PngJpegCodec().decodeFile(assetsDir + "/" + kWindowIconAsset);
+void setWindowIcon(SDL_Window* window, std::optional<Bitmap> icon) {
   if (!icon) return;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       icon->rgba.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -156,6 +156,11 @@ int runWindowLoop(RunSession& session) {
   // while the video starts, the bus is said to be off instead.
   if (!sessionBusExists() && setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0) == 0)
     classVariables.push_back("DBUS_SESSION_BUS_ADDRESS");
+  // The icon is decoded while the video starts.
+  std::future<std::optional<Bitmap>> icon =
+      std::async(std::launch::async, [file = options.assetsDir + "/" + kWindowIconAsset] {
+        return PngJpegCodec().decodeFile(file);
+      });
   WindowHandle handle;
   int init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   for (const char* name : classVariables) unsetenv(name);
@@ -192,7 +197,7 @@ int runWindowLoop(RunSession& session) {
   if (!handle.window) return noDisplay(SDL_GetError());
   SDL_Window* window = handle.window;
   SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
-  setWindowIcon(window, options.assetsDir);
+  setWindowIcon(window, icon.get());
 
   std::string error;
   std::unique_ptr<WindowRenderBackend> backend = createWindowBackend(window, software, &error);
