@@ -86,7 +86,6 @@ class SdlBackend final : public WindowRenderBackend {
     SDL_Rect r{area.x, area.y, area.w, area.h};
     SDL_Rect all{0, 0, m_viewport.w, m_viewport.h};
     if (!SDL_IntersectRect(&r, &all, &r)) r = {0, 0, 0, 0};
-    // An empty clip rectangle would mean no clipping at all.
     m_inArea = true;
     m_area = r.w > 0 ? r : SDL_Rect{0, 0, 0, 0};
     if (r.w <= 0) return;  // nothing of it is drawn (an empty clip would clip nothing)
