@@ -211,7 +211,8 @@ int runWindowLoop(RunSession& session) {
   std::unique_ptr<AudioBackend> audio = SdlMixerBackend::create(&audioError);
   std::string audioProblem;
   if (!audio) {
-    audio = std::make_unique<os::HeadlessAudioBackend>();
+    // Held for the whole run: its dummy device wakes seldom.
+    audio = std::make_unique<os::HeadlessAudioBackend>(TrackLengths::kQuietWhileHeld);
     audioProblem = "audio: no device (" + audioError + "); running silent";
   }
 
