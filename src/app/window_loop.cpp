@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -47,6 +49,8 @@ struct WindowHandle {
   SDL_Window* window = nullptr;
   ~WindowHandle() {
     if (window) SDL_DestroyWindow(window);
+    // A failed audio device may still be going down on its own thread.
+    SdlMixerBackend::finishRelease();
     SDL_Quit();
   }
 };
@@ -57,14 +61,23 @@ void toggleFullscreen(SDL_Window* window) {
 }
 
 // A window without its icon still works, so a missing or damaged icon is passed over.
-void setWindowIcon(SDL_Window* window, const std::string& assetsDir) {
-  std::optional<Bitmap> icon = PngJpegCodec().decodeFile(assetsDir + "/" + kWindowIconAsset);
+void setWindowIcon(SDL_Window* window, std::optional<Bitmap> icon) {
   if (!icon) return;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       icon->rgba.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return;
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
+}
+
+// Whether the session has a D-Bus: named in the environment, or at the place of the user's
+// bus ($XDG_RUNTIME_DIR/bus).
+bool sessionBusExists() {
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+    return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code ec;
+  return runtime && *runtime && std::filesystem::exists(std::string(runtime) + "/bus", ec);
 }
 
 // Whether SDL_VIDEODRIVER names this driver (it may be a comma-separated list).
@@ -135,9 +148,19 @@ int runWindowLoop(RunSession& session) {
   LibraryMessages libraries(session.runLog());  // outlives the window: SDL_Quit may still talk
   // SDL 2 reads the class from the environment as the video subsystem starts; a class the
   // user set there wins, and ours is not passed on to the programs the game starts.
-  std::vector<const char*> classVariables;
+  std::vector<const char*> classVariables;  // set for the start of the video only
   for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
     if (!std::getenv(name) && setenv(name, kAppId, 0) == 0) classVariables.push_back(name);
+  // Without a session bus, SDL's screen saver and input method code would have D-Bus start
+  // a helper program to look for one (a fork and a search of the PATH, at every start);
+  // while the video starts, the bus is said to be off instead.
+  if (!sessionBusExists() && setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0) == 0)
+    classVariables.push_back("DBUS_SESSION_BUS_ADDRESS");
+  // The icon is decoded while the video starts.
+  std::future<std::optional<Bitmap>> icon =
+      std::async(std::launch::async, [file = options.assetsDir + "/" + kWindowIconAsset] {
+        return PngJpegCodec().decodeFile(file);
+      });
   WindowHandle handle;
   int init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   for (const char* name : classVariables) unsetenv(name);
@@ -174,7 +197,7 @@ int runWindowLoop(RunSession& session) {
   if (!handle.window) return noDisplay(SDL_GetError());
   SDL_Window* window = handle.window;
   SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
-  setWindowIcon(window, options.assetsDir);
+  setWindowIcon(window, icon.get());
 
   std::string error;
   std::unique_ptr<WindowRenderBackend> backend = createWindowBackend(window, software, &error);
@@ -188,7 +211,8 @@ int runWindowLoop(RunSession& session) {
   std::unique_ptr<AudioBackend> audio = SdlMixerBackend::create(&audioError);
   std::string audioProblem;
   if (!audio) {
-    audio = std::make_unique<os::HeadlessAudioBackend>();
+    // Held for the whole run: its dummy device wakes seldom.
+    audio = std::make_unique<os::HeadlessAudioBackend>(TrackLengths::kQuietWhileHeld);
     audioProblem = "audio: no device (" + audioError + "); running silent";
   }
 

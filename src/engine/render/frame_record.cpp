@@ -1,5 +1,7 @@
 #include "engine/render/frame_record.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace peekshot::engine {
@@ -11,6 +13,23 @@ bool sameColor(const Color& a, const Color& b) {
 }
 bool sameVec(const Vec2& a, const Vec2& b) {
   return a.x == b.x && a.y == b.y;
+}
+
+// The pixels an unblended upright rectangle from (x0, y0) to (x1, y1) paints for certain,
+// a pixel in from its edges whatever the rounding.
+IntRect inside(float x0, float y0, float x1, float y1) {
+  if (!(x0 <= x1) || !(y0 <= y1) || x0 < -(1 << 24) || y0 < -(1 << 24) || x1 > (1 << 24) ||
+      y1 > (1 << 24))
+    return {};
+  int ix0 = static_cast<int>(std::ceil(x0)) + 1, iy0 = static_cast<int>(std::ceil(y0)) + 1;
+  int ix1 = static_cast<int>(std::floor(x1)) - 1, iy1 = static_cast<int>(std::floor(y1)) - 1;
+  if (ix1 <= ix0 || iy1 <= iy0) return {};
+  return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+bool contains(IntRect outer, IntRect inner) {
+  return !outer.empty() && inner.x >= outer.x && inner.y >= outer.y &&
+         inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
 }
 
 }  // namespace
@@ -29,6 +48,13 @@ bool FrameRecord::Command::operator==(const Command& o) const {
          sameVec(a.bottomLeft, b.bottomLeft) && sameColor(a.tint, b.tint) && a.blend == b.blend;
 }
 
+bool FrameRecord::Command::sameDraw(const Command& o) const {
+  if (fill || o.fill || textureVersion == o.textureVersion) return *this == o;
+  Command same = o;
+  same.textureVersion = textureVersion;
+  return *this == same;
+}
+
 bool FrameRecord::Frame::operator==(const Frame& o) const {
   return sameColor(clear, o.clear) && width == o.width && height == o.height &&
          commands == o.commands;
@@ -40,6 +66,12 @@ void FrameRecord::add(std::vector<Command>& list, const QuadDraw& quad) {
   c.textureSerial = quad.texture->serial();
   c.textureVersion = quad.texture->version();
   c.filter = static_cast<int>(quad.texture->filter());
+  c.bounds = quadBounds(quad.topLeft, quad.topRight, quad.bottomLeft);
+  // Copied without blending, an upright picture replaces what is below it.
+  if (!quad.blend && quad.topLeft.y == quad.topRight.y && quad.topLeft.x == quad.bottomLeft.x)
+    c.covers = inside(
+        std::min(quad.topLeft.x, quad.topRight.x), std::min(quad.topLeft.y, quad.bottomLeft.y),
+        std::max(quad.topLeft.x, quad.topRight.x), std::max(quad.topLeft.y, quad.bottomLeft.y));
   list.push_back(c);
 }
 
@@ -72,6 +104,11 @@ void FrameRecord::fillRect(Rect rect, Color color) {
   c.fill = true;
   c.rect = rect;
   c.color = color;
+  c.bounds = rectBounds(rect);
+  // An opaque fill is a plain store.
+  if (color.a >= 1.f)
+    c.covers = inside(std::min(rect.x, rect.x + rect.w), std::min(rect.y, rect.y + rect.h),
+                      std::max(rect.x, rect.x + rect.w), std::max(rect.y, rect.y + rect.h));
   if (m_phase == Phase::Scene) return m_frame.commands.push_back(c);
   m_overlay.push_back(c);
   if (m_fresh) send(c);
@@ -87,11 +124,110 @@ void FrameRecord::drawScene() {
 
 void FrameRecord::endFrame() {
   m_phase = Phase::Overlay;
-  if (m_target.keepsFrame() && m_drawnValid && m_frame == m_drawn) {
-    m_texturesGoneAtEnd = Texture::destroyedCount();
-    return;  // the target shows this scene (and the last overlays): the present decides
+  if (m_target.keepsFrame() && m_drawnValid) {
+    if (m_frame == m_drawn) {
+      m_texturesGoneAtEnd = Texture::destroyedCount();
+      return;  // the target shows this scene (and the last overlays): the present decides
+    }
+    if (m_target.drawsAreas()) {
+      Damage damage(m_frame.width, m_frame.height);
+      if (findChanges(damage)) {
+        // What the target shows of the last overlays goes too: the scene is read under them.
+        for (const Command& c : m_shownOverlay) damage.add(c.bounds);
+        return drawChanges(damage);
+      }
+    }
   }
   drawScene();
+}
+
+void FrameRecord::addTextureChange(Damage& damage, const Command& now, const Command& was) {
+  const QuadDraw& q = now.quad;
+  IntRect changed = q.texture->lastChangeRect(was.textureVersion);
+  // A filtered texel reaches its neighbours.
+  changed = {changed.x - 1, changed.y - 1, changed.w + 2, changed.h + 2};
+  IntRect part = intersection(changed, q.src);
+  if (part.empty()) return;
+  if (q.topLeft.y != q.topRight.y || q.topLeft.x != q.bottomLeft.x || q.src.w <= 0 || q.src.h <= 0)
+    return damage.add(now.bounds);  // turned: the whole quad
+  float sx = (q.topRight.x - q.topLeft.x) / static_cast<float>(q.src.w);
+  float sy = (q.bottomLeft.y - q.topLeft.y) / static_cast<float>(q.src.h);
+  float x0 = q.topLeft.x + static_cast<float>(part.x - q.src.x) * sx;
+  float x1 = q.topLeft.x + static_cast<float>(part.x + part.w - q.src.x) * sx;
+  float y0 = q.topLeft.y + static_cast<float>(part.y - q.src.y) * sy;
+  float y1 = q.topLeft.y + static_cast<float>(part.y + part.h - q.src.y) * sy;
+  float mx = std::abs(sx), my = std::abs(sy);
+  IntRect r = rectBounds({std::min(x0, x1) - mx, std::min(y0, y1) - my, std::abs(x1 - x0) + 2 * mx,
+                          std::abs(y1 - y0) + 2 * my});
+  damage.add(intersection(r, now.bounds));
+}
+
+bool FrameRecord::findChanges(Damage& damage) const {
+  if (!sameColor(m_frame.clear, m_drawn.clear) || m_frame.width != m_drawn.width ||
+      m_frame.height != m_drawn.height)
+    return false;
+  const std::vector<Command>& now = m_frame.commands;
+  const std::vector<Command>& was = m_drawn.commands;
+  // Draws kept in the same order are matched (a common subsequence of the two lists); a
+  // pixel that no unmatched draw touches meets the same draws in the same order in both
+  // frames, so it is unchanged. The lists are walked together, looking a little ahead in
+  // either one when they part.
+  constexpr size_t kLookAhead = 48;
+  size_t i = 0, j = 0;
+  auto match = [&](size_t a, size_t b) {
+    if (now[a].textureVersion != was[b].textureVersion) addTextureChange(damage, now[a], was[b]);
+  };
+  while (i < now.size() && j < was.size()) {
+    if (now[i].sameDraw(was[j])) {
+      match(i++, j++);
+      continue;
+    }
+    size_t inWas = 0, inNow = 0;
+    for (size_t k = 1; k <= kLookAhead && j + k < was.size(); ++k)
+      if (now[i].sameDraw(was[j + k])) {
+        inWas = k;
+        break;
+      }
+    for (size_t k = 1; k <= kLookAhead && i + k < now.size(); ++k)
+      if (now[i + k].sameDraw(was[j])) {
+        inNow = k;
+        break;
+      }
+    if (inWas && (!inNow || inWas <= inNow)) {
+      for (size_t k = 0; k < inWas; ++k) damage.add(was[j + k].bounds);  // gone
+      j += inWas;
+    } else if (inNow) {
+      for (size_t k = 0; k < inNow; ++k) damage.add(now[i + k].bounds);  // new
+      i += inNow;
+    } else {
+      damage.add(now[i++].bounds);  // changed
+      damage.add(was[j++].bounds);
+    }
+  }
+  for (; i < now.size(); ++i) damage.add(now[i].bounds);
+  for (; j < was.size(); ++j) damage.add(was[j].bounds);
+  return true;
+}
+
+void FrameRecord::drawChanges(const Damage& damage) {
+  // Past about half of the output, one clear and one pass cost less than many clipped ones.
+  constexpr double kMostOfIt = 0.5;
+  if (damage.share() > kMostOfIt) return drawScene();
+  const std::vector<Command>& commands = m_frame.commands;
+  for (IntRect area : damage.rects()) {
+    // What lies under the last draw that covers the whole area is never seen.
+    size_t first = commands.size();
+    while (first > 0 && !contains(commands[first - 1].covers, area)) --first;
+    bool covered = first > 0;
+    if (covered) --first;
+    m_target.beginArea(area, m_frame.clear, covered);
+    for (size_t k = first; k < commands.size(); ++k)
+      if (intersects(commands[k].bounds, area)) send(commands[k]);
+  }
+  m_target.endAreas();
+  m_drawn = m_frame;
+  m_drawnValid = true;
+  m_fresh = true;
 }
 
 void FrameRecord::bringUpToDate() {
@@ -99,7 +235,15 @@ void FrameRecord::bringUpToDate() {
   if (m_shownOverlay.empty()) {
     m_fresh = true;  // the kept picture is this very scene, with nothing over it
   } else if (Texture::destroyedCount() == m_texturesGoneAtEnd) {
-    drawScene();  // every texture of the scene list is still alive
+    // Every texture of the scene list is still alive: the scene comes back under the
+    // overlays the target shows.
+    if (m_target.drawsAreas()) {
+      Damage damage(m_frame.width, m_frame.height);
+      for (const Command& c : m_shownOverlay) damage.add(c.bounds);
+      drawChanges(damage);
+    } else {
+      drawScene();
+    }
   } else {
     // A texture of the scene may be gone: the overlays go over the kept picture, which
     // holds the same scene, and the next frame is drawn in full.

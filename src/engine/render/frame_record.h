@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/damage.h"
 #include "engine/render/render_backend.h"
 
 namespace peekshot::engine {
@@ -18,6 +19,10 @@ namespace peekshot::engine {
 // drawn frame those go straight to the target; over a kept one they are held, and a read
 // or the present draws them — with the frame again under them when they differ from the
 // last frame's.
+//
+// A target that redraws its kept picture in parts gets only what changed: the places of the
+// draws that came, went, moved or changed order, the changed part of a texture drawn in the
+// same place, and the places of the overlays it shows.
 class FrameRecord final : public RenderBackend {
  public:
   explicit FrameRecord(RenderBackend& target) : m_target(target) {}
@@ -46,7 +51,11 @@ class FrameRecord final : public RenderBackend {
     int filter = 0;
     Rect rect;
     Color color;
+    IntRect bounds;  // the output pixels it may touch
+    IntRect covers;  // the output pixels it paints over whatever is below, for certain
     bool operator==(const Command& o) const;
+    // The same draw in the same place; its texture may have changed since.
+    bool sameDraw(const Command& o) const;
   };
   struct Frame {
     Color clear;
@@ -61,6 +70,13 @@ class FrameRecord final : public RenderBackend {
   // Makes the target show this frame, its scene and the overlays so far, for certain.
   void bringUpToDate();
   void drawScene();
+  // Marks where this frame's scene differs from the one the target shows; false when the
+  // whole frame is to be drawn (another size or clear colour, or most of it changed).
+  bool findChanges(Damage& damage) const;
+  // The change of a matched draw whose texture has a newer version than `was`.
+  static void addTextureChange(Damage& damage, const Command& now, const Command& was);
+  // Redraws the scene in the marked areas only, or in full when they are most of it.
+  void drawChanges(const Damage& damage);
 
   RenderBackend& m_target;
   Phase m_phase = Phase::Overlay;

@@ -43,6 +43,18 @@ class RenderBackend {
   // software surface does until the window is exposed or resized; a GPU's back buffer
   // does not.
   virtual bool keepsFrame() const { return false; }
+  // Whether a kept picture can be redrawn in parts: each beginArea fills one area of it
+  // (output pixels, origin top-left) with the clear colour, unless the draws that follow
+  // are known to cover it, and clips the draws after it to that area, until the next
+  // beginArea or endAreas. The present that follows shows only the areas and whatever was
+  // drawn after endAreas.
+  virtual bool drawsAreas() const { return false; }
+  virtual void beginArea(IntRect area, Color clear, bool covered) {
+    (void)area;
+    (void)clear;
+    (void)covered;
+  }
+  virtual void endAreas() {}
 };
 
 }  // namespace peekshot::engine

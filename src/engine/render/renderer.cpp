@@ -82,7 +82,9 @@ void Renderer::drawFocusMark() {
   // Over everything (what it marks is what a tap would reach), but not under a card
   // that holds the game.
   if (m_engine.held()) return;
-  RenderContext ctx(m_engine, m_backend, *m_white);
+  // An overlay of the record, like any other: over a kept frame it is compared with the
+  // last one, and the picture under the place it leaves is drawn again.
+  RenderContext ctx(m_engine, m_record, *m_white);
   m_engine.ui().focus().draw(ctx);
 }
 

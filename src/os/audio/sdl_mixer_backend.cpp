@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
+#include <vector>
+
+#include "os/audio/audio_drivers.h"
 
 namespace peekshot::os {
 
@@ -69,8 +73,20 @@ std::unique_ptr<AudioBackend> SdlMixerBackend::create(std::string* error) {
   };
   if (g_open) return fail("the audio device is already open");
   finishRelease();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    return fail(std::string("no audio: ") + SDL_GetError());
+  // Unless the user named the drivers, ALSA is left out on a machine where it has nothing
+  // to play on: starting it is cheap, but stopping it after a failed open is not.
+  const char* asked = std::getenv("SDL_AUDIODRIVER");
+  bool chosen = false;
+  if (!(asked && *asked) && !SDL_GetHint(SDL_HINT_AUDIODRIVER)) {
+    std::vector<std::string> available;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+      available.emplace_back(SDL_GetAudioDriver(i));
+    std::string drivers = audioDriversToTry(available, alsaMayPlay(machineAlsaPlaces()));
+    chosen = !drivers.empty() && SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+  }
+  int init = SDL_InitSubSystem(SDL_INIT_AUDIO);
+  if (chosen) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (init != 0) return fail(std::string("no audio: ") + SDL_GetError());
   // OGG support may be a plugin; without it WAV still plays, so a failure is not fatal.
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {

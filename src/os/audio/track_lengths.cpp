@@ -3,17 +3,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "os/audio/sdl_mixer_backend.h"
+
 namespace peekshot::os {
 
-namespace {
-
-// Small buffers: the dummy driver's thread sleeps a buffer's length, and closing waits
-// for it.
-constexpr int kDummyChunk = 64;
-
-}  // namespace
-
-TrackLengths::TrackLengths() {
+TrackLengths::TrackLengths(int bufferFrames) {
+  // A real device that failed to open may still be going down: until it is, SDL counts the
+  // audio subsystem as started, and the dummy driver could not be had.
+  SdlMixerBackend::finishRelease();
   // An open mixer (the real one) is joined with its own format: SDL_mixer then only counts
   // the opening, where another format would close and reopen it.
   int frequency = 0, channels = 0;
@@ -30,8 +27,8 @@ TrackLengths::TrackLengths() {
     m_problem = std::string("no audio subsystem: ") + SDL_GetError();
     return;
   }
-  m_mixer = open ? Mix_OpenAudio(frequency, format, channels, kDummyChunk) == 0
-                 : Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kDummyChunk) == 0;
+  m_mixer = open ? Mix_OpenAudio(frequency, format, channels, bufferFrames) == 0
+                 : Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, bufferFrames) == 0;
   if (!m_mixer) m_problem = std::string("no mixer: ") + Mix_GetError();
 }
 

@@ -15,7 +15,13 @@ namespace peekshot::os {
 // and holds it for as long as it lives. One thread at a time, like SDL_mixer itself.
 class TrackLengths {
  public:
-  TrackLengths();
+  // The dummy mixer's buffer, in sample frames. Its thread wakes once a buffer and closing
+  // waits for the buffer under way: short buffers close at once (tests, headless runs), long
+  // ones cost next to nothing while they are held (a silent window, for the whole run).
+  static constexpr int kQuickToClose = 64;
+  static constexpr int kQuietWhileHeld = 4096;
+
+  explicit TrackLengths(int bufferFrames = kQuickToClose);
   ~TrackLengths();
   TrackLengths(const TrackLengths&) = delete;
   TrackLengths& operator=(const TrackLengths&) = delete;
@@ -34,13 +40,15 @@ class TrackLengths {
 class HeadlessAudioBackend final : public engine::SimulatedAudioBackend,
                                    private engine::ClipLengths {
  public:
-  HeadlessAudioBackend() : SimulatedAudioBackend(this) {}
+  explicit HeadlessAudioBackend(int bufferFrames = TrackLengths::kQuickToClose)
+      : SimulatedAudioBackend(this), m_bufferFrames(bufferFrames) {}
 
  private:
   std::optional<double> lengthOf(const std::string& path, std::string* error) override {
-    if (!m_tracks) m_tracks = std::make_unique<TrackLengths>();
+    if (!m_tracks) m_tracks = std::make_unique<TrackLengths>(m_bufferFrames);
     return m_tracks->of(path, error);
   }
+  int m_bufferFrames;
   std::unique_ptr<TrackLengths> m_tracks;
 };
 

@@ -102,24 +102,40 @@ void ScaledCopies::resample(const Texture& texture, const Key& key, IntRect dst,
   std::vector<Tap> rows = taps(key.sy, key.sh, key.h, key.point);
   const uint8_t* data = texture.data();
   const size_t stride = static_cast<size_t>(texture.width()) * 4;
-  for (int y = 0; y < dst.h; ++y) {
-    const Tap& r = rows[static_cast<size_t>(dst.y + y)];
-    const uint8_t* rowA = data + static_cast<size_t>(r.a) * stride;
-    const uint8_t* rowB = data + static_cast<size_t>(r.b) * stride;
-    uint8_t* o = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
+  const size_t n = static_cast<size_t>(dst.w) * 4;
+  // Separable: a source row is blended across once into 16-bit sums (kept whole, so the
+  // result is the same as blending the four texels at once), then two such rows down.
+  // Neighbouring output rows mostly share their source rows, so two are kept.
+  std::vector<uint16_t> across[2] = {std::vector<uint16_t>(n), std::vector<uint16_t>(n)};
+  int held[2] = {-1, -1};
+  auto sourceRow = [&](int row, int keep) -> const uint16_t* {
+    for (int k = 0; k < 2; ++k)
+      if (held[k] == row) return across[k].data();
+    // Replace the one that the next output rows will not need (the lower-numbered one),
+    // never the row just fetched for the same output row.
+    int k = held[0] == keep ? 1 : held[1] == keep ? 0 : held[0] < held[1] ? 0 : 1;
+    held[k] = row;
+    const uint8_t* line = data + static_cast<size_t>(row) * stride;
+    uint16_t* o = across[k].data();
     for (int x = 0; x < dst.w; ++x, o += 4) {
       const Tap& c = cols[static_cast<size_t>(dst.x + x)];
-      const uint8_t* p00 = rowA + static_cast<size_t>(c.a) * 4;
-      const uint8_t* p01 = rowA + static_cast<size_t>(c.b) * 4;
-      const uint8_t* p10 = rowB + static_cast<size_t>(c.a) * 4;
-      const uint8_t* p11 = rowB + static_cast<size_t>(c.b) * 4;
-      for (int ch = 0; ch < 4; ++ch) {
-        int top = p00[ch] * (256 - c.weight) + p01[ch] * c.weight;
-        int bottom = p10[ch] * (256 - c.weight) + p11[ch] * c.weight;
-        o[kChannelAt[ch]] =
-            static_cast<uint8_t>((top * (256 - r.weight) + bottom * r.weight + 32768) >> 16);
-      }
+      const uint8_t* a = line + static_cast<size_t>(c.a) * 4;
+      const uint8_t* b = line + static_cast<size_t>(c.b) * 4;
+      for (int ch = 0; ch < 4; ++ch)
+        o[ch] = static_cast<uint16_t>(a[ch] * (256 - c.weight) + b[ch] * c.weight);
     }
+    return across[k].data();
+  };
+  for (int y = 0; y < dst.h; ++y) {
+    const Tap& r = rows[static_cast<size_t>(dst.y + y)];
+    const uint16_t* top = sourceRow(r.a, -1);
+    const uint16_t* bottom = sourceRow(r.b, r.a);
+    uint8_t* o = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
+    const uint32_t wt = static_cast<uint32_t>(256 - r.weight), wb = static_cast<uint32_t>(r.weight);
+    for (size_t i = 0; i < n; i += 4)
+      for (int ch = 0; ch < 4; ++ch)
+        o[i + kChannelAt[ch]] =
+            static_cast<uint8_t>((top[i + ch] * wt + bottom[i + ch] * wb + 32768) >> 16);
   }
   SDL_UnlockTexture(out);
 }

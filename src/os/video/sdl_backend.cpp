@@ -52,6 +52,7 @@ class SdlBackend final : public WindowRenderBackend {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
     m_viewport = {0, 0, w, h};
+    m_area = m_viewport;
     SDL_RenderSetViewport(m_renderer, &m_viewport);
     SDL_RendererInfo info;
     m_software =
@@ -67,6 +68,7 @@ class SdlBackend final : public WindowRenderBackend {
     SDL_Rect viewport{x, y, std::max(0, w), std::max(0, h)};
     if (!SDL_RectEquals(&viewport, &m_viewport)) m_kept = false;
     m_viewport = viewport;
+    if (!m_inArea) m_area = {0, 0, m_viewport.w, m_viewport.h};
     SDL_RenderSetViewport(m_renderer, &m_viewport);
   }
 
@@ -77,7 +79,47 @@ class SdlBackend final : public WindowRenderBackend {
   // frame is drawn, so a run takes the same time whatever its frames show.
   bool keepsFrame() const override { return m_window && m_software && m_kept; }
 
+  // The software renderer draws into the window's surface, and SDL can show parts of that.
+  bool drawsAreas() const override { return m_window && m_software; }
+
+  void beginArea(IntRect area, Color clear, bool covered) override {
+    SDL_Rect r{area.x, area.y, area.w, area.h};
+    SDL_Rect all{0, 0, m_viewport.w, m_viewport.h};
+    if (!SDL_IntersectRect(&r, &all, &r)) r = {0, 0, 0, 0};
+    m_inArea = true;
+    m_area = r.w > 0 ? r : SDL_Rect{0, 0, 0, 0};
+    if (r.w <= 0) return;  // nothing of it is drawn (an empty clip would clip nothing)
+    m_shown.push_back(r);
+    SDL_RenderSetClipRect(m_renderer, &m_area);
+    if (covered) return;
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_Color c = toSdl(clear);
+    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(m_renderer, &r);
+  }
+
+  void endAreas() override {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_inArea = false;
+    m_area = {0, 0, m_viewport.w, m_viewport.h};
+  }
+
+  // Outside the areas of a partly drawn frame a draw shows wherever it lands.
+  void shown(float x0, float y0, float x1, float y1) {
+    if (m_whole || m_inArea) return;
+    SDL_Rect r{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
+    r.w = static_cast<int>(std::ceil(x1)) + 1 - r.x;
+    r.h = static_cast<int>(std::ceil(y1)) + 1 - r.y;
+    SDL_Rect all{0, 0, m_viewport.w, m_viewport.h};
+    if (SDL_IntersectRect(&r, &all, &r)) m_shown.push_back(r);
+  }
+
   void beginFrame(Color clear) override {
+    m_whole = true;
+    m_shown.clear();
+    m_inArea = false;
+    m_area = {0, 0, m_viewport.w, m_viewport.h};
+    SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_RenderSetViewport(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_Color c = toSdl(clear);
@@ -95,7 +137,14 @@ class SdlBackend final : public WindowRenderBackend {
   }
 
   void draw(const QuadDraw& quad) override {
-    if (!quad.texture) return;
+    if (!quad.texture || (m_inArea && m_area.w <= 0)) return;
+    if (!m_whole) {
+      Vec2 br = quad.topRight + quad.bottomLeft - quad.topLeft;
+      shown(std::min({quad.topLeft.x, quad.topRight.x, quad.bottomLeft.x, br.x}),
+            std::min({quad.topLeft.y, quad.topRight.y, quad.bottomLeft.y, br.y}),
+            std::max({quad.topLeft.x, quad.topRight.x, quad.bottomLeft.x, br.x}),
+            std::max({quad.topLeft.y, quad.topRight.y, quad.bottomLeft.y, br.y}));
+    }
     if (m_software && (quad.topLeft.y != quad.topRight.y || quad.topLeft.x != quad.bottomLeft.x)) {
       drawTurnedOnCpu(quad);
       return;
@@ -150,7 +199,7 @@ class SdlBackend final : public WindowRenderBackend {
   // outside the texture for big ones (SDL 2.26): they are resampled on the CPU
   // (turned_quad.h) into a scratch texture that is copied as a plain rectangle.
   void drawTurnedOnCpu(const QuadDraw& quad) {
-    IntRect r = turnedQuadBounds(quad, {0, 0, m_viewport.w, m_viewport.h});
+    IntRect r = turnedQuadBounds(quad, {m_area.x, m_area.y, m_area.w, m_area.h});
     if (r.empty()) return;
     if (!m_scratch || m_scratchW < r.w || m_scratchH < r.h) {
       if (m_scratch) SDL_DestroyTexture(m_scratch);
@@ -184,7 +233,8 @@ class SdlBackend final : public WindowRenderBackend {
 
   void fillRect(Rect rect, Color color) override {
     SDL_Color c = toSdl(color);
-    if (c.a == 0) return;
+    if (c.a == 0 || (m_inArea && m_area.w <= 0)) return;
+    if (!m_whole) shown(rect.x, rect.y, rect.x + rect.w, rect.y + rect.h);
     // An opaque fill is a plain store; blending it would only cost time.
     SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
@@ -208,10 +258,31 @@ class SdlBackend final : public WindowRenderBackend {
   }
 
   void present() override {
-    if (m_window)
-      SDL_RenderPresent(m_renderer);
-    else
+    if (!m_window) {
       SDL_RenderFlush(m_renderer);
+    } else if (m_whole || !m_software) {
+      SDL_RenderPresent(m_renderer);
+    } else {
+      // A frame drawn in parts: only they go to the screen, in window pixels.
+      SDL_RenderFlush(m_renderer);
+      for (SDL_Rect& r : m_shown) {
+        r.x += m_viewport.x;
+        r.y += m_viewport.y;
+      }
+      if (!m_shown.empty() &&
+          SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(m_renderer), m_shown.data(),
+                                       static_cast<int>(m_shown.size())) != 0) {
+        // The surface went with a resize the renderer has not seen yet: drawn again in full.
+        SDL_RenderPresent(m_renderer);
+        m_shown.clear();
+        m_whole = false;
+        m_kept = false;
+        if (m_scaled) m_scaled->endFrame();
+        return;
+      }
+    }
+    m_shown.clear();
+    m_whole = false;
     m_kept = true;
     if (m_scaled) m_scaled->endFrame();
   }
@@ -274,6 +345,10 @@ class SdlBackend final : public WindowRenderBackend {
   bool m_warnedUpload = false;
   bool m_software = false;
   bool m_kept = false;                     // the output shows the last frame presented
+  bool m_whole = false;                    // beginFrame drew the whole output since the present
+  bool m_inArea = false;                   // between beginArea and endAreas
+  SDL_Rect m_area{};                       // where draws land now (viewport pixels)
+  std::vector<SDL_Rect> m_shown;           // what a partly drawn frame presents
   SDL_Texture* m_scratch = nullptr;        // freed with the renderer
   std::unique_ptr<ScaledCopies> m_scaled;  // a software window's; gone before the renderer
   int m_scratchW = 0, m_scratchH = 0;

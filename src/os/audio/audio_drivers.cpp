@@ -1,0 +1,52 @@
+#include "os/audio/audio_drivers.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+namespace peekshot::os {
+
+AlsaPlaces machineAlsaPlaces() {
+  AlsaPlaces places;
+  places.deviceFolder = "/dev/snd";
+  if (const char* path = std::getenv("ALSA_CONFIG_PATH"); path && *path)
+    places.configFiles.push_back(path);
+  const char* home = std::getenv("HOME");
+  if (home && *home) places.configFiles.push_back(std::string(home) + "/.asoundrc");
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+    places.configFiles.push_back(std::string(config) + "/alsa/asoundrc");
+  else if (home && *home)
+    places.configFiles.push_back(std::string(home) + "/.config/alsa/asoundrc");
+  places.configFiles.push_back("/etc/asound.conf");
+  return places;
+}
+
+bool alsaMayPlay(const AlsaPlaces& places) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const std::string& file : places.configFiles)
+    if (fs::exists(file, ec)) return true;
+  fs::directory_iterator it(places.deviceFolder, ec);
+  if (ec) return false;
+  for (const fs::directory_entry& entry : it) {
+    std::string name = entry.path().filename().string();
+    // pcmC0D0p: card 0, device 0, playback (a "c" at the end is a capture device).
+    if (name.size() > 4 && std::string_view(name).substr(0, 4) == "pcmC" && name.back() == 'p')
+      return true;
+  }
+  return false;
+}
+
+std::string audioDriversToTry(const std::vector<std::string>& available, bool alsaPlays) {
+  if (alsaPlays) return {};
+  std::string list;
+  for (const std::string& name : available) {
+    if (name == "alsa" || name == "disk" || name == "dummy") continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  // No other driver: SDL then finds no device, as it would have found none with ALSA.
+  return list.empty() ? std::string("none") : list;
+}
+
+}  // namespace peekshot::os
