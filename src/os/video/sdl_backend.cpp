@@ -65,6 +65,8 @@ class SdlBackend final : public WindowRenderBackend {
     Uint32 format = shown ? SDL_GetWindowPixelFormat(shown) : Uint32{SDL_PIXELFORMAT_RGBA32};
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)
       m_turnedOrder = PixelOrder::BGRA;
+    if (m_software && (m_turnedOrder == PixelOrder::BGRA || format == SDL_PIXELFORMAT_RGBA32))
+      m_straightFormat = format;
   }
 
   int width() const override { return m_viewport.w; }
@@ -161,6 +163,28 @@ class SdlBackend final : public WindowRenderBackend {
   void drawTurnedOnCpu(const QuadDraw& quad) {
     IntRect r = turnedQuadBounds(quad, {0, 0, m_viewport.w, m_viewport.h});
     if (r.empty()) return;
+    Texture& tex = *quad.texture;
+    TurnedShape shape = turnedShapeOf(quad, r, m_turnedOrder);
+    // A picture drawn in the same shape twice running (an overlay, a camera's frame before
+    // its producer follows a turn) keeps its turned pixels for as long as it stays so.
+    const bool again = tex.turnedShape() == shape;
+    tex.noteTurnedShape(shape);
+    const size_t row = static_cast<size_t>(r.w) * 4;
+    const TurnedCopy* copy = tex.turnedCopyFor(shape);
+    if (!copy && again) {
+      m_turnedSpare.resize(row * r.h);
+      bool inside = resampleTurnedQuad(shape, {tex.data(), tex.width(), tex.height()},
+                                       m_turnedSpare.data(), static_cast<int>(row));
+      tex.swapTurnedCopy(shape, m_turnedSpare, inside);
+      copy = tex.turnedCopyFor(shape);
+    }
+    SDL_Color tint = toSdl(quad.tint);
+    const bool opaquePicture = tint.a == 255 && tex.format() == TextureFormat::RGB24;
+    const bool untinted = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    // A kept copy that covers its whole block opaquely goes straight onto the output.
+    if (copy && copy->covered && opaquePicture && untinted &&
+        copyStraight(copy->pixels.data(), static_cast<int>(row), r))
+      return;
     if (!m_scratch || m_scratchW < r.w || m_scratchH < r.h) {
       if (m_scratch) SDL_DestroyTexture(m_scratch);
       m_scratchW = std::max(m_scratchW, r.w);
@@ -181,22 +205,7 @@ class SdlBackend final : public WindowRenderBackend {
       warnOnce(m_warnedUpload, "upload");
       return;
     }
-    Texture& tex = *quad.texture;
-    TurnedShape shape = turnedShapeOf(quad, r, m_turnedOrder);
-    // A picture drawn in the same shape twice running (an overlay, a camera's frame before
-    // its producer follows a turn) keeps its turned pixels for as long as it stays so.
-    const bool again = tex.turnedShape() == shape;
-    tex.noteTurnedShape(shape);
     auto* out = static_cast<uint8_t*>(pixels);
-    const size_t row = static_cast<size_t>(r.w) * 4;
-    const TurnedCopy* copy = tex.turnedCopyFor(shape);
-    if (!copy && again) {
-      m_turnedSpare.resize(row * r.h);
-      bool inside = resampleTurnedQuad(shape, {tex.data(), tex.width(), tex.height()},
-                                       m_turnedSpare.data(), static_cast<int>(row));
-      tex.swapTurnedCopy(shape, m_turnedSpare, inside);
-      copy = tex.turnedCopyFor(shape);
-    }
     bool covered = false;
     if (copy) {
       for (int y = 0; y < r.h; ++y)
@@ -206,10 +215,8 @@ class SdlBackend final : public WindowRenderBackend {
       covered = resampleTurnedQuad(shape, {tex.data(), tex.width(), tex.height()}, out, pitch);
     }
     SDL_UnlockTexture(m_scratch);
-    SDL_Color tint = toSdl(quad.tint);
     SDL_SetTextureColorMod(m_scratch, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(m_scratch, tint.a);
-    const bool opaquePicture = tint.a == 255 && tex.format() == TextureFormat::RGB24;
     // An opaque picture that fills its whole block is copied without blending; one that
     // fills only part of it (a turn that is not a quarter) is copied without blending
     // where it does, and blended only along its edges.
@@ -221,6 +228,29 @@ class SdlBackend final : public WindowRenderBackend {
                             opaquePicture && covered ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect to{r.x, r.y, r.w, r.h};
     if (SDL_RenderCopy(m_renderer, m_scratch, &part, &to) != 0) warnOnce(m_warnedDraw, "draw");
+  }
+
+  // Copies a block of pixels in the output's own format onto the output, once what was
+  // drawn before it is there, as the software renderer copies an unblended texture; it
+  // saves copying a large picture into a texture first. False when the output is not a
+  // surface of that format.
+  bool copyStraight(const uint8_t* pixels, int pitch, IntRect to) {
+    if (m_straightFormat == SDL_PIXELFORMAT_UNKNOWN) return false;
+    SDL_Window* shown = m_window ? SDL_RenderGetWindow(m_renderer) : nullptr;
+    SDL_Surface* target = shown ? SDL_GetWindowSurface(shown) : m_handle->surface;
+    if (!target || target->format->format != m_straightFormat) return false;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), to.w, to.h,
+                                                           32, pitch, m_straightFormat);
+    if (!from) return false;
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_RenderFlush(m_renderer);
+    SDL_Rect clip = m_viewport;
+    SDL_SetClipRect(target, &clip);
+    SDL_Rect dst{m_viewport.x + to.x, m_viewport.y + to.y, to.w, to.h};
+    const bool ok = SDL_BlitSurface(from, nullptr, target, &dst) == 0;
+    SDL_SetClipRect(target, nullptr);
+    SDL_FreeSurface(from);
+    return ok;
   }
 
   static bool srcInside(const QuadDraw& q) {
@@ -362,10 +392,11 @@ class SdlBackend final : public WindowRenderBackend {
   SDL_Texture* m_scratch = nullptr;        // freed with the renderer
   std::unique_ptr<ScaledCopies> m_scaled;  // a software window's; gone before the renderer
   int m_scratchW = 0, m_scratchH = 0;
-  PixelOrder m_turnedOrder = PixelOrder::RGBA;  // of the scratch texture
-  std::vector<uint8_t> m_turnedSpare;           // the buffer of the next turned copy kept
-  std::vector<int> m_spanLo, m_spanHi;          // a turned block's inside pixels, by row
-  std::vector<SDL_Rect> m_edges;                // its bands' blended parts
+  PixelOrder m_turnedOrder = PixelOrder::RGBA;        // of the scratch texture
+  Uint32 m_straightFormat = SDL_PIXELFORMAT_UNKNOWN;  // the output's, if copies can go there
+  std::vector<uint8_t> m_turnedSpare;                 // the buffer of the next turned copy kept
+  std::vector<int> m_spanLo, m_spanHi;                // a turned block's inside pixels, by row
+  std::vector<SDL_Rect> m_edges;                      // its bands' blended parts
 };
 
 void setError(std::string* error, std::string text) {
