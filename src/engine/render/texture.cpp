@@ -175,6 +175,13 @@ void Texture::swapTurnedCopy(const TurnedShape& shape, std::vector<uint8_t>& pix
   m_turnedCopy.version = m_version;
   m_turnedCopy.covered = covered;
   m_turnedCopy.pixels.swap(pixels);
+  m_turnedCopy.parts.clear();
+  m_turnedCopy.hasParts = false;
+}
+
+void Texture::setTurnedCopyParts(std::vector<IntRect> parts) {
+  m_turnedCopy.parts = std::move(parts);
+  m_turnedCopy.hasParts = true;
 }
 
 const TurnedCopy* Texture::turnedCopyFor(const TurnedShape& shape) const {

@@ -108,6 +108,8 @@ class Texture {
   // Gives the texture a turned copy of its pixels as they are now; `pixels` (the copy's
   // block, top row first) gets the buffer of the copy before, so none is allocated.
   void swapTurnedCopy(const TurnedShape& shape, std::vector<uint8_t>& pixels, bool covered);
+  // Tells the turned copy that only these parts of its block are not wholly transparent.
+  void setTurnedCopyParts(std::vector<IntRect> parts);
   // The turned copy of the current pixels in `shape`, or null: any write since it was
   // made leaves it behind.
   const TurnedCopy* turnedCopyFor(const TurnedShape& shape) const;

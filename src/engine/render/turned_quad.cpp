@@ -196,6 +196,33 @@ bool resampleInOrder(const TurnedShape& q, TexelView tex, uint8_t* pixels, int p
 
 }  // namespace
 
+std::vector<IntRect> visibleParts(const uint8_t* pixels, int w, int h, int band) {
+  std::vector<IntRect> parts;
+  if (w <= 0 || h <= 0 || band <= 0) return parts;
+  std::vector<bool> column(static_cast<size_t>(w));
+  for (int y0 = 0; y0 < h; y0 += band) {
+    const int y1 = std::min(h, y0 + band);
+    std::fill(column.begin(), column.end(), false);
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* row = pixels + static_cast<size_t>(y) * w * 4;
+      for (int x = 0; x < w; ++x)
+        if (row[x * 4 + 3] != 0) column[static_cast<size_t>(x)] = true;
+    }
+    int start = -1, last = -1;
+    for (int x = 0; x <= w; ++x) {
+      const bool seen = x < w && column[static_cast<size_t>(x)];
+      if (seen && start < 0) start = x;
+      if (seen) last = x;
+      // A run ends at the edge, or at a gap as wide as a band.
+      if (start >= 0 && (x == w || (!seen && x - last >= band))) {
+        parts.push_back({start, y0, last + 1 - start, y1 - y0});
+        start = -1;
+      }
+    }
+  }
+  return parts;
+}
+
 void turnedRowSpans(const TurnedShape& shape, std::vector<int>& lo, std::vector<int>& hi) {
   Mapping m;
   if (mappingOf(shape, m)) {

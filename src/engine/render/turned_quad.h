@@ -40,6 +40,11 @@ bool resampleTurnedQuad(const TurnedShape& shape, TexelView texels, uint8_t* pix
 // (counted in the block) from lo[y] to hi[y], end excluded, as the resample fills them.
 void turnedRowSpans(const TurnedShape& shape, std::vector<int>& lo, std::vector<int>& hi);
 
+// The parts of a block of pixels (`w` x `h`, top row first, w * 4 bytes a row) that are
+// not wholly transparent: in bands of `band` rows, the runs of columns that hold a pixel
+// with some alpha, runs less than `band` columns apart taken as one.
+std::vector<IntRect> visibleParts(const uint8_t* pixels, int w, int h, int band);
+
 // Fills the `rect` block of output pixels (RGBA, `pitch` bytes a row, top row first) with
 // the quad's picture: each pixel whose centre lies inside the quad takes the texel under
 // it; the others become transparent. True when every pixel of the block is inside (the

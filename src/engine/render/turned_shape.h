@@ -30,6 +30,10 @@ struct TurnedCopy {
   uint64_t version = 0;
   std::vector<uint8_t> pixels;  // block.w * block.h * 4 bytes, top row first
   bool covered = false;         // every pixel of the block lies inside the quad
+  // When known, the only parts of the block that are not wholly transparent (block
+  // pixels): the rest of it need not be drawn.
+  std::vector<IntRect> parts;
+  bool hasParts = false;
 };
 
 }  // namespace peekshot::engine

@@ -176,6 +176,10 @@ class SdlBackend final : public WindowRenderBackend {
       bool inside = resampleTurnedQuad(shape, {tex.data(), tex.width(), tex.height()},
                                        m_turnedSpare.data(), static_cast<int>(row));
       tex.swapTurnedCopy(shape, m_turnedSpare, inside);
+      // A picture with see-through parts (an overlay) is drawn only where it shows.
+      if (tex.format() != TextureFormat::RGB24)
+        tex.setTurnedCopyParts(
+            visibleParts(tex.turnedCopyFor(shape)->pixels.data(), r.w, r.h, kPartBand));
       copy = tex.turnedCopyFor(shape);
     }
     SDL_Color tint = toSdl(quad.tint);
@@ -207,6 +211,22 @@ class SdlBackend final : public WindowRenderBackend {
     }
     auto* out = static_cast<uint8_t*>(pixels);
     bool covered = false;
+    if (copy && copy->hasParts) {
+      for (const IntRect& p : copy->parts)
+        for (int y = p.y; y < p.y + p.h; ++y)
+          std::memcpy(out + static_cast<size_t>(y) * pitch + static_cast<size_t>(p.x) * 4,
+                      copy->pixels.data() + row * y + static_cast<size_t>(p.x) * 4,
+                      static_cast<size_t>(p.w) * 4);
+      SDL_UnlockTexture(m_scratch);
+      SDL_SetTextureColorMod(m_scratch, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(m_scratch, tint.a);
+      SDL_SetTextureBlendMode(m_scratch, SDL_BLENDMODE_BLEND);
+      for (const IntRect& p : copy->parts) {
+        SDL_Rect from{p.x, p.y, p.w, p.h}, to{r.x + p.x, r.y + p.y, p.w, p.h};
+        if (SDL_RenderCopy(m_renderer, m_scratch, &from, &to) != 0) warnOnce(m_warnedDraw, "draw");
+      }
+      return;
+    }
     if (copy) {
       for (int y = 0; y < r.h; ++y)
         std::memcpy(out + static_cast<size_t>(y) * pitch, copy->pixels.data() + row * y, row);
@@ -393,6 +413,7 @@ class SdlBackend final : public WindowRenderBackend {
   std::unique_ptr<ScaledCopies> m_scaled;  // a software window's; gone before the renderer
   int m_scratchW = 0, m_scratchH = 0;
   PixelOrder m_turnedOrder = PixelOrder::RGBA;        // of the scratch texture
+  static constexpr int kPartBand = 16;                // rows of a see-through copy's parts
   Uint32 m_straightFormat = SDL_PIXELFORMAT_UNKNOWN;  // the output's, if copies can go there
   std::vector<uint8_t> m_turnedSpare;                 // the buffer of the next turned copy kept
   std::vector<int> m_spanLo, m_spanHi;                // a turned block's inside pixels, by row

@@ -94,6 +94,40 @@ TEST(TurnedCopyDraw, ATurnedOpaquePictureLooksTheSameDrawnOnceOrFromItsKeptCopy)
   }
 }
 
+// An overlay that is mostly see-through, kept turned, is drawn only where it shows, and
+// looks as it did drawn whole.
+TEST(TurnedCopyDraw, ASeeThroughOverlayLooksTheSameFromTheFewPartsItKeeps) {
+  std::string error;
+  auto backend = createSoftwareBackend(kSide, kSide, &error);
+  ASSERT_TRUE(backend) << error;
+  const int w = 200, h = 200;
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0);
+  auto put = [&](int x, int y, uint8_t alpha) {
+    uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+    p[0] = 255, p[1] = 255, p[2] = static_cast<uint8_t>(x), p[3] = alpha;
+  };
+  for (int i = 0; i < w; ++i) put(i, 60, 90), put(100, i, 60);              // a cross
+  for (int i = 0; i < 30; ++i) put(5 + i, 190, 255), put(5, 160 + i, 255);  // a corner
+  put(190, 3, 1);  // a lone, nearly clear pixel
+  auto overlay = std::make_shared<Texture>(w, h);
+  overlay->assign(w, h, rgba.data());
+  for (float degrees : {90.f, 45.f}) {
+    SCOPED_TRACE(degrees);
+    auto photo = ramp(180, 100, 0);
+    auto both = [&] {
+      backend->beginFrame(kBackground);
+      backend->draw(turned(*photo, 0.5f));
+      backend->draw(turned(*overlay, degrees));
+      std::vector<uint8_t> out;
+      EXPECT_TRUE(backend->readPixels({0, 0, kSide, kSide}, out));
+      return out;
+    };
+    std::vector<uint8_t> whole = both();
+    EXPECT_EQ(differences(both(), whole), 0);
+    EXPECT_EQ(differences(both(), whole), 0);
+  }
+}
+
 // The copy a texture keeps belongs to its pixels: a change shows at once.
 TEST(TurnedCopyDraw, APictureThatChangesIsNeverDrawnFromAnOldCopy) {
   std::string error;
