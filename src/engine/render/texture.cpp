@@ -170,6 +170,27 @@ void Texture::apply() {
   m_pending = {};
 }
 
+void Texture::swapTurnedCopy(const TurnedShape& shape, std::vector<uint8_t>& pixels, bool covered) {
+  m_turnedCopy.shape = shape;
+  m_turnedCopy.version = m_version;
+  m_turnedCopy.covered = covered;
+  m_turnedCopy.pixels.swap(pixels);
+  m_turnedCopy.parts.clear();
+  m_turnedCopy.hasParts = false;
+}
+
+void Texture::setTurnedCopyParts(std::vector<IntRect> parts) {
+  m_turnedCopy.parts = std::move(parts);
+  m_turnedCopy.hasParts = true;
+}
+
+const TurnedCopy* Texture::turnedCopyFor(const TurnedShape& shape) const {
+  const TurnedCopy& c = m_turnedCopy;
+  if (c.version != m_version || !m_pending.empty() || !(c.shape == shape)) return nullptr;
+  if (c.pixels.size() != static_cast<size_t>(shape.block.w) * shape.block.h * 4) return nullptr;
+  return &c;
+}
+
 IntRect Texture::lastChangeRect(uint64_t sinceVersion) const {
   if (sinceVersion >= m_version) return {};
   if (sinceVersion == 0 || m_version - sinceVersion > kChangeHistory)

@@ -3,10 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/vec.h"
+#include "engine/render/turned_shape.h"
 
 namespace peekshot::engine {
 
@@ -89,6 +92,28 @@ class Texture {
   uint64_t backendVersion = 0;
   bool backendSizeChanged = true;
 
+  // How the renderer last drew this texture turned on the CPU, if it did.
+  void noteTurnedShape(const TurnedShape& shape) {
+    m_turnedShape = shape;
+    m_turnedSinceTaken = true;
+  }
+  const std::optional<TurnedShape>& turnedShape() const { return m_turnedShape; }
+  // The same for a producer of whole pictures that makes turned copies of them
+  // (TurnedCopy): empty unless the texture was drawn turned since the last take, so a
+  // producer sees whether it is still drawn that way.
+  std::optional<TurnedShape> takeTurnedShape() {
+    if (!std::exchange(m_turnedSinceTaken, false)) return std::nullopt;
+    return m_turnedShape;
+  }
+  // Gives the texture a turned copy of its pixels as they are now; `pixels` (the copy's
+  // block, top row first) gets the buffer of the copy before, so none is allocated.
+  void swapTurnedCopy(const TurnedShape& shape, std::vector<uint8_t>& pixels, bool covered);
+  // Tells the turned copy that only these parts of its block are not wholly transparent.
+  void setTurnedCopyParts(std::vector<IntRect> parts);
+  // The turned copy of the current pixels in `shape`, or null: any write since it was
+  // made leaves it behind.
+  const TurnedCopy* turnedCopyFor(const TurnedShape& shape) const;
+
   // Path of the asset it was loaded from, empty if made at run time.
   std::string source;
 
@@ -107,6 +132,9 @@ class Texture {
   const uint64_t m_serial;
   static constexpr uint64_t kChangeHistory = 16;
   std::array<IntRect, kChangeHistory> m_changes{};  // by version % kChangeHistory
+  std::optional<TurnedShape> m_turnedShape;
+  bool m_turnedSinceTaken = false;
+  TurnedCopy m_turnedCopy;
 };
 
 using TextureRef = std::shared_ptr<Texture>;

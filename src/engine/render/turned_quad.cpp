@@ -43,34 +43,80 @@ IntRect turnedQuadBounds(const QuadDraw& q, IntRect clip) {
   return {ix0, iy0, ix1 - ix0, iy1 - iy0};
 }
 
+TurnedShape turnedShapeOf(const QuadDraw& quad, IntRect rect, PixelOrder order) {
+  return {quad.src, quad.topLeft, quad.topRight, quad.bottomLeft, rect, order};
+}
+
 bool resampleTurnedQuad(const QuadDraw& q, IntRect rect, uint8_t* pixels, int pitch) {
   const Texture& tex = *q.texture;
+  return resampleTurnedQuad(turnedShapeOf(q, rect, PixelOrder::RGBA),
+                            {tex.data(), tex.width(), tex.height()}, pixels, pitch);
+}
+
+namespace {
+
+// A texel in the output's byte order.
+template <PixelOrder kOrder>
+inline uint32_t inOrder(uint32_t rgba) {
+  if constexpr (kOrder == PixelOrder::RGBA) {
+    return rgba;
+  } else {
+    // Red and blue trade places (bytes 0 and 2 of a little-endian word).
+    return (rgba & 0xff00ff00u) | ((rgba >> 16) & 0xffu) | ((rgba & 0xffu) << 16);
+  }
+}
+
+// Where the output pixel centres of the block fall in the picture: (s, t) in [0, 1)^2
+// across and down it, s = s00 + dsdx * x + dsdy * y (x, y in the block), likewise t.
+struct Mapping {
+  float dsdx, dsdy, dtdx, dtdy, s00, t00;
+};
+
+bool mappingOf(const TurnedShape& q, Mapping& m) {
   Vec2 a = q.topRight - q.topLeft, d = q.bottomLeft - q.topLeft;
   float det = a.x * d.y - d.x * a.y;
+  if (std::fabs(det) < 1e-6f) return false;
+  float inv = 1.f / det;
+  m.dsdx = d.y * inv, m.dsdy = -d.x * inv, m.dtdx = -a.y * inv, m.dtdy = a.x * inv;
+  float ox = q.block.x + 0.5f - q.topLeft.x, oy = q.block.y + 0.5f - q.topLeft.y;
+  m.s00 = (d.y * ox - d.x * oy) * inv, m.t00 = (-a.y * ox + a.x * oy) * inv;
+  return true;
+}
+
+void spansOf(const Mapping& m, IntRect rect, std::vector<int>& lo, std::vector<int>& hi) {
+  lo.resize(static_cast<size_t>(rect.h));
+  hi.resize(static_cast<size_t>(rect.h));
+  for (int y = 0; y < rect.h; ++y) {
+    int l = 0, h = rect.w;
+    insideRange(m.s00 + m.dsdy * y, m.dsdx, rect.w, l, h);
+    insideRange(m.t00 + m.dtdy * y, m.dtdx, rect.w, l, h);
+    if (h < l) h = l;
+    lo[y] = l, hi[y] = h;
+  }
+}
+
+template <PixelOrder kOrder>
+bool resampleInOrder(const TurnedShape& q, TexelView tex, uint8_t* pixels, int pitch) {
+  const IntRect rect = q.block;
   IntRect src = q.src;
-  src.x = std::clamp(src.x, 0, tex.width());
-  src.y = std::clamp(src.y, 0, tex.height());
-  src.w = std::clamp(src.w, 0, tex.width() - src.x);
-  src.h = std::clamp(src.h, 0, tex.height() - src.y);
-  if (std::fabs(det) < 1e-6f || src.empty()) {
+  src.x = std::clamp(src.x, 0, tex.width);
+  src.y = std::clamp(src.y, 0, tex.height);
+  src.w = std::clamp(src.w, 0, tex.width - src.x);
+  src.h = std::clamp(src.h, 0, tex.height - src.y);
+  Mapping m;
+  if (!mappingOf(q, m) || src.empty() || !tex.rgba) {
     for (int y = 0; y < rect.h; ++y) std::memset(pixels + y * pitch, 0, rect.w * 4u);
     return false;
   }
-  // (s, t) in [0, 1)^2 across and down the picture, for the output pixel centre (x, y).
-  float inv = 1.f / det;
-  float dsdx = d.y * inv, dsdy = -d.x * inv, dtdx = -a.y * inv, dtdy = a.x * inv;
-  float ox = rect.x + 0.5f - q.topLeft.x, oy = rect.y + 0.5f - q.topLeft.y;
-  float s00 = (d.y * ox - d.x * oy) * inv, t00 = (-a.y * ox + a.x * oy) * inv;
+  const float dsdx = m.dsdx, dsdy = m.dsdy, dtdx = m.dtdx, dtdy = m.dtdy;
+  const float s00 = m.s00, t00 = m.t00;
 
   // Each row's inside span first, so the copy below needs no tests.
-  std::vector<int> lo(rect.h), hi(rect.h);
+  std::vector<int> lo, hi;
+  spansOf(m, rect, lo, hi);
   bool covered = true;
   for (int y = 0; y < rect.h; ++y) {
-    int l = 0, h = rect.w;
-    insideRange(s00 + dsdy * y, dsdx, rect.w, l, h);
-    insideRange(t00 + dtdy * y, dtdx, rect.w, l, h);
-    if (h < l) h = l;
-    lo[y] = l, hi[y] = h;
+    const int l = lo[y], h = hi[y];
     covered = covered && l == 0 && h == rect.w;
     uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
     std::memset(row, 0, static_cast<size_t>(l) * 4);
@@ -83,8 +129,8 @@ bool resampleTurnedQuad(const QuadDraw& q, IntRect rect, uint8_t* pixels, int pi
   const float dudx = dsdx * uScale, dudy = dsdy * uScale, dvdx = dtdx * vScale,
               dvdy = dtdy * vScale;
   const float u00 = s00 * uScale, v00 = t00 * vScale;
-  const auto* texels = reinterpret_cast<const uint32_t*>(tex.data());
-  const int texW = tex.width();
+  const auto* texels = reinterpret_cast<const uint32_t*>(tex.rgba);
+  const int texW = tex.width;
   const int maxU = src.w - 1, maxV = src.h - 1;
   const int32_t du = static_cast<int32_t>(dudx * 65536.f),
                 dv = static_cast<int32_t>(dvdx * 65536.f);
@@ -115,10 +161,10 @@ bool resampleTurnedQuad(const QuadDraw& q, IntRect rect, uint8_t* pixels, int pi
           auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * pitch);
           if (straight) {
             const uint32_t* row = rows[byY[y]];
-            for (int x = x0; x < x1; ++x) out[x] = row[byX[x]];
+            for (int x = x0; x < x1; ++x) out[x] = inOrder<kOrder>(row[byX[x]]);
           } else {
             const int iu = byY[y];
-            for (int x = x0; x < x1; ++x) out[x] = rows[byX[x]][iu];
+            for (int x = x0; x < x1; ++x) out[x] = inOrder<kOrder>(rows[byX[x]][iu]);
           }
         }
       }
@@ -140,12 +186,57 @@ bool resampleTurnedQuad(const QuadDraw& q, IntRect rect, uint8_t* pixels, int pi
           // Clamped: a centre on the very edge may round one texel out.
           int iu = std::clamp(fu >> 16, 0, maxU);
           int iv = std::clamp(fv >> 16, 0, maxV);
-          out[x] = rows[iv][iu];
+          out[x] = inOrder<kOrder>(rows[iv][iu]);
         }
       }
     }
   }
   return covered;
+}
+
+}  // namespace
+
+std::vector<IntRect> visibleParts(const uint8_t* pixels, int w, int h, int band) {
+  std::vector<IntRect> parts;
+  if (w <= 0 || h <= 0 || band <= 0) return parts;
+  std::vector<bool> column(static_cast<size_t>(w));
+  for (int y0 = 0; y0 < h; y0 += band) {
+    const int y1 = std::min(h, y0 + band);
+    std::fill(column.begin(), column.end(), false);
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* row = pixels + static_cast<size_t>(y) * w * 4;
+      for (int x = 0; x < w; ++x)
+        if (row[x * 4 + 3] != 0) column[static_cast<size_t>(x)] = true;
+    }
+    int start = -1, last = -1;
+    for (int x = 0; x <= w; ++x) {
+      const bool seen = x < w && column[static_cast<size_t>(x)];
+      if (seen && start < 0) start = x;
+      if (seen) last = x;
+      // A run ends at the edge, or at a gap as wide as a band.
+      if (start >= 0 && (x == w || (!seen && x - last >= band))) {
+        parts.push_back({start, y0, last + 1 - start, y1 - y0});
+        start = -1;
+      }
+    }
+  }
+  return parts;
+}
+
+void turnedRowSpans(const TurnedShape& shape, std::vector<int>& lo, std::vector<int>& hi) {
+  Mapping m;
+  if (mappingOf(shape, m)) {
+    spansOf(m, shape.block, lo, hi);
+    return;
+  }
+  lo.assign(static_cast<size_t>(std::max(0, shape.block.h)), 0);
+  hi.assign(lo.size(), 0);
+}
+
+bool resampleTurnedQuad(const TurnedShape& shape, TexelView texels, uint8_t* pixels, int pitch) {
+  if (shape.order == PixelOrder::BGRA)
+    return resampleInOrder<PixelOrder::BGRA>(shape, texels, pixels, pitch);
+  return resampleInOrder<PixelOrder::RGBA>(shape, texels, pixels, pitch);
 }
 
 }  // namespace peekshot::engine

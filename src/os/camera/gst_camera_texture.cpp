@@ -6,10 +6,12 @@
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/render/turned_quad.h"
 
 namespace peekshot::os {
 
@@ -21,25 +23,47 @@ namespace {
 // texture must not grow without bound whatever the caps say.
 constexpr int kMaxFrameSide = 4096;
 
+// A frame on its way to the main thread: the picture and, when the renderer draws the
+// texture turned on the CPU, that picture already turned into the shape it is drawn in.
+struct Frame {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  std::vector<uint8_t> turned;
+  TurnedShape shape;
+  bool hasTurned = false;
+  bool covered = false;
+
+  void swap(Frame& o) {
+    rgba.swap(o.rgba);
+    std::swap(width, o.width);
+    std::swap(height, o.height);
+    turned.swap(o.turned);
+    std::swap(shape, o.shape);
+    std::swap(hasTurned, o.hasTurned);
+    std::swap(covered, o.covered);
+  }
+};
+
 // What the streaming thread and the main thread share. The streaming thread fills its own
-// back buffer, then swaps it with `waiting` under the lock; the main thread swaps
-// `waiting` with its own buffer. No copy happens under the lock and no buffer is
-// allocated once the three have their size.
+// back frame (and turns it, off the main thread), then swaps it with `waiting` under the
+// lock; the main thread swaps `waiting` with its own frame. No copy happens under the lock
+// and no buffer is allocated once the three have their size.
 struct FrameSlot : std::enable_shared_from_this<FrameSlot> {
   explicit FrameSlot(MainThreadQueue& q) : queue(q) {}
 
   MainThreadQueue& queue;
 
   std::mutex mutex;
-  std::vector<uint8_t> waiting;
-  int waitingWidth = 0, waitingHeight = 0;
+  Frame waiting;
   bool hasWaiting = false;
   bool handoffPosted = false;
   std::string error;  // from the pipeline's bus
   bool errorPosted = false;
+  // How the main thread draws the texture turned, if it does: the frames are turned so.
+  std::optional<TurnedShape> shape;
 
   // Streaming thread only.
-  std::vector<uint8_t> back;
+  Frame back;
 
   void postHandoff() {
     std::weak_ptr<FrameSlot> weak = weak_from_this();
@@ -68,19 +92,34 @@ GstFlowReturn onNewSample(GstAppSink* sink, gpointer user) {
     const size_t stride = static_cast<size_t>(GST_VIDEO_INFO_PLANE_STRIDE(&info, 0));
     const size_t offset = GST_VIDEO_INFO_PLANE_OFFSET(&info, 0);
     if (stride >= row && offset + stride * (h - 1) + row <= map.size) {
-      slot->back.resize(row * h);
+      Frame& back = slot->back;
+      back.rgba.resize(row * h);
       if (stride == row) {
-        std::memcpy(slot->back.data(), map.data + offset, row * h);
+        std::memcpy(back.rgba.data(), map.data + offset, row * h);
       } else {
         for (int y = 0; y < h; ++y)
-          std::memcpy(slot->back.data() + row * y, map.data + offset + stride * y, row);
+          std::memcpy(back.rgba.data() + row * y, map.data + offset + stride * y, row);
+      }
+      back.width = w;
+      back.height = h;
+      std::optional<TurnedShape> shape;
+      {
+        std::lock_guard lock(slot->mutex);
+        shape = slot->shape;
+      }
+      back.hasTurned = false;
+      if (shape && !shape->block.empty() &&
+          int64_t{shape->block.w} * shape->block.h <= kMaxTurnedBlockPixels) {
+        back.shape = *shape;
+        back.turned.resize(static_cast<size_t>(shape->block.w) * shape->block.h * 4);
+        back.covered = resampleTurnedQuad(*shape, {back.rgba.data(), w, h}, back.turned.data(),
+                                          shape->block.w * 4);
+        back.hasTurned = true;
       }
       bool post = false;
       {
         std::lock_guard lock(slot->mutex);
-        std::swap(slot->back, slot->waiting);
-        slot->waitingWidth = w;
-        slot->waitingHeight = h;
+        slot->waiting.swap(back);
         slot->hasWaiting = true;
         post = !std::exchange(slot->handoffPosted, true);
       }
@@ -234,30 +273,41 @@ class GstCameraTexture final : public CameraTexture {
   }
 
   void takeHandoff() {
-    int w = 0, h = 0;
     bool have = false;
     std::string error;
+    // The shape the texture was drawn in since the last handoff is the one the next
+    // frames are turned into; one not drawn turned for a few handoffs is not wanted.
+    if (std::optional<TurnedShape> drawn = m_texture->takeTurnedShape()) {
+      m_shape = drawn;
+      m_handoffsUndrawn = 0;
+    } else if (m_shape && ++m_handoffsUndrawn > kUndrawnHandoffs) {
+      m_shape.reset();
+    }
     {
       std::lock_guard lock(m_slot->mutex);
       m_slot->handoffPosted = false;
       if (m_slot->hasWaiting) {
-        std::swap(m_slot->waiting, m_front);
-        w = m_slot->waitingWidth;
-        h = m_slot->waitingHeight;
+        m_slot->waiting.swap(m_front);
         m_slot->hasWaiting = false;
         have = true;
       }
       error = m_slot->error;
+      m_slot->shape = m_shape;
     }
     // A frame that was on its way when the texture stopped is not shown: a stopped
     // texture keeps the picture it stopped on.
     if (have && m_pipeline) {
+      const int w = m_front.width, h = m_front.height;
       // The picture's buffer goes into the texture and the texture's old one comes back
       // for the next frame: nothing is copied on the main thread.
-      if (w == m_texture->width() && h == m_texture->height() && m_texture->swapPixels(m_front))
+      if (w == m_texture->width() && h == m_texture->height() &&
+          m_texture->swapPixels(m_front.rgba))
         m_texture->apply();
       else
-        m_texture->assign(w, h, m_front.data());
+        m_texture->assign(w, h, m_front.rgba.data());
+      // Its turned form belongs to these very pixels.
+      if (m_front.hasTurned)
+        m_texture->swapTurnedCopy(m_front.shape, m_front.turned, m_front.covered);
     }
     if (!error.empty() && m_pipeline) {
       endPipeline();
@@ -268,7 +318,11 @@ class GstCameraTexture final : public CameraTexture {
   std::unique_ptr<CameraSource> m_source;
   TextureRef m_texture;
   std::shared_ptr<FrameSlot> m_slot;
-  std::vector<uint8_t> m_front;
+  Frame m_front;
+  // Handoffs a turned shape outlives without the texture being drawn in it.
+  static constexpr int kUndrawnHandoffs = 2;
+  std::optional<TurnedShape> m_shape;
+  int m_handoffsUndrawn = 0;
   GstElement* m_pipeline = nullptr;
   std::string m_failure;
 };

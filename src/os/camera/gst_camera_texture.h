@@ -33,9 +33,12 @@ class CameraSource {
 // A live camera texture on a GStreamer pipeline: source ! videoconvert ! RGBA appsink.
 // Frames arrive on GStreamer's streaming thread; each one replaces the frame waiting for
 // the main thread (the newest frame wins, nothing queues up), and at most one handoff is
-// posted to the main-thread queue at a time. Errors from the pipeline (a device unplugged,
-// a format it cannot give) stop it and reach the main thread the same way. Stopping or
-// dropping the texture ends the pipeline and its threads before it returns.
+// posted to the main-thread queue at a time. While the renderer draws the texture turned
+// on the CPU, the streaming thread also turns each frame into that shape (TurnedCopy), so
+// the main thread only copies it; the texture itself keeps the camera's whole picture.
+// Errors from the pipeline (a device unplugged, a format it cannot give) stop it and reach
+// the main thread the same way. Stopping or dropping the texture ends the pipeline and its
+// threads before it returns.
 std::unique_ptr<engine::CameraTexture> makeGstCameraTexture(std::unique_ptr<CameraSource> source,
                                                             engine::MainThreadQueue& mainThread);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -59,6 +60,14 @@ class SdlBackend final : public WindowRenderBackend {
         SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     // A window shows the game at its own size: what is drawn scaled is kept scaled.
     if (m_window && m_software) m_scaled = std::make_unique<ScaledCopies>(m_renderer);
+    // Turned pictures are resampled in the byte order the output keeps (X11: B, G, R, X),
+    // so that SDL copies them without converting every pixel.
+    SDL_Window* shown = m_window ? SDL_RenderGetWindow(m_renderer) : nullptr;
+    Uint32 format = shown ? SDL_GetWindowPixelFormat(shown) : Uint32{SDL_PIXELFORMAT_RGBA32};
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)
+      m_turnedOrder = PixelOrder::BGRA;
+    if (m_software && (m_turnedOrder == PixelOrder::BGRA || format == SDL_PIXELFORMAT_RGBA32))
+      m_straightFormat = format;
   }
 
   int width() const override { return m_viewport.w; }
@@ -197,16 +206,46 @@ class SdlBackend final : public WindowRenderBackend {
 
   // The software renderer's triangle filler is slow for large turned quads and reads
   // outside the texture for big ones (SDL 2.26): they are resampled on the CPU
-  // (turned_quad.h) into a scratch texture that is copied as a plain rectangle.
+  // (turned_quad.h) into a scratch texture that is copied as a plain rectangle. A texture
+  // whose producer has already turned its picture this way (a camera's, TurnedCopy) is
+  // copied from that.
   void drawTurnedOnCpu(const QuadDraw& quad) {
     IntRect r = turnedQuadBounds(quad, {m_area.x, m_area.y, m_area.w, m_area.h});
     if (r.empty()) return;
+    Texture& tex = *quad.texture;
+    TurnedShape shape = turnedShapeOf(quad, r, m_turnedOrder);
+    // A picture drawn in the same shape twice running (an overlay, a camera's frame before
+    // its producer follows a turn) keeps its turned pixels for as long as it stays so.
+    const bool again = tex.turnedShape() == shape;
+    tex.noteTurnedShape(shape);
+    const size_t row = static_cast<size_t>(r.w) * 4;
+    const TurnedCopy* copy = tex.turnedCopyFor(shape);
+    if (!copy && again) {
+      m_turnedSpare.resize(row * r.h);
+      bool inside = resampleTurnedQuad(shape, {tex.data(), tex.width(), tex.height()},
+                                       m_turnedSpare.data(), static_cast<int>(row));
+      tex.swapTurnedCopy(shape, m_turnedSpare, inside);
+      // A picture with see-through parts (an overlay) is drawn only where it shows.
+      if (tex.format() != TextureFormat::RGB24)
+        tex.setTurnedCopyParts(
+            visibleParts(tex.turnedCopyFor(shape)->pixels.data(), r.w, r.h, kPartBand));
+      copy = tex.turnedCopyFor(shape);
+    }
+    SDL_Color tint = toSdl(quad.tint);
+    const bool opaquePicture = tint.a == 255 && tex.format() == TextureFormat::RGB24;
+    const bool untinted = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    // A kept copy that covers its whole block opaquely goes straight onto the output.
+    if (copy && copy->covered && opaquePicture && untinted &&
+        copyStraight(copy->pixels.data(), static_cast<int>(row), r))
+      return;
     if (!m_scratch || m_scratchW < r.w || m_scratchH < r.h) {
       if (m_scratch) SDL_DestroyTexture(m_scratch);
       m_scratchW = std::max(m_scratchW, r.w);
       m_scratchH = std::max(m_scratchH, r.h);
-      m_scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                    m_scratchW, m_scratchH);
+      m_scratch = SDL_CreateTexture(
+          m_renderer,
+          m_turnedOrder == PixelOrder::BGRA ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+          SDL_TEXTUREACCESS_STREAMING, m_scratchW, m_scratchH);
       if (!m_scratch) {
         warnOnce(m_warnedCreate, "create texture");
         return;
@@ -219,16 +258,112 @@ class SdlBackend final : public WindowRenderBackend {
       warnOnce(m_warnedUpload, "upload");
       return;
     }
-    bool covered = resampleTurnedQuad(quad, r, static_cast<uint8_t*>(pixels), pitch);
+    auto* out = static_cast<uint8_t*>(pixels);
+    bool covered = false;
+    if (copy && copy->hasParts) {
+      for (const IntRect& p : copy->parts)
+        for (int y = p.y; y < p.y + p.h; ++y)
+          std::memcpy(out + static_cast<size_t>(y) * pitch + static_cast<size_t>(p.x) * 4,
+                      copy->pixels.data() + row * y + static_cast<size_t>(p.x) * 4,
+                      static_cast<size_t>(p.w) * 4);
+      SDL_UnlockTexture(m_scratch);
+      SDL_SetTextureColorMod(m_scratch, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(m_scratch, tint.a);
+      SDL_SetTextureBlendMode(m_scratch, SDL_BLENDMODE_BLEND);
+      for (const IntRect& p : copy->parts) {
+        SDL_Rect from{p.x, p.y, p.w, p.h}, to{r.x + p.x, r.y + p.y, p.w, p.h};
+        if (SDL_RenderCopy(m_renderer, m_scratch, &from, &to) != 0) warnOnce(m_warnedDraw, "draw");
+      }
+      return;
+    }
+    if (copy) {
+      for (int y = 0; y < r.h; ++y)
+        std::memcpy(out + static_cast<size_t>(y) * pitch, copy->pixels.data() + row * y, row);
+      covered = copy->covered;
+    } else {
+      covered = resampleTurnedQuad(shape, {tex.data(), tex.width(), tex.height()}, out, pitch);
+    }
     SDL_UnlockTexture(m_scratch);
-    SDL_Color tint = toSdl(quad.tint);
-    // An opaque picture that fills its whole block is copied without blending.
-    bool opaque = covered && tint.a == 255 && quad.texture->format() == TextureFormat::RGB24;
-    SDL_SetTextureBlendMode(m_scratch, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(m_scratch, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(m_scratch, tint.a);
+    // An opaque picture that fills its whole block is copied without blending; one that
+    // fills only part of it (a turn that is not a quarter) is copied without blending
+    // where it does, and blended only along its edges.
+    if (opaquePicture && !covered && srcInside(quad)) {
+      copyInsideSpans(shape);
+      return;
+    }
+    SDL_SetTextureBlendMode(m_scratch,
+                            opaquePicture && covered ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect to{r.x, r.y, r.w, r.h};
     if (SDL_RenderCopy(m_renderer, m_scratch, &part, &to) != 0) warnOnce(m_warnedDraw, "draw");
+  }
+
+  // Copies a block of pixels in the output's own format onto the output, once what was
+  // drawn before it is there, as the software renderer copies an unblended texture; it
+  // saves copying a large picture into a texture first. False when the output is not a
+  // surface of that format.
+  bool copyStraight(const uint8_t* pixels, int pitch, IntRect to) {
+    if (m_straightFormat == SDL_PIXELFORMAT_UNKNOWN) return false;
+    SDL_Window* shown = m_window ? SDL_RenderGetWindow(m_renderer) : nullptr;
+    SDL_Surface* target = shown ? SDL_GetWindowSurface(shown) : m_handle->surface;
+    if (!target || target->format->format != m_straightFormat) return false;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), to.w, to.h,
+                                                           32, pitch, m_straightFormat);
+    if (!from) return false;
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_RenderFlush(m_renderer);
+    SDL_Rect clip = m_viewport;
+    SDL_SetClipRect(target, &clip);
+    SDL_Rect dst{m_viewport.x + to.x, m_viewport.y + to.y, to.w, to.h};
+    const bool ok = SDL_BlitSurface(from, nullptr, target, &dst) == 0;
+    SDL_SetClipRect(target, nullptr);
+    SDL_FreeSurface(from);
+    return ok;
+  }
+
+  static bool srcInside(const QuadDraw& q) {
+    return q.src.x >= 0 && q.src.y >= 0 && q.src.w > 0 && q.src.h > 0 &&
+           q.src.x + q.src.w <= q.texture->width() && q.src.y + q.src.h <= q.texture->height();
+  }
+
+  // The scratch's block of a turned opaque picture drawn in bands of rows: the part of a
+  // band that is inside on every row copied as it is, the rest of the band blended (its
+  // pixels outside the picture are transparent).
+  void copyInsideSpans(const TurnedShape& shape) {
+    constexpr int kBand = 16;
+    const IntRect r = shape.block;
+    turnedRowSpans(shape, m_spanLo, m_spanHi);
+    m_edges.clear();
+    SDL_SetTextureBlendMode(m_scratch, SDL_BLENDMODE_NONE);
+    for (int y0 = 0; y0 < r.h; y0 += kBand) {
+      const int y1 = std::min(r.h, y0 + kBand);
+      int innerL = 0, innerR = r.w, outerL = r.w, outerR = 0;
+      for (int y = y0; y < y1; ++y) {
+        if (m_spanHi[y] <= m_spanLo[y]) {
+          innerL = r.w, innerR = 0;
+          continue;
+        }
+        innerL = std::max(innerL, m_spanLo[y]), innerR = std::min(innerR, m_spanHi[y]);
+        outerL = std::min(outerL, m_spanLo[y]), outerR = std::max(outerR, m_spanHi[y]);
+      }
+      if (outerR <= outerL) continue;
+      const int h = y1 - y0;
+      if (innerR > innerL) {
+        SDL_Rect from{innerL, y0, innerR - innerL, h};
+        SDL_Rect to{r.x + innerL, r.y + y0, innerR - innerL, h};
+        if (SDL_RenderCopy(m_renderer, m_scratch, &from, &to) != 0) warnOnce(m_warnedDraw, "draw");
+        if (innerL > outerL) m_edges.push_back({outerL, y0, innerL - outerL, h});
+        if (outerR > innerR) m_edges.push_back({innerR, y0, outerR - innerR, h});
+      } else {
+        m_edges.push_back({outerL, y0, outerR - outerL, h});
+      }
+    }
+    SDL_SetTextureBlendMode(m_scratch, SDL_BLENDMODE_BLEND);
+    for (const SDL_Rect& from : m_edges) {
+      SDL_Rect to{r.x + from.x, r.y + from.y, from.w, from.h};
+      if (SDL_RenderCopy(m_renderer, m_scratch, &from, &to) != 0) warnOnce(m_warnedDraw, "draw");
+    }
   }
 
   void fillRect(Rect rect, Color color) override {
@@ -352,6 +487,12 @@ class SdlBackend final : public WindowRenderBackend {
   SDL_Texture* m_scratch = nullptr;        // freed with the renderer
   std::unique_ptr<ScaledCopies> m_scaled;  // a software window's; gone before the renderer
   int m_scratchW = 0, m_scratchH = 0;
+  PixelOrder m_turnedOrder = PixelOrder::RGBA;        // of the scratch texture
+  static constexpr int kPartBand = 16;                // rows of a see-through copy's parts
+  Uint32 m_straightFormat = SDL_PIXELFORMAT_UNKNOWN;  // the output's, if copies can go there
+  std::vector<uint8_t> m_turnedSpare;                 // the buffer of the next turned copy kept
+  std::vector<int> m_spanLo, m_spanHi;                // a turned block's inside pixels, by row
+  std::vector<SDL_Rect> m_edges;                      // its bands' blended parts
 };
 
 void setError(std::string* error, std::string text) {
