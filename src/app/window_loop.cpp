@@ -251,8 +251,18 @@ int runWindowLoop(RunSession& session) {
     bool closing = false;
     bool restartClock = true;
     Clock::time_point lastStart;
+    // When the frame being made is to be presented.
     Clock::time_point deadline = Clock::now();
     const auto frameLength = std::chrono::duration_cast<Clock::duration>(Seconds(Time::kFixedStep));
+    bool waitedForPresent = false;
+    // When the frame went to the screen: its time, or later for a frame late to it.
+    Clock::time_point presentedAt;
+    auto waitForPresent = [&] {
+      waitedForPresent = true;
+      if (deadline > Clock::now()) std::this_thread::sleep_until(deadline);
+      presentedAt = std::max(deadline, Clock::now());
+    };
+    engine.setBeforePresent(waitForPresent);
 
     while (!closing) {
       session.beginFrame();
@@ -308,18 +318,21 @@ int runWindowLoop(RunSession& session) {
         feeder.setGeometry(geometry);
       }
       feeder.pollGamepads();
+      // The frame is made at once and held until its time: a frame that takes long to make
+      // (a scene load, a picture coming in) still reaches the screen a step after the one
+      // before, where presenting it when done would show the one before for longer.
+      waitedForPresent = false;
       session.runFrame();
+      if (!waitedForPresent) waitForPresent();
       frameTimes.presented();
       if (input.keyWentDown(Key::F11)) toggleFullscreen(window);
       if (session.finished()) break;
 
-      deadline += frameLength;
-      now = Clock::now();
-      if (now - deadline > Seconds(kMaxFrameSeconds))
-        deadline = now;  // far behind: start the clock again rather than rush frames
-      else if (deadline > now)
-        std::this_thread::sleep_until(deadline);
+      // A frame late to the screen (the first, one that took longer than a step) sets the
+      // clock again: the next comes a step after it, not sooner to catch up.
+      deadline = presentedAt + frameLength;
     }
+    engine.setBeforePresent(nullptr);
     SdlMixerBackend::finishRelease();
   }
   // The player asked to go: the window and the sound go at once, and the rest (the

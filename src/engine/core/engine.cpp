@@ -50,8 +50,10 @@ void Engine::step() {
   if (!m_held) runRoutines(true);
   for (auto& hook : m_endOfFrameHooks) hook();
   // 9. Present.
-  if (m_renderEnabled)
+  if (m_renderEnabled) {
+    if (m_beforePresent) m_beforePresent();
     for (auto& system : m_systems) system->present();
+  }
 }
 
 void Engine::startPending() {

@@ -161,6 +161,10 @@ class Engine {
   void addEndOfFrameHook(std::function<void()> hook) {
     m_endOfFrameHooks.push_back(std::move(hook));
   }
+  // Runs last before a frame is presented, when the whole frame is drawn: a window holds
+  // the frame here until its time comes, so frames reach the screen evenly spaced however
+  // long each took to make.
+  void setBeforePresent(std::function<void()> hook) { m_beforePresent = std::move(hook); }
 
  protected:
   // A full engine hands over its systems at construction; the engine owns them.
@@ -194,6 +198,7 @@ class Engine {
   std::vector<std::unique_ptr<Object>> m_objects;
   std::vector<std::function<void()>> m_frameHooks;
   std::vector<std::function<void()>> m_endOfFrameHooks;
+  std::function<void()> m_beforePresent;
   Screen m_screen;
   ObjectId m_nextId = 1;
   bool m_quit = false;

@@ -141,5 +141,20 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldPlacement) {
   EXPECT_FLOAT_EQ(child.worldPosition().z, -1);
 }
 
+TEST_F(LifecycleTest, TheFrameIsHeldForItsTimeOnlyOnceItIsWholeAndOnlyWhenItIsShown) {
+  make("a");
+  engine.addEndOfFrameHook([] { events.push_back("end of frame"); });
+  engine.setBeforePresent([] { events.push_back("before present"); });
+  engine.step();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[events.size() - 2], "end of frame");
+  EXPECT_EQ(events.back(), "before present");
+  // A run that draws nothing presents nothing, and has nothing to hold.
+  events.clear();
+  engine.setRenderEnabled(false);
+  engine.step();
+  EXPECT_EQ(events.back(), "end of frame");
+}
+
 }  // namespace
 }  // namespace peekshot::engine
