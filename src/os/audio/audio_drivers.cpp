@@ -41,7 +41,9 @@ std::string audioDriversToTry(const std::vector<std::string>& available, bool al
   if (alsaPlays) return {};
   std::string list;
   for (const std::string& name : available) {
-    if (name == "alsa" || name == "disk" || name == "dummy") continue;
+    // sndio plays on the same cards, or through its server, which needs them too; it also
+    // writes its own complaint to stderr when it finds none.
+    if (name == "alsa" || name == "sndio" || name == "disk" || name == "dummy") continue;
     if (!list.empty()) list += ',';
     list += name;
   }

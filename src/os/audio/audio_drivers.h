@@ -22,9 +22,9 @@ bool alsaMayPlay(const AlsaPlaces& places);
 
 // The audio drivers SDL is to try, comma-separated, in SDL's order: `available` (as SDL
 // lists them) without ALSA when it cannot play, and without the ones that never play
-// (disk, dummy). Empty: leave SDL to its own choice (ALSA may play). Starting ALSA with
-// nothing to open costs nothing, but taking it down after the open failed waits up to a
-// tenth of a second for its device watcher.
+// (disk, dummy), and without sndio, which plays on the same cards. Empty: leave SDL to its own
+// choice (ALSA may play). Starting ALSA with nothing to open costs nothing, but taking it down
+// after the open failed waits up to a tenth of a second for its device watcher.
 std::string audioDriversToTry(const std::vector<std::string>& available, bool alsaPlays);
 
 }  // namespace peekshot::os

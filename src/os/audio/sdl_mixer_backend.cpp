@@ -86,11 +86,14 @@ std::unique_ptr<AudioBackend> SdlMixerBackend::create(std::string* error) {
   }
   int init = SDL_InitSubSystem(SDL_INIT_AUDIO);
   if (chosen) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (init != 0 && chosen) return fail("no sound card, and no sound server answered");
   if (init != 0) return fail(std::string("no audio: ") + SDL_GetError());
   // OGG support may be a plugin; without it WAV still plays, so a failure is not fatal.
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    std::string why = std::string("no audio device: ") + Mix_GetError();
+    // Without a card the error is the last sound server's, which says little.
+    std::string why = chosen ? std::string("no sound card, and no sound server answered")
+                             : std::string("no audio device: ") + Mix_GetError();
     Mix_Quit();
     g_release = std::thread([] { SDL_AudioQuit(); });
     return fail(why);

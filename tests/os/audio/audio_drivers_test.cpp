@@ -49,7 +49,7 @@ TEST_F(AlsaPlacesTest, PlaysOnlyWithAPlaybackNodeOrAConfiguration) {
 TEST(AudioDriversToTry, LeavesAlsaOutOnlyWhenItCannotPlay) {
   const std::vector<std::string> sdl = {"pulseaudio", "alsa", "sndio", "pipewire", "disk", "dummy"};
   EXPECT_EQ(audioDriversToTry(sdl, true), "");  // SDL's own choice
-  EXPECT_EQ(audioDriversToTry(sdl, false), "pulseaudio,sndio,pipewire");
+  EXPECT_EQ(audioDriversToTry(sdl, false), "pulseaudio,pipewire");
   EXPECT_EQ(audioDriversToTry({"alsa", "dummy"}, false), "none");
 }
 
