@@ -127,6 +127,8 @@ TEST_F(SlotDecodeThreadsTest, SlotsAppearInOrderWaitingForALateOneAndNoneIsDecod
   auto& list = photoList();
   menu().OnMenuButtonCameraPhotoPressed();
   ASSERT_TRUE(stepWhile([&] { return !codec.heldHasBegun(); }));
+  // Slot 2 may still be on the other worker (a sanitizer build on a busy machine is slow).
+  ASSERT_TRUE(stepWhile([&] { return shown(list) < 2; }));
   // However long slot 3 takes, the list stops before it: slots 4 on are not shown early.
   for (int f = 0; f < 30; ++f) engine.step();
   EXPECT_EQ(shown(list), 2);
