@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "engine/services/translator.h"
+#include "os/bus/session_bus.h"
 #include "os/camera/desktop_camera_service.h"
 #include "os/camera/portal_camera_service.h"
 
@@ -52,8 +53,7 @@ DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& sto
     m_script.setTestCameras(test.get());
     m_camera = std::move(test);
   } else if (!options.denyPermissions && !options.askPermissions) {
-    m_cameraPortal =
-        std::make_unique<CameraPortal>(m_mainThread, CameraPortal::sessionBusAddress());
+    m_cameraPortal = std::make_unique<CameraPortal>(m_mainThread, sessionBusAddress());
     m_portalPermissions =
         std::make_unique<PortalPermissions>(m_permissions, *m_cameraPortal, m_mainThread, m_log);
     m_camera = std::make_unique<PortalCameraService>(

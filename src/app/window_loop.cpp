@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <future>
 #include <iostream>
 #include <optional>
@@ -19,6 +18,7 @@
 #include "engine/input/input.h"
 #include "os/audio/sdl_mixer_backend.h"
 #include "os/audio/track_lengths.h"
+#include "os/bus/session_bus.h"
 #include "os/image/png_jpeg_codec.h"
 #include "os/input/sdl_input.h"
 #include "os/video/sdl_backend.h"
@@ -68,16 +68,6 @@ void setWindowIcon(SDL_Window* window, std::optional<Bitmap> icon) {
   if (!surface) return;
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
-}
-
-// Whether the session has a D-Bus: named in the environment, or at the place of the user's
-// bus ($XDG_RUNTIME_DIR/bus).
-bool sessionBusExists() {
-  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
-    return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::error_code ec;
-  return runtime && *runtime && std::filesystem::exists(std::string(runtime) + "/bus", ec);
 }
 
 // Whether SDL_VIDEODRIVER names this driver (it may be a comma-separated list).
@@ -154,7 +144,7 @@ int runWindowLoop(RunSession& session) {
   // Without a session bus, SDL's screen saver and input method code would have D-Bus start
   // a helper program to look for one (a fork and a search of the PATH, at every start);
   // while the video starts, the bus is said to be off instead.
-  if (!sessionBusExists() && setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0) == 0)
+  if (sessionBusAddress().empty() && setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0) == 0)
     classVariables.push_back("DBUS_SESSION_BUS_ADDRESS");
   // The icon is decoded while the video starts.
   std::future<std::optional<Bitmap>> icon =

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 
 #include "engine/core/main_thread_queue.h"
 
@@ -34,16 +33,6 @@ std::string errorText(GError* error) {
 
 PipeWireRemote::~PipeWireRemote() {
   if (m_fd >= 0) ::close(m_fd);
-}
-
-std::string CameraPortal::sessionBusAddress() {
-  if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return a;
-  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
-    std::error_code ec;
-    std::filesystem::path bus = std::filesystem::path(run) / "bus";
-    if (std::filesystem::exists(bus, ec)) return "unix:path=" + bus.string();
-  }
-  return {};
 }
 
 // The bus thread: its own main context and loop; the connection, the calls and the

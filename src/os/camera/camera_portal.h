@@ -62,10 +62,6 @@ class CameraPortal {
   // The remote of the last granted access, or null.
   std::shared_ptr<PipeWireRemote> remote() const { return m_remote; }
 
-  // The session bus of this process ($DBUS_SESSION_BUS_ADDRESS, else
-  // $XDG_RUNTIME_DIR/bus), or empty.
-  static std::string sessionBusAddress();
-
  private:
   struct Worker;
   void probed(State state, std::string why);

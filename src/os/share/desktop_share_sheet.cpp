@@ -11,11 +11,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/services/translator.h"
+#include "os/bus/session_bus.h"
 
 extern char** environ;
 
@@ -56,16 +56,6 @@ DesktopShareSheet::~DesktopShareSheet() {
   // wait), unseen; nothing here waits for it.
   for (JobHandle& job : m_running) job.cancel();
   m_openers->reap();
-}
-
-std::string DesktopShareSheet::sessionBusAddress() {
-  if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return a;
-  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
-    std::error_code ec;
-    std::filesystem::path bus = std::filesystem::path(run) / "bus";
-    if (std::filesystem::exists(bus, ec)) return "unix:path=" + bus.string();
-  }
-  return {};
 }
 
 void DesktopShareSheet::share(const ShareIntent& intent, Done done) {

@@ -48,10 +48,6 @@ class DesktopShareSheet : public engine::ShareSheet {
   // The intents shared since the last call (for the trace).
   std::vector<engine::ShareIntent> takeShared() { return std::exchange(m_shared, {}); }
 
-  // The session bus's address: $DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus if it
-  // exists, else empty (no bus is started just to ask).
-  static std::string sessionBusAddress();
-
  private:
   enum class Route { Portal, Opener, None };
   struct Outcome {
