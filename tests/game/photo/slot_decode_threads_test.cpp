@@ -118,6 +118,22 @@ class SlotDecodeThreadsTest : public MenuFixture {
     return true;
   }
 
+  // The same, but a frame only as work comes back from the workers (or every 50 ms): a
+  // stage waiting on a slow machine does not run on to its end meanwhile.
+  template <class Busy>
+  bool stepAsWorkReturns(Busy busy) {
+    using Clock = std::chrono::steady_clock;
+    auto end = Clock::now() + std::chrono::seconds(10);
+    while (busy()) {
+      auto next = Clock::now() + std::chrono::milliseconds(50);
+      while (services.mainThread.pending() == 0 && Clock::now() < next)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (Clock::now() > end) return false;
+      engine.step();
+    }
+    return true;
+  }
+
   GatedCodec& codec = gated();
 };
 
@@ -195,7 +211,7 @@ TEST_F(SlotDecodeThreadsTest, TheStagesPhotoIsDecodedOffTheFrameAndShownWhenBack
   for (int f = 0; f < 10; ++f) engine.step();
   EXPECT_EQ(display->sprite, builtin);
   codec.release();
-  ASSERT_TRUE(stepWhile([&] { return display->sprite == builtin; }));
+  ASSERT_TRUE(stepAsWorkReturns([&] { return display->sprite == builtin; }));
   EXPECT_EQ(display->sprite->region.w, 512);
   for (const auto& d : codec.decoded())
     EXPECT_NE(d.thread, std::this_thread::get_id()) << d.width << " decoded on the frame";
