@@ -32,11 +32,12 @@ const char* const kLocaleFromExe = "../share/locale";
 #endif
 }  // namespace
 
-DesktopServices::DesktopServices(const RunOptions& options, PreferenceStore& store,
-                                 AudioBackend& audio, AssetStore& assets, const ImageCodec& codec,
+DesktopServices::DesktopServices(const RunOptions& options, MainThreadQueue& mainThread,
+                                 WorkerPool& workers, PreferenceStore& store, AudioBackend& audio,
+                                 AssetStore& assets, const ImageCodec& codec,
                                  const TextRasterizer& text, AppControl& app)
-    : m_workers(m_mainThread,
-                options.headless ? WorkerPool::kInline : WorkerPool::defaultThreads()),
+    : m_mainThread(mainThread),
+      m_workers(workers),
       m_translator(findLocaleDir(CommandLineEnvironment::current().exeDir, kLocaleFromExe)),
       m_files(options.dataDir, m_mainThread, m_workers, m_log),
       m_gallery(options.galleryDir, homeFolder(), m_log) {

@@ -84,7 +84,10 @@ class DesktopServiceScript : public engine::ServiceScript {
 // a fixed order); every operating-system service is made and owned here.
 class DesktopServices {
  public:
-  DesktopServices(const RunOptions& options, engine::PreferenceStore& store,
+  // The main-thread queue and the workers are the run's (they start before the window
+  // does) and must outlive the services.
+  DesktopServices(const RunOptions& options, engine::MainThreadQueue& mainThread,
+                  engine::WorkerPool& workers, engine::PreferenceStore& store,
                   engine::AudioBackend& audio, engine::AssetStore& assets,
                   const engine::ImageCodec& codec, const engine::TextRasterizer& text,
                   engine::AppControl& app);
@@ -114,10 +117,8 @@ class DesktopServices {
   std::vector<engine::ShareIntent> takeShared();
 
  private:
-  engine::MainThreadQueue m_mainThread;
-  // Right after the queue it delivers to: it goes last but the queue, once every service
-  // that hands it work is gone. A headless run works inline (see WorkerPool).
-  engine::WorkerPool m_workers;
+  engine::MainThreadQueue& m_mainThread;
+  engine::WorkerPool& m_workers;
   engine::Log m_log;
   os::GettextTranslator m_translator;
   engine::DesktopPermissions m_permissions;

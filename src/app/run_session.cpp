@@ -63,6 +63,7 @@ void RunSession::shutdown() {
   // them first.
   if (m_assets) m_assets->setWorkers(nullptr);
   m_services.reset();
+  m_workers.reset();
   m_scenes.reset();
   m_assets.reset();  // textures and clips before the renderer and the mixer they came from
   m_renderer.reset();
@@ -94,19 +95,37 @@ int RunSession::prepare() {
   return kExitOk;
 }
 
+void RunSession::warmUp() {
+  if (m_workers) return;
+  // A headless run is a test or a benchmark: inline workers keep it repeatable.
+  m_workers = std::make_unique<WorkerPool>(
+      m_mainThread, m_options.headless ? WorkerPool::kInline : WorkerPool::defaultThreads());
+  // Until the engine exists the store's lines wait in its log; the frame hook hands them on.
+  // Only the worker writes to it until start() has the store.
+  m_storeLog.setSink(&m_runLog.relay());
+  auto opened = std::make_shared<std::promise<std::unique_ptr<SqlitePreferenceStore>>>();
+  m_storeOpening = opened->get_future();
+  m_workers->submit(
+      [opened, path = preferenceStorePath(m_options.dataDir), log = &m_storeLog](const JobToken&) {
+        opened->set_value(SqlitePreferenceStore::open(path, *log));
+      });
+  // The clips wait for the sound device; the pictures need nothing but the codec.
+  m_assets = std::make_unique<AssetStore>(m_options.assetsDir, nullptr, &m_codec);
+  m_assets->setWorkers(m_workers.get());
+  m_assets->decodeSceneAhead(m_options.scene);
+}
+
 int RunSession::start(std::unique_ptr<AudioBackend> audio, const std::string& audioProblem,
                       std::unique_ptr<RenderBackend> renderer, Engine::Screen screen) {
-  // Until the engine exists the store's lines wait in its log; the frame hook hands them on.
-  m_storeLog.setSink(&m_runLog.relay());
-  m_store = SqlitePreferenceStore::open(preferenceStorePath(m_options.dataDir), m_storeLog);
+  warmUp();
+  m_store = m_storeOpening.get();
   m_audio = std::move(audio);
   m_renderer = std::move(renderer);
-  m_assets = std::make_unique<AssetStore>(m_options.assetsDir, m_audio.get(), &m_codec);
+  m_assets->setAudio(m_audio.get());
   m_scenes = std::make_unique<SceneLoader>(*m_assets);
-  m_services = std::make_unique<DesktopServices>(m_options, *m_store, *m_audio, *m_assets, m_codec,
-                                                 m_text, *this);
+  m_services = std::make_unique<DesktopServices>(m_options, m_mainThread, *m_workers, *m_store,
+                                                 *m_audio, *m_assets, m_codec, m_text, *this);
   m_services->log().setSink(&m_runLog.relay());
-  m_assets->setWorkers(&m_services->workers());
 
   uint64_t seed = m_options.seed ? *m_options.seed : std::random_device{}();
   m_engine = std::make_unique<StandardEngine>(m_services->services(), seed, m_renderer.get());

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/trace_writer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/worker_pool.h"
 #include "os/image/png_jpeg_codec.h"
 #include "os/permissions/permission_dialog.h"
 #include "os/store/save_notice.h"
@@ -46,6 +48,15 @@ class RunSession final : public engine::AppControl {
   // the first scene, the input script, the trace file. kExitOk, or an exit code after one
   // message on stderr.
   int prepare();
+  // Before the devices open: the workers start, and on them the preference store opens and
+  // the first scene's pictures decode, while the loop starts the video and the sound on
+  // this thread. start() takes what is ready and does the rest itself. Called by start()
+  // when the loop has not.
+  void warmUp();
+  // Start-up work whose result the loop waits for before its first frame (the window's
+  // icon): done on a worker, or at once by a headless run's inline workers.
+  template <class Work>
+  auto startAhead(Work work) -> std::future<std::invoke_result_t<Work&>>;
   // Opens the preference store and builds the engine on these devices (the renderer may
   // be null: nothing is drawn), registers the components and loads the first scene. `audioProblem`,
   // if not empty, is logged once as the run's first line. Returns like prepare().
@@ -104,6 +115,12 @@ class RunSession final : public engine::AppControl {
   // Stateless, so they are made first and go last.
   os::PngJpegCodec m_codec;
   os::TtfTextRasterizer m_text;
+  // The queue the workers' results come back by, and the run's one worker pool; the pool
+  // goes right after the services that hand it work.
+  engine::MainThreadQueue m_mainThread;
+  std::unique_ptr<engine::WorkerPool> m_workers;
+  // The store while a worker opens it (see warmUp).
+  std::future<std::unique_ptr<os::SqlitePreferenceStore>> m_storeOpening;
   std::unique_ptr<engine::AudioBackend> m_audio;
   std::unique_ptr<engine::AssetStore> m_assets;
   std::unique_ptr<DesktopServices> m_services;
@@ -121,6 +138,18 @@ class RunSession final : public engine::AppControl {
   bool m_quit = false;
   bool m_failed = false;
 };
+
+template <class Work>
+auto RunSession::startAhead(Work work) -> std::future<std::invoke_result_t<Work&>> {
+  warmUp();
+  using Result = std::invoke_result_t<Work&>;
+  auto promise = std::make_shared<std::promise<Result>>();
+  std::future<Result> result = promise->get_future();
+  m_workers->submit([promise, work = std::move(work)](const engine::JobToken&) mutable {
+    promise->set_value(work());
+  });
+  return result;
+}
 
 // The two loops; each returns the process exit code.
 int runHeadlessLoop(RunSession& session);

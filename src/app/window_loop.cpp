@@ -146,9 +146,10 @@ int runWindowLoop(RunSession& session) {
   // while the video starts, the bus is said to be off instead.
   if (sessionBusAddress().empty() && setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0) == 0)
     classVariables.push_back("DBUS_SESSION_BUS_ADDRESS");
-  // The icon is decoded while the video starts.
+  // The store, the first scene's pictures and the icon are made ready while the video starts.
+  session.warmUp();
   std::future<std::optional<Bitmap>> icon =
-      std::async(std::launch::async, [file = options.assetsDir + "/" + kWindowIconAsset] {
+      session.startAhead([file = options.assetsDir + "/" + kWindowIconAsset] {
         return PngJpegCodec().decodeFile(file);
       });
   WindowHandle handle;
@@ -230,11 +231,17 @@ int runWindowLoop(RunSession& session) {
   Engine& engine = session.engine();
   Input& input = engine.input();
   {
-    SdlInputFeeder feeder(input);
-    std::string mappingsError;
-    if (feeder.loadMappings(engine.assets().resolve(SdlInputFeeder::kMappingsAsset),
-                            &mappingsError) < 0)
-      engine.log().line("input: " + mappingsError);
+    SdlInputFeeder feeder(input, false);
+    // The pads start after the first frame is on the screen; they are read from the next.
+    bool padsStarted = false;
+    auto startPads = [&] {
+      padsStarted = true;
+      feeder.startPads();
+      std::string mappingsError;
+      if (feeder.loadMappings(engine.assets().resolve(SdlInputFeeder::kMappingsAsset),
+                              &mappingsError) < 0)
+        engine.log().line("input: " + mappingsError);
+    };
 
     Suspension suspension(options.keepRunning);
     bool paused = false;
@@ -315,6 +322,7 @@ int runWindowLoop(RunSession& session) {
       session.runFrame();
       if (!waitedForPresent) waitForPresent();
       frameTimes.presented();
+      if (!padsStarted) startPads();
       if (input.keyWentDown(Key::F11)) toggleFullscreen(window);
       if (session.finished()) break;
 

@@ -54,6 +54,13 @@ struct AssetStore::Decodes {
     entry.state = State::Ready;
     entry.image = std::move(image);
   }
+  // Any thread: makes a picture nobody knows of yet a worker's to decode.
+  bool queue(const std::string& path) {
+    std::lock_guard lock(mutex);
+    if (entries.count(path)) return false;
+    entries[path].state = State::Queued;
+    return true;
+  }
   // The game's thread takes a picture no worker has begun.
   bool claimQueued(const std::string& path) {
     std::lock_guard lock(mutex);
@@ -64,7 +71,34 @@ struct AssetStore::Decodes {
   }
 };
 
-void AssetStore::prefetchImages(const Json& data) {
+namespace {
+
+// The pictures the JSON files name, and those of the templates they name in turn: a
+// worker's walk, which reads files and touches nothing of the store.
+std::set<std::string> picturesNamed(const std::vector<std::string>& files,
+                                    const std::string& templatesRoot, const JobToken& token) {
+  std::set<std::string> images, templates, walked;
+  for (const std::string& file : files) {
+    std::string text;
+    if (!readBytes(file, text)) continue;
+    Json j = Json::parse(text, nullptr, false, true);
+    if (!j.is_discarded()) collectNames(j, 0, images, templates);
+  }
+  while (!templates.empty() && !token.cancelled()) {
+    std::string name = *templates.begin();
+    templates.erase(templates.begin());
+    if (!walked.insert(name).second || name.find("..") != std::string::npos) continue;
+    std::string text;
+    if (!readBytes(templatesRoot + "/" + name + ".json", text)) continue;
+    Json j = Json::parse(text, nullptr, false, true);
+    if (!j.is_discarded()) collectNames(j, 0, images, templates);
+  }
+  return images;
+}
+
+}  // namespace
+
+std::vector<std::string> AssetStore::handOverNamed(const Json& data) {
   std::set<std::string> images, templates;
   collectNames(data, 0, images, templates);
   // Templates may name templates; each is walked once per store.
@@ -80,6 +114,29 @@ void AssetStore::prefetchImages(const Json& data) {
     handOver(path, JobPriority::Normal);
     batch.push_back(path);
   }
+  return batch;
+}
+
+void AssetStore::decodeSceneAhead(const std::string& scene) {
+  std::string file = resolve("scenes/" + scene + ".json");
+  if (!m_workers || file.empty()) return;
+  // One worker walks the scene's names; each picture is then a job of its own, and only
+  // the decodes' shared state crosses back (the game's thread takes them when asked).
+  m_jobs.push_back(
+      m_workers->submit([workers = m_workers, decodes = m_decodes, codec = m_codec, root = m_root,
+                         file, templatesRoot = resolve("templates")](const JobToken& token) {
+        for (const std::string& path : picturesNamed({file}, templatesRoot, token)) {
+          std::string picture = resolveIn(root, path);
+          if (picture.empty() || !decodes->queue(path)) continue;
+          workers->submit([decodes, codec, path, picture](const JobToken&) {
+            decodes->decode(*codec, path, picture);
+          });
+        }
+      }));
+}
+
+void AssetStore::prefetchImages(const Json& data) {
+  std::vector<std::string> batch = handOverNamed(data);
   // Working along: whatever no worker has begun is decoded here, in the same order; what
   // the workers have finished by the end is taken in.
   for (const std::string& path : batch) {
@@ -160,25 +217,11 @@ void AssetStore::decodeAllInBackground() {
   // touches nothing of the store); the pictures are then handed over one by one.
   m_jobs.push_back(m_workers->submit(
       [scenes = resolve("scenes"), templatesRoot = resolve("templates")](const JobToken& token) {
-        std::set<std::string> images, templates, walked;
+        std::vector<std::string> files;
         std::error_code ec;
-        for (fs::directory_iterator it(scenes, ec), end; !ec && it != end; it.increment(ec)) {
-          if (it->path().extension() != ".json") continue;
-          std::string text;
-          if (!readBytes(it->path().string(), text)) continue;
-          Json j = Json::parse(text, nullptr, false, true);
-          if (!j.is_discarded()) collectNames(j, 0, images, templates);
-        }
-        while (!templates.empty() && !token.cancelled()) {
-          std::string name = *templates.begin();
-          templates.erase(templates.begin());
-          if (!walked.insert(name).second || name.find("..") != std::string::npos) continue;
-          std::string text;
-          if (!readBytes(templatesRoot + "/" + name + ".json", text)) continue;
-          Json j = Json::parse(text, nullptr, false, true);
-          if (!j.is_discarded()) collectNames(j, 0, images, templates);
-        }
-        return images;
+        for (fs::directory_iterator it(scenes, ec), end; !ec && it != end; it.increment(ec))
+          if (it->path().extension() == ".json") files.push_back(it->path().string());
+        return picturesNamed(files, templatesRoot, token);
       },
       [this](std::set<std::string> images) {
         for (const std::string& path : images)

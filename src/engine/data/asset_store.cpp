@@ -103,7 +103,7 @@ std::string AssetStore::assetPath(const std::string& file) {
   return file;
 }
 
-std::string AssetStore::resolve(const std::string& relative) const {
+std::string AssetStore::resolveIn(const std::string& root, const std::string& relative) {
   if (relative.empty() || relative.front() == '/' || relative.front() == '\\') return {};
   if (relative.size() >= 2 && relative[1] == ':') return {};  // a drive letter
   if (relative.find('\0') != std::string::npos) return {};
@@ -113,7 +113,7 @@ std::string AssetStore::resolve(const std::string& relative) const {
     if (relative.compare(start, end - start, "..") == 0) return {};
     start = end + 1;
   }
-  return m_root + "/" + relative;
+  return root + "/" + relative;
 }
 
 TextureRef AssetStore::texture(const std::string& path, std::string* error) {

@@ -33,7 +33,9 @@ class AssetStore {
   const std::string& root() const { return m_root; }
   // The absolute path of an asset, or empty when the relative path is unsafe (absolute,
   // or climbing out of the folder with "..").
-  std::string resolve(const std::string& relative) const;
+  std::string resolve(const std::string& relative) const { return resolveIn(m_root, relative); }
+  // The same under any root, from any thread.
+  static std::string resolveIn(const std::string& root, const std::string& relative);
   // The asset path of a file under the root of any store alive in this process (audio
   // backends name a clip by the file they opened); other text comes back unchanged.
   static std::string assetPath(const std::string& file);
@@ -42,6 +44,9 @@ class AssetStore {
   // is asked for). The codec must outlive their threads. Taking them away (null) cancels
   // what the store handed them; so does destroying the store.
   void setWorkers(WorkerPool* workers);
+  // The sound device the clips are loaded by, when it comes after the store (a window
+  // decodes its first pictures while the device opens); until then clips fail to load.
+  void setAudio(AudioBackend* audio) { m_audio = audio; }
 
   // Decodes every picture that scene or template data names and the store does not hold
   // yet: image paths anywhere in it, and those of the templates it names ("template:NAME"),
@@ -50,6 +55,10 @@ class AssetStore {
   // picture still being decoded by a worker when it is asked for is decoded again here, and
   // the worker's is dropped. A picture that fails is left for its field to load and report.
   void prefetchImages(const Json& data);
+  // The pictures of scene `scene` and of the templates it names, found and decoded on the
+  // workers alone: this thread goes on at once (a window starts its video meanwhile). What
+  // they finish is taken in when asked for or at the next prefetch. Nothing without workers.
+  void decodeSceneAhead(const std::string& scene);
   // Starts (once, with workers that have threads) decoding at low priority the pictures of
   // every scene and template in the assets folder that nobody has asked for yet, so that
   // later scene loads find them decoded. What the game asks for first is the game's: a
@@ -86,6 +95,9 @@ class AssetStore {
 
  private:
   TextureRef addTexture(const std::string& path, Bitmap&& image);
+  // Hands the pictures `data` names (and its templates') that the store does not hold to
+  // the workers; returns them in order.
+  std::vector<std::string> handOverNamed(const Json& data);
   // Main thread: the picture a worker decoded for `path`, if one is ready, and from now on
   // the path is the main thread's (a worker that has not begun it skips it, one that is on
   // it has its result dropped).

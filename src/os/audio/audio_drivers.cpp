@@ -37,13 +37,31 @@ bool alsaMayPlay(const AlsaPlaces& places) {
   return false;
 }
 
-std::string audioDriversToTry(const std::vector<std::string>& available, bool alsaPlays) {
+std::string machinePipewireSocket() {
+  const char* remote = std::getenv("PIPEWIRE_REMOTE");
+  std::string name = remote && *remote ? remote : "pipewire-0";
+  if (name.front() == '/') return name;
+  for (const char* variable : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR"})
+    if (const char* dir = std::getenv(variable); dir && *dir) return std::string(dir) + "/" + name;
+  return {};
+}
+
+bool pipewireMayAnswer(const std::string& socket) {
+  std::error_code ec;
+  if (!socket.empty() && std::filesystem::exists(socket, ec)) return true;
+  const char* remote = std::getenv("PIPEWIRE_REMOTE");
+  return remote && *remote;
+}
+
+std::string audioDriversToTry(const std::vector<std::string>& available, bool alsaPlays,
+                              bool pipewireAnswers) {
   if (alsaPlays) return {};
   std::string list;
   for (const std::string& name : available) {
     // sndio plays on the same cards, or through its server, which needs them too; it also
     // writes its own complaint to stderr when it finds none.
     if (name == "alsa" || name == "sndio" || name == "disk" || name == "dummy") continue;
+    if (name == "pipewire" && !pipewireAnswers) continue;
     if (!list.empty()) list += ',';
     list += name;
   }

@@ -20,11 +20,22 @@ AlsaPlaces machineAlsaPlaces();
 // only lead to a card or to the sound servers SDL tries on its own.
 bool alsaMayPlay(const AlsaPlaces& places);
 
+// The socket a PipeWire client would connect to: $PIPEWIRE_REMOTE when it is a path, else
+// that name (or "pipewire-0") in $PIPEWIRE_RUNTIME_DIR or $XDG_RUNTIME_DIR. Empty when
+// there is no runtime folder, so no client could connect either.
+std::string machinePipewireSocket();
+// Whether a PipeWire server can answer there: the socket exists. A remote named some
+// other way (PIPEWIRE_REMOTE set, but not found) is given the benefit of the doubt.
+bool pipewireMayAnswer(const std::string& socket);
+
 // The audio drivers SDL is to try, comma-separated, in SDL's order: `available` (as SDL
 // lists them) without ALSA when it cannot play, and without the ones that never play
-// (disk, dummy), and without sndio, which plays on the same cards. Empty: leave SDL to its own
-// choice (ALSA may play). Starting ALSA with nothing to open costs nothing, but taking it down
-// after the open failed waits up to a tenth of a second for its device watcher.
-std::string audioDriversToTry(const std::vector<std::string>& available, bool alsaPlays);
+// (disk, dummy), and without sndio, which plays on the same cards; without PipeWire too
+// when its server is not there to answer, as loading its client takes a few milliseconds
+// of the start. Empty: leave SDL to its own choice (ALSA may play). Starting ALSA with
+// nothing to open costs nothing, but taking it down after the open failed waits up to a
+// tenth of a second for its device watcher.
+std::string audioDriversToTry(const std::vector<std::string>& available, bool alsaPlays,
+                              bool pipewireAnswers = true);
 
 }  // namespace peekshot::os

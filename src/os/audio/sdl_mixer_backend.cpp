@@ -81,7 +81,8 @@ std::unique_ptr<AudioBackend> SdlMixerBackend::create(std::string* error) {
     std::vector<std::string> available;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
       available.emplace_back(SDL_GetAudioDriver(i));
-    std::string drivers = audioDriversToTry(available, alsaMayPlay(machineAlsaPlaces()));
+    std::string drivers = audioDriversToTry(available, alsaMayPlay(machineAlsaPlaces()),
+                                            pipewireMayAnswer(machinePipewireSocket()));
     chosen = !drivers.empty() && SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
   }
   int init = SDL_InitSubSystem(SDL_INIT_AUDIO);

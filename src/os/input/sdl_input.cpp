@@ -91,7 +91,13 @@ Vec2 readStick(SDL_GameController* gc) {
 
 }  // namespace
 
-SdlInputFeeder::SdlInputFeeder(Input& input) : m_input(input) {
+SdlInputFeeder::SdlInputFeeder(Input& input, bool startPads) : m_input(input) {
+  if (startPads) this->startPads();
+}
+
+void SdlInputFeeder::startPads() {
+  if (m_padsStarted) return;
+  m_padsStarted = true;
   m_subsystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!m_subsystem) return;
   // Pads plugged in before start also arrive as device-added events; opening is

@@ -31,8 +31,10 @@ class SdlInputFeeder {
   static constexpr const char* kMappingsAsset = "input/gamecontrollerdb.txt";
 
   // Starts SDL's game controller subsystem (counted, so the window's own init is not
-  // disturbed) and opens the controllers already plugged in.
-  explicit SdlInputFeeder(engine::Input& input);
+  // disturbed) and opens the controllers already plugged in; with `startPads` false that
+  // waits for startPads() (a window starts them after its first frame, which they would
+  // hold up by a few milliseconds).
+  explicit SdlInputFeeder(engine::Input& input, bool startPads = true);
   ~SdlInputFeeder();
   SdlInputFeeder(const SdlInputFeeder&) = delete;
   SdlInputFeeder& operator=(const SdlInputFeeder&) = delete;
@@ -41,6 +43,8 @@ class SdlInputFeeder {
   // added; a missing file adds none and is not an error. -1 (and a reason in `error`) when
   // the file exists but cannot be read.
   int loadMappings(const std::string& path, std::string* error = nullptr);
+  // Starts the controllers once (see the constructor); later calls do nothing.
+  void startPads();
 
   void setGeometry(const Geometry& geometry) { m_geometry = geometry; }
   const Geometry& geometry() const { return m_geometry; }
@@ -65,6 +69,7 @@ class SdlInputFeeder {
 
   engine::Input& m_input;
   Geometry m_geometry;
+  bool m_padsStarted = false;
   bool m_subsystem = false;
   std::map<int32_t, void*> m_controllers;  // joystick instance id -> SDL_GameController*
 };

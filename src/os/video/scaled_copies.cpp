@@ -1,6 +1,10 @@
 #include "os/video/scaled_copies.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace peekshot::os {
@@ -40,6 +44,27 @@ std::vector<Tap> taps(int start, int length, int n, bool point) {
     out[static_cast<size_t>(i)] = {start + a, start + b, static_cast<int>((s - a) * 256 + 0.5)};
   }
   return out;
+}
+
+// Two texels blended across into 16-bit sums (a * (256 - weight) + b * weight, at most
+// 255 * 256), stored in the copy's channel order.
+inline void blendAcross(const uint8_t* a, const uint8_t* b, uint32_t weight, uint16_t* out) {
+  const uint32_t wa = 256 - weight;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Two channels to a 32-bit word, 16 bits apart: R and B, then G and A. No sum reaches
+    // the next channel's bits, as the weights add up to 256.
+    uint32_t pa, pb;
+    std::memcpy(&pa, a, 4);
+    std::memcpy(&pb, b, 4);
+    const uint32_t rb = (pa & 0x00FF00FFu) * wa + (pb & 0x00FF00FFu) * weight;
+    const uint32_t ga = ((pa >> 8) & 0x00FF00FFu) * wa + ((pb >> 8) & 0x00FF00FFu) * weight;
+    const uint16_t sums[4] = {static_cast<uint16_t>(rb), static_cast<uint16_t>(ga),
+                              static_cast<uint16_t>(rb >> 16), static_cast<uint16_t>(ga >> 16)};
+    for (int ch = 0; ch < 4; ++ch) out[kChannelAt[ch]] = sums[ch];
+  } else {
+    for (int ch = 0; ch < 4; ++ch)
+      out[kChannelAt[ch]] = static_cast<uint16_t>(a[ch] * wa + b[ch] * weight);
+  }
 }
 
 }  // namespace
@@ -119,10 +144,8 @@ void ScaledCopies::resample(const Texture& texture, const Key& key, IntRect dst,
     uint16_t* o = across[k].data();
     for (int x = 0; x < dst.w; ++x, o += 4) {
       const Tap& c = cols[static_cast<size_t>(dst.x + x)];
-      const uint8_t* a = line + static_cast<size_t>(c.a) * 4;
-      const uint8_t* b = line + static_cast<size_t>(c.b) * 4;
-      for (int ch = 0; ch < 4; ++ch)
-        o[ch] = static_cast<uint16_t>(a[ch] * (256 - c.weight) + b[ch] * c.weight);
+      blendAcross(line + static_cast<size_t>(c.a) * 4, line + static_cast<size_t>(c.b) * 4,
+                  static_cast<uint32_t>(c.weight), o);
     }
     return across[k].data();
   };
@@ -132,10 +155,9 @@ void ScaledCopies::resample(const Texture& texture, const Key& key, IntRect dst,
     const uint16_t* bottom = sourceRow(r.b, r.a);
     uint8_t* o = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
     const uint32_t wt = static_cast<uint32_t>(256 - r.weight), wb = static_cast<uint32_t>(r.weight);
-    for (size_t i = 0; i < n; i += 4)
-      for (int ch = 0; ch < 4; ++ch)
-        o[i + kChannelAt[ch]] =
-            static_cast<uint8_t>((top[i + ch] * wt + bottom[i + ch] * wb + 32768) >> 16);
+    // The sums are in the copy's channel order already: a plain loop the compiler widens.
+    for (size_t i = 0; i < n; ++i)
+      o[i] = static_cast<uint8_t>((top[i] * wt + bottom[i] * wb + 32768) >> 16);
   }
   SDL_UnlockTexture(out);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <unordered_map>
 
 #include "engine/render/render_backend.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace peekshot::os {
 

@@ -293,6 +293,54 @@ TEST(AssetStoreTest, TheGameNeverWaitsForAPictureAWorkerIsOn) {
     EXPECT_EQ(store.texture(path), got[i++]) << path;
 }
 
+// Counts the decodes made on the test's own thread.
+class CountingCodec : public ImageCodec {
+ public:
+  Result decode(std::span<const uint8_t> bytes, const DecodeBudget& budget) const override {
+    (std::this_thread::get_id() == m_main ? m_here : m_elsewhere)++;
+    return test::codec().decode(bytes, budget);
+  }
+  std::vector<uint8_t> encodePng(const Bitmap& image) const override {
+    return test::codec().encodePng(image);
+  }
+  using ImageCodec::decode;
+  int here() const { return m_here; }
+  int elsewhere() const { return m_elsewhere; }
+
+ private:
+  std::thread::id m_main = std::this_thread::get_id();
+  mutable std::atomic<int> m_here = 0, m_elsewhere = 0;
+};
+
+// A window's start: the first scene's pictures, its templates' too, are found and decoded
+// by the workers while the game's thread does other things; the load then decodes nothing.
+TEST(AssetStoreTest, AScenesPicturesDecodedAheadLeaveTheLoadNothingToDecode) {
+  MainThreadQueue queue;
+  CountingCodec codec;
+  WorkerPool workers(queue, 2);
+  AssetStore store(kGameAssets, nullptr, &codec);
+  AssetStore direct(kGameAssets, nullptr, &test::codec());
+  store.setWorkers(&workers);
+  store.decodeSceneAhead("Stage1");
+  EXPECT_EQ(codec.here(), 0);
+  // Nothing needs the queue drained: the workers are done when their count stops moving.
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int last = -1; std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (workers.queued() == 0 && codec.elsewhere() == last) break;
+    last = codec.elsewhere();
+  }
+  EXPECT_GT(codec.elsewhere(), 3);
+  auto scene = store.sceneData("Stage1");
+  ASSERT_NE(scene, nullptr);
+  store.prefetchImages(*scene);
+  for (const char* path : {"sprites/bg_play_1.png", "sprites/enemy1_0.png"})
+    EXPECT_TRUE(samePixels(store.texture(path), direct.texture(path))) << path;
+  EXPECT_EQ(codec.here(), 0);
+  store.decodeSceneAhead("../outside");  // not a scene of the folder: nothing to walk
+  store.decodeSceneAhead("NoSuchScene");
+}
+
 TEST(AssetStoreTest, AStoreGoesWhileItsWorkersDecode) {
   MainThreadQueue queue;
   WorkerPool workers(queue, 2);
@@ -300,6 +348,7 @@ TEST(AssetStoreTest, AStoreGoesWhileItsWorkersDecode) {
     AssetStore store(kGameAssets, nullptr, &test::codec());
     store.setWorkers(&workers);
     store.decodeAllInBackground();
+    store.decodeSceneAhead("Stage1");
     for (int f = 0; f < 5 * i; ++f) {
       queue.drain();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

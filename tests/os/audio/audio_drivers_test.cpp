@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "engine/audio/wav_writer.h"
 #include "os/audio/sdl_mixer_backend.h"
@@ -51,6 +54,38 @@ TEST(AudioDriversToTry, LeavesAlsaOutOnlyWhenItCannotPlay) {
   EXPECT_EQ(audioDriversToTry(sdl, true), "");  // SDL's own choice
   EXPECT_EQ(audioDriversToTry(sdl, false), "pulseaudio,pipewire");
   EXPECT_EQ(audioDriversToTry({"alsa", "dummy"}, false), "none");
+  // No PipeWire server to answer: its client is not even loaded.
+  EXPECT_EQ(audioDriversToTry(sdl, false, false), "pulseaudio");
+  EXPECT_EQ(audioDriversToTry(sdl, true, false), "");
+}
+
+// Sets an environment variable for one test, and puts the old value back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedVariable() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+TEST_F(AlsaPlacesTest, PipewireAnswersOnlyWhereItsSocketIs) {
+  ScopedVariable remote("PIPEWIRE_REMOTE", nullptr);
+  ScopedVariable runtime("PIPEWIRE_RUNTIME_DIR", root.c_str());
+  std::string socket = machinePipewireSocket();
+  EXPECT_EQ(socket, (root / "pipewire-0").string());
+  EXPECT_FALSE(pipewireMayAnswer(socket));
+  touch(root / "pipewire-0");
+  EXPECT_TRUE(pipewireMayAnswer(socket));
+  EXPECT_FALSE(pipewireMayAnswer(""));  // no runtime folder: nothing to connect to
+  // A remote named by the user is tried, found or not.
+  ScopedVariable named("PIPEWIRE_REMOTE", "elsewhere");
+  EXPECT_EQ(machinePipewireSocket(), (root / "elsewhere").string());
+  EXPECT_TRUE(pipewireMayAnswer(machinePipewireSocket()));
 }
 
 // A device that fails to open leaves the driver going down on a thread; the silent mixer
