@@ -46,6 +46,7 @@ class Drawing : public EngineSystem {
  public:
   Drawing(Engine& engine, RenderBackend& backend) : renderer(engine, backend) {}
   void render() override { renderer.render(); }
+  void finish() override { renderer.finish(); }
   void present() override { renderer.present(); }
   Renderer renderer;
 };

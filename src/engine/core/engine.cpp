@@ -51,6 +51,9 @@ void Engine::step() {
   for (auto& hook : m_endOfFrameHooks) hook();
   // 9. Present.
   if (m_renderEnabled) {
+    // The frame is finished before the wait for its time, so that it reaches the screen on
+    // time however much there was to draw.
+    for (auto& system : m_systems) system->finish();
     if (m_beforePresent) m_beforePresent();
     for (auto& system : m_systems) system->present();
   }

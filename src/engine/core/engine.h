@@ -38,7 +38,9 @@ class EngineSystem {
   virtual void contacts() {}
   // Step 7, when drawing is on.
   virtual void render() {}
-  // Step 9, when drawing is on.
+  // Step 9, when drawing is on: every system finishes its frame, then (after the hook set
+  // by setBeforePresent) every system presents.
+  virtual void finish() {}
   virtual void present() {}
 };
 

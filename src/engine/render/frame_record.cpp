@@ -258,6 +258,12 @@ bool FrameRecord::readPixels(IntRect rect, std::vector<uint8_t>& rgba) {
   return m_target.readPixels(rect, rgba);
 }
 
+void FrameRecord::flush() {
+  if (!m_fresh && m_overlay == m_shownOverlay) return;  // nothing to present
+  bringUpToDate();
+  m_target.flush();
+}
+
 void FrameRecord::present() {
   m_presented = m_fresh || m_overlay != m_shownOverlay;
   if (!m_presented) return;

@@ -36,6 +36,9 @@ class FrameRecord final : public RenderBackend {
   bool readPixels(IntRect rect, std::vector<uint8_t>& rgba) override;
   // Presents the target, unless it shows this frame already.
   void present() override;
+  // Everything the present would draw first is drawn and carried out now: the present that
+  // follows only shows it.
+  void flush() override;
 
   // Ends the scene list: draws it into the target unless the target keeps its picture
   // and that is this same list. Draws after this are overlays.

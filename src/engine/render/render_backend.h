@@ -38,6 +38,9 @@ class RenderBackend {
   // Reads a rectangle of the frame drawn so far (origin top-left) as RGBA, top row first.
   virtual bool readPixels(IntRect rect, std::vector<uint8_t>& rgba) = 0;
   virtual void present() = 0;
+  // Carries out every draw sent so far, so that the present that follows only shows the
+  // frame (a backend may hold its draws back until the present).
+  virtual void flush() {}
   // Whether the output still holds, shows and reads back the last frame presented, so a
   // frame that draws exactly the same needs neither drawing nor presenting. A window's
   // software surface does until the window is exposed or resized; a GPU's back buffer

@@ -88,6 +88,10 @@ void Renderer::drawFocusMark() {
   m_engine.ui().focus().draw(ctx);
 }
 
+void Renderer::finish() {
+  m_record.flush();
+}
+
 void Renderer::present() {
   m_record.present();
 }

@@ -27,6 +27,8 @@ class Renderer {
   // The interface's focus mark, over the finished frame. The runner draws it after the
   // frame's captures have been read, so no photo or screenshot to the gallery holds it.
   void drawFocusMark();
+  // Carries out what render drew, so that the present only shows it.
+  void finish();
   // Presents what render drew; nothing after a frame it did not need to draw.
   void present();
   // Whether the last frame was presented (it differed from the one before, or the backend

@@ -392,6 +392,9 @@ class SdlBackend final : public WindowRenderBackend {
     return ok;
   }
 
+  // SDL keeps the draws in a queue until the present; they are carried out here.
+  void flush() override { SDL_RenderFlush(m_renderer); }
+
   void present() override {
     if (!m_window) {
       SDL_RenderFlush(m_renderer);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace peekshot::engine {
@@ -17,9 +18,10 @@ class CountingBackend : public RenderBackend {
   void fillRect(Rect, Color) override { ++fills; }
   bool readPixels(IntRect, std::vector<uint8_t>&) override { return true; }
   void present() override { ++presents; }
+  void flush() override { ++flushes; }
   bool keepsFrame() const override { return keeps; }
   bool keeps = true;
-  int begins = 0, draws = 0, fills = 0, presents = 0;
+  int begins = 0, draws = 0, fills = 0, presents = 0, flushes = 0;
 };
 
 struct Scene {
@@ -29,13 +31,14 @@ struct Scene {
   float overlayX = 0;
   std::shared_ptr<Texture> banner = std::make_shared<Texture>(2, 2);
 
-  void frame(FrameRecord& r) {
+  void frame(FrameRecord& r, const std::function<void()>& beforePresent = {}) {
     r.beginFrame(Color::white());
     r.draw({picture.get(), {0, 0, 4, 4}, {x, 0}, {x + 4, 0}, {x, 4}});
     r.fillRect({0, 0, 10, 10}, Color{0, 0, 0, 0.5f});
     r.endFrame();
     if (overlay)
       r.draw({banner.get(), {0, 0, 2, 2}, {overlayX, 0}, {overlayX + 2, 0}, {overlayX, 2}});
+    if (beforePresent) beforePresent();
     r.present();
   }
 };
@@ -102,6 +105,34 @@ TEST(FrameRecord, OverlaysOverAKeptFrameAreComparedToo) {
   s.frame(record);
   EXPECT_EQ(out.begins, 3);
   EXPECT_EQ(out.presents, 3);
+}
+
+// A window waits for the frame's time between the flush and the present: everything is
+// drawn and carried out before it, so the present has nothing left to draw.
+TEST(FrameRecord, AFlushLeavesThePresentNothingToDraw) {
+  CountingBackend out;
+  FrameRecord record(out);
+  Scene s;
+  s.overlay = true;
+  int drawnAtFlush = 0, flushesBefore = 0;
+  auto flushFirst = [&] {
+    flushesBefore = out.flushes;
+    record.flush();
+    drawnAtFlush = out.draws + out.fills + out.begins;
+  };
+  auto check = [&](int flushes) {
+    EXPECT_EQ(out.draws + out.fills + out.begins, drawnAtFlush);
+    EXPECT_EQ(out.flushes - flushesBefore, flushes);
+  };
+  s.frame(record, flushFirst);  // the first frame
+  check(1);
+  s.overlayX = 3;  // only the banner moves over the kept scene: the scene comes back under it
+  s.frame(record, flushFirst);
+  check(1);
+  EXPECT_EQ(out.begins, 2);
+  s.frame(record, flushFirst);  // the same frame again: nothing to carry out or show
+  check(0);
+  EXPECT_EQ(out.presents, 2);
 }
 
 TEST(FrameRecord, AReadOfAKeptFrameUnderAnOverlaySeesTheSceneAlone) {
