@@ -36,6 +36,8 @@ using Seconds = std::chrono::duration<double>;
 // A frame that took longer than this (a debugger stop, a stalled disk) counts as this
 // long, so the game does not leap ahead; the frame clock restarts instead of catching up.
 constexpr double kMaxFrameSeconds = 0.25;
+// A frame presented within this of its time is on time (a sleep wakes a little late).
+constexpr std::chrono::microseconds kOnTime{2000};
 // How long a suspended loop sleeps between looks at the event queue.
 constexpr int kSuspendedWaitMs = 250;
 // The X11 class and Wayland app id: the launcher's name and StartupWMClass, so a desktop
@@ -257,7 +259,10 @@ int runWindowLoop(RunSession& session) {
     auto waitForPresent = [&] {
       waitedForPresent = true;
       if (deadline > Clock::now()) std::this_thread::sleep_until(deadline);
-      presentedAt = std::max(deadline, Clock::now());
+      // Waking a little after the time is not lateness: the steps keep their own spacing
+      // rather than each adding the sleep's overshoot to the next.
+      Clock::time_point now = Clock::now();
+      presentedAt = now - deadline < kOnTime ? deadline : now;
     };
     engine.setBeforePresent(waitForPresent);
 
