@@ -21,6 +21,24 @@ inline int reductionFor(uint32_t w, uint32_t h, const engine::DecodeBudget& budg
   return static_cast<int>(std::clamp<uint32_t>(k, 1, kMaxReduction));
 }
 
+// Rounded quotients of sums of at most 255 x d by d, by multiplication: exact for any d up
+// to 255 x 255 (the error of the scaled reciprocal stays under 1 / d); a larger d divides.
+class Reciprocal {
+ public:
+  explicit Reciprocal(uint32_t d)
+      : m_d(d), m_m(d <= kMaxExact ? ((uint64_t{1} << kShift) + d - 1) / d : 0) {}
+  uint32_t rounded(uint32_t s) const {
+    uint32_t n = s + m_d / 2;
+    return m_m ? static_cast<uint32_t>((uint64_t{n} * m_m) >> kShift) : n / m_d;
+  }
+
+ private:
+  static constexpr int kShift = 40;
+  static constexpr uint32_t kMaxExact = 255 * 255;
+  uint32_t m_d;
+  uint64_t m_m;
+};
+
 // Sums k x k blocks of incoming RGBA rows into the output. A plain picture's rows arrive in
 // order, so one band of sums is enough; an interlaced one sends its rows seven times over
 // the picture, so it keeps sums for every output row.
@@ -31,8 +49,10 @@ class BoxReducer {
     m_sums.assign(static_cast<size_t>(out.width) * 4 * (interlaced ? out.height : 1), 0);
   }
 
-  static size_t workBytes(uint32_t outW, uint32_t outH, bool interlaced) {
-    return size_t{outW} * 4 * sizeof(uint32_t) * (interlaced ? outH : 1);
+  // The sums, and for a plain picture the column sums of a band of the source's rows.
+  static size_t workBytes(uint32_t w, uint32_t outW, uint32_t outH, bool interlaced) {
+    return size_t{outW} * 4 * sizeof(uint32_t) * (interlaced ? outH : 1) +
+           (interlaced ? 0 : size_t{w} * 4 * sizeof(uint32_t));
   }
 
   // `row` holds C bytes a pixel: grey (1), grey and alpha (2), RGB (3) or RGBA (4).
@@ -40,6 +60,19 @@ class BoxReducer {
   void addRow(const uint8_t* row, uint32_t y, uint32_t x0, uint32_t step) {
     uint32_t by = y / m_k;
     uint32_t* sums = &m_sums[m_interlaced ? static_cast<size_t>(by) * m_out.width * 4 : 0];
+    if (step == 1 && !m_interlaced) {
+      // A plain picture: a band's rows are added up column by column, byte for byte (a loop
+      // the compiler widens), and the columns into blocks once at the band's end.
+      const size_t n = size_t{m_w} * C;
+      if (m_columns.size() != n) m_columns.assign(n, 0);
+      uint32_t* col = m_columns.data();
+      for (size_t i = 0; i < n; ++i) col[i] += row[i];
+      if (y % m_k == m_k - 1 || y == m_h - 1) {
+        addColumns<C>(sums, std::min(m_k, m_h - by * m_k));
+        flush(by, sums);
+      }
+      return;
+    }
     if (step == 1) {
       // The common case, a plain picture: whole blocks of k pixels, no division per pixel.
       const uint8_t* p = row;
@@ -83,11 +116,41 @@ class BoxReducer {
   }
 
  private:
+  // The band's column sums into its blocks' sums (`rows` rows of it), and cleared.
+  template <int C>
+  void addColumns(uint32_t* sums, uint32_t rows) {
+    uint32_t* col = m_columns.data();
+    for (uint32_t x = 0; x < m_w; x += m_k, sums += 4) {
+      uint32_t n = std::min(m_k, m_w - x);
+      uint32_t r = 0, g = 0, b = 0, a = 0;
+      for (uint32_t i = 0; i < n; ++i, col += C) {
+        r += col[0];
+        if constexpr (C >= 3) g += col[1], b += col[2];
+        if constexpr (C == 4) a += col[3];
+        if constexpr (C == 2) a += col[1];
+      }
+      if constexpr (C < 3) g = b = r;
+      if constexpr (C == 1 || C == 3) a = 255 * n * rows;
+      sums[0] += r, sums[1] += g, sums[2] += b, sums[3] += a;
+    }
+    std::fill(m_columns.begin(), m_columns.end(), 0u);
+  }
+
   void flush(uint32_t by, uint32_t* sums) {
     uint32_t rows = std::min(m_k, m_h - by * m_k);
     uint8_t* out = &m_out.rgba[static_cast<size_t>(by) * m_out.width * 4];
-    for (uint32_t bx = 0; bx < static_cast<uint32_t>(m_out.width); ++bx) {
-      uint32_t count = rows * std::min(m_k, m_w - bx * m_k);
+    // A block of k whole columns holds rows x k pixels: its averages are multiplied out by
+    // the reciprocal rather than divided (a division per channel would cost as much as the
+    // rest of the reduction). Only a narrower last block divides.
+    const uint32_t outW = static_cast<uint32_t>(m_out.width);
+    const uint32_t whole = m_w / m_k;  // blocks of k columns; the last may be narrower
+    const Reciprocal byFull(rows * m_k);
+    for (uint32_t i = 0; i < whole * 4; ++i) {
+      out[i] = static_cast<uint8_t>(byFull.rounded(sums[i]));
+      sums[i] = 0;
+    }
+    for (uint32_t bx = whole; bx < outW; ++bx) {
+      uint32_t count = rows * (m_w - bx * m_k);
       for (int c = 0; c < 4; ++c) {
         uint32_t& s = sums[bx * 4 + c];
         out[bx * 4 + c] = static_cast<uint8_t>((s + count / 2) / count);
@@ -100,6 +163,7 @@ class BoxReducer {
   bool m_interlaced;
   engine::Bitmap& m_out;
   std::vector<uint32_t> m_sums;
+  std::vector<uint32_t> m_columns;  // a plain picture's band, added up column by column
 };
 
 }  // namespace peekshot::os

@@ -162,7 +162,7 @@ Result decodePng(std::span<const uint8_t> bytes, const DecodeBudget& budget) {
   // Ours: the bitmap, an RGBA row and the sums. The decoder's: two scanlines of the widest
   // format (16-bit RGBA) and its inflate window.
   size_t need = size_t{outW} * outH * 4 + rowBytes +
-                (k > 1 ? BoxReducer::workBytes(outW, outH, interlaced) : 0) +
+                (k > 1 ? BoxReducer::workBytes(w, outW, outH, interlaced) : 0) +
                 2 * (size_t{w} * 8 + 1) + (size_t{64} << 10) + kMaxChunkCache;
   if (need > budget.maxBytes) return overBudget(w, h, need, budget);
 

@@ -142,12 +142,14 @@ std::optional<Bitmap> decodePngWhole(std::span<const uint8_t> bytes, const Decod
   const bool joined = whole && layout->pixelData.size() > 1;
   size_t need =
       size_t{outW} * outH * 4 + rowBytes + kRowSlack +
-      (k > 1 ? BoxReducer::workBytes(outW, outH, false) : 0) +
+      (k > 1 ? BoxReducer::workBytes(w, outW, outH, false) : 0) +
       (whole ? raw + kRowSlack + (joined ? layout->pixelDataBytes : 0) + kDecompressorBytes
              : 2 * (stride + kRowSlack) + kInflateStateBytes);
   if (need > budget.maxBytes) return std::nullopt;
 
-  std::vector<uint8_t> rows;
+  // Not cleared first: the inflater writes every byte of the rows (clearing a picture's
+  // worth would cost a tenth of its decode); only the slack after them is cleared.
+  std::unique_ptr<uint8_t[]> rows;
   std::unique_ptr<z_stream, InflateEnd> stream;
   if (whole) {
     // One stream for the inflater: the chunks' data side by side when there are several.
@@ -162,14 +164,15 @@ std::optional<Bitmap> decodePngWhole(std::span<const uint8_t> bytes, const Decod
     std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(
         libdeflate_alloc_decompressor());
     if (!inflater) return std::nullopt;
-    rows.resize(raw + kRowSlack);
+    rows = std::make_unique_for_overwrite<uint8_t[]>(raw + kRowSlack);
+    std::memset(rows.get() + raw, 0, kRowSlack);
     size_t inflated = 0;
-    if (libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), rows.data(), raw,
+    if (libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), rows.get(), raw,
                                    &inflated) != LIBDEFLATE_SUCCESS ||
         inflated != raw)
       return std::nullopt;
   } else {
-    rows.resize(2 * (stride + kRowSlack));
+    rows = std::make_unique<uint8_t[]>(2 * (stride + kRowSlack));
     stream.reset(new z_stream{});
     if (inflateInit(stream.get()) != Z_OK) {
       stream.reset();
