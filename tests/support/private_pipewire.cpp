@@ -148,6 +148,10 @@ void PrivatePipeWire::stopServer() {
   endProcess(m_server);
 }
 
+void PrivatePipeWire::stopSessionManager() {
+  endProcess(m_sessionManager);
+}
+
 namespace {
 
 // Runs a command-line tool of the server's until it ends (five seconds at most); what it

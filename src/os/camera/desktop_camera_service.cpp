@@ -127,7 +127,10 @@ struct DesktopCameraService::Monitor {
 DesktopCameraService::DesktopCameraService(MainThreadQueue& mainThread, std::string frontName)
     : m_monitor(std::make_unique<Monitor>(mainThread, std::move(frontName))) {}
 
-DesktopCameraService::~DesktopCameraService() = default;
+DesktopCameraService::~DesktopCameraService() {
+  // The devices of the cameras stopped a moment ago are let go before the monitor stops.
+  waitForStoppedCameras(kStoppedCamerasAtExit);
+}
 
 std::vector<CameraDevice> DesktopCameraService::devices() const {
   Monitor& m = *m_monitor;

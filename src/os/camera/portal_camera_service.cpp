@@ -25,14 +25,18 @@ using Clock = std::chrono::steady_clock;
 struct RemoteUse {
   // Cameras that failed, and when.
   std::map<std::string, Clock::time_point> failedAt;
-  // The textures on the remote that exist now: while one plays, its stream has the
-  // remote's connection, and the list is not asked anew over it.
-  std::vector<const CameraTexture*> textures;
-  bool streaming() const {
-    for (const CameraTexture* t : textures)
-      if (t->isPlaying()) return true;
-    return false;
-  }
+  // Held by each pipeline on the remote until it has ended (on its own thread, maybe after
+  // its texture has gone): while one runs, its stream has the remote's connection, and the
+  // list is not asked anew over it.
+  std::shared_ptr<int> pipelines = std::make_shared<int>();
+  bool streaming() const { return pipelines.use_count() > 1; }
+};
+
+// What a pipeline on the remote holds until it has ended: the remote, whose descriptor
+// its source was handed, and the remote's use.
+struct RemoteHold {
+  std::shared_ptr<PipeWireRemote> remote;
+  std::shared_ptr<int> pipelines;
 };
 
 // One camera behind the portal's PipeWire remote. Its element is made by the remote's
@@ -71,6 +75,10 @@ class PipeWireSource : public CameraSource {
   void failed() override {
     if (m_use) m_use->failedAt[m_name] = Clock::now();
   }
+  std::shared_ptr<const void> keepWhileRunning() const override {
+    return std::make_shared<RemoteHold>(
+        RemoteHold{m_remote, m_use ? m_use->pipelines : std::shared_ptr<int>()});
+  }
 
  private:
   std::string m_name;
@@ -97,12 +105,7 @@ class PortalCameraTexture final : public CameraTexture {
       : m_inner(std::move(inner)),
         m_remote(std::move(remote)),
         m_name(std::move(name)),
-        m_use(std::move(use)) {
-    if (m_use) m_use->textures.push_back(this);
-  }
-  ~PortalCameraTexture() override {
-    if (m_use) std::erase(m_use->textures, this);
-  }
+        m_use(std::move(use)) {}
 
   void play() override {
     if (failure().empty()) m_inner->play();
@@ -192,7 +195,10 @@ PortalCameraService::PortalCameraService(CameraPortal& portal, MainThreadQueue& 
       m_makeFallback(std::move(fallback)),
       m_log(log) {}
 
-PortalCameraService::~PortalCameraService() = default;
+PortalCameraService::~PortalCameraService() {
+  // The streams stopped a moment ago let the remote's connection go first.
+  waitForStoppedCameras(kStoppedCamerasAtExit);
+}
 
 bool PortalCameraService::hasPipeWireSource() {
   if (!ensureGstreamer()) return false;

@@ -136,6 +136,7 @@ TEST_F(PortalCameraLiveTest, TheAllowedCameraShowsItsPictureAndStopsAndStartsAga
     expectBars(*camera);
   }
   // The streams are gone with what they held; the portal's remote stays for the next one.
+  ASSERT_TRUE(waitForStoppedCameras(std::chrono::seconds(5)));
   EXPECT_LE(openDescriptors() - before, 2);
   ASSERT_TRUE(portal.remote());
   EXPECT_GE(fcntl(portal.remote()->fd(), F_GETFD), 0);
@@ -167,7 +168,9 @@ TEST_F(PortalCameraLiveTest, EachListedCameraOpensAsItsOwnNode) {
   EXPECT_NE(nodes[0], nodes[1]);
 
   // A camera unplugged since the list was read fails at once when it opens (a stream for
-  // a node that is not there would wait half a minute for it, holding up the frame).
+  // a node that is not there would wait half a minute for it), once the streams before
+  // have let the remote's connection go.
+  ASSERT_TRUE(waitForStoppedCameras(std::chrono::seconds(5)));
   ASSERT_TRUE(pipewire->unplugCamera(2));
   std::unique_ptr<CameraTexture> gone = cameras.open(devices[1].name, 1080, 1920);
   auto start = std::chrono::steady_clock::now();
