@@ -144,6 +144,77 @@ TEST_F(PortalCameraLiveTest, TheAllowedCameraShowsItsPictureAndStopsAndStartsAga
   EXPECT_EQ(standIn.state.accessCalls, 1);
 }
 
+TEST_F(PortalCameraLiveTest, PlayingReturnsBeforeTheDesktopLinksTheCameraAndThePictureFollows) {
+  startPipeWire();
+  CameraPortal portal(queue, bus.address());
+  PortalPermissions permissions(desktop, portal, queue, log);
+  PortalCameraService cameras(portal, queue, "", [] { return std::unique_ptr<CameraService>(); });
+  allowCamera(permissions);
+  ASSERT_EQ(cameras.devices().size(), 1u);
+  // Nothing links a stream to the camera now: its start waits (half a minute before it
+  // gives up), the frames go on, and the camera plays without a picture.
+  pipewire->stopSessionManager();
+  std::unique_ptr<CameraTexture> camera = cameras.open("Test camera", 1080, 1920);
+  camera->play();
+  for (int frame = 0; frame < 20; ++frame) {
+    queue.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(camera->isPlaying());
+  EXPECT_EQ(camera->failure(), "");
+  EXPECT_EQ(camera->width(), 16);
+  EXPECT_TRUE(pipewire->linkedCameras().empty());
+  // The desktop links it: the picture comes.
+  ASSERT_TRUE(pipewire->startSessionManager());
+  ASSERT_TRUE(firstPicture(*camera)) << camera->failure();
+  expectBars(*camera);
+}
+
+TEST_F(PortalCameraLiveTest, StoppedDroppedOrPlayedAgainBeforeTheDesktopLinksTheCamera) {
+  startPipeWire();
+  CameraPortal portal(queue, bus.address());
+  PortalPermissions permissions(desktop, portal, queue, log);
+  PortalCameraService cameras(portal, queue, "", [] { return std::unique_ptr<CameraService>(); });
+  allowCamera(permissions);
+  ASSERT_EQ(cameras.devices().size(), 1u);
+  ASSERT_TRUE(waitForStoppedCameras(std::chrono::seconds(5)));
+  int before = openDescriptors();
+  int running = cameraPipelinesRunning();
+  pipewire->stopSessionManager();
+  auto frames = [&](int n) {
+    for (int frame = 0; frame < n; ++frame) {
+      queue.drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  {
+    // Stopped while it starts, and played again.
+    std::unique_ptr<CameraTexture> camera = cameras.open("Test camera", 640, 480);
+    camera->play();
+    frames(10);
+    camera->stop();
+    EXPECT_FALSE(camera->isPlaying());
+    camera->play();
+    // Dropped while it starts.
+    std::unique_ptr<CameraTexture> dropped = cameras.open("Test camera", 640, 480);
+    dropped->play();
+    frames(10);
+    dropped.reset();
+    frames(10);
+    EXPECT_GE(cameraPipelinesRunning(), running + 1);
+    EXPECT_TRUE(camera->isPlaying());
+    EXPECT_EQ(camera->failure(), "");
+    // Once the desktop links the streams, the ones let go of end, and the picture comes
+    // from the one played again.
+    ASSERT_TRUE(pipewire->startSessionManager());
+    ASSERT_TRUE(firstPicture(*camera)) << camera->failure();
+    expectBars(*camera);
+  }
+  ASSERT_TRUE(waitForStoppedCameras(std::chrono::seconds(5)));
+  EXPECT_EQ(cameraPipelinesRunning(), running);
+  EXPECT_LE(openDescriptors() - before, 2);
+}
+
 TEST_F(PortalCameraLiveTest, EachListedCameraOpensAsItsOwnNode) {
   startPipeWire(2);
   CameraPortal portal(queue, bus.address());
