@@ -348,9 +348,8 @@ class GstCameraTexture final : public CameraTexture {
     return false;
   }
 
-  // Lets go of the pipeline: its thread ends it, and nothing of it reaches the texture
-  // after this (a frame on its way is not shown: a stopped texture keeps the picture it
-  // stopped on).
+  // Lets go of the pipeline: its thread ends it, and it posts nothing more (a frame on its
+  // way is not shown: a stopped texture keeps the picture it stopped on).
   void endPipeline() {
     if (!m_playing) return;
     m_playing = false;
@@ -365,7 +364,6 @@ class GstCameraTexture final : public CameraTexture {
       m_slot->hasWaiting = false;
     }
     m_slot->wake.notify_all();
-    m_slot->onMainThread = nullptr;
   }
 
   void fail(const std::string& why) {
