@@ -94,11 +94,14 @@ struct DesktopCameraService::Monitor {
     gst_object_unref(monitor);
   }
 
+  // Asked again at each question until GStreamer is set up (off the main thread).
   void start() {
     if (started) return;
-    started = true;
     std::string error;
-    if (!ensureGstreamer(&error)) {
+    GstreamerSetUp setUp = gstreamerSetUpNow(&error);
+    if (setUp == GstreamerSetUp::Pending) return;
+    started = true;
+    if (setUp == GstreamerSetUp::Failed) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return;
     }

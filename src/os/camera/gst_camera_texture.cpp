@@ -6,6 +6,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -432,6 +433,10 @@ class GstCameraTexture final : public CameraTexture {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> g_gstreamerSetUp{false};
+}  // namespace
+
 bool ensureGstreamer(std::string* error) {
   static std::once_flag once;
   static std::string why;
@@ -442,9 +447,25 @@ bool ensureGstreamer(std::string* error) {
             (err && err->message ? err->message : "unknown error");
       if (err) g_error_free(err);
     }
+    g_gstreamerSetUp = true;
   });
   if (!why.empty() && error) *error = why;
   return why.empty();
+}
+
+GstreamerSetUp gstreamerSetUpNow(std::string* error) {
+  if (!g_gstreamerSetUp) {
+    static std::once_flag started;
+    std::call_once(started, [] {
+      try {
+        std::thread([] { ensureGstreamer(); }).detach();
+      } catch (const std::system_error&) {
+        ensureGstreamer();  // no thread to spare: here, then
+      }
+    });
+    if (!g_gstreamerSetUp) return GstreamerSetUp::Pending;
+  }
+  return ensureGstreamer(error) ? GstreamerSetUp::Ready : GstreamerSetUp::Failed;
 }
 
 int cameraPipelinesRunning() {

@@ -16,6 +16,12 @@ namespace peekshot::os {
 // False (with the reason in `error`) when it cannot be used.
 bool ensureGstreamer(std::string* error = nullptr);
 
+// The same without waiting, for the camera lists asked every frame: the first call starts
+// the set-up on a thread of its own (loading GStreamer's registry of plug-ins takes about a
+// tenth of a second), and the answer is Pending until it is done.
+enum class GstreamerSetUp { Pending, Ready, Failed };
+GstreamerSetUp gstreamerSetUpNow(std::string* error = nullptr);
+
 // Where a camera picture comes from: a GStreamer source element, made when the texture
 // starts playing (so a stopped texture holds no device open).
 class CameraSource {

@@ -156,10 +156,14 @@ struct PortalCameraService::Cameras {
     }
     auto now = Clock::now();
     if ((asked && !fresh && now - askedAt < kListFor) || use->streaming()) return byName;
+    // None until GStreamer is set up, off the main thread.
+    GstreamerSetUp setUp = gstreamerSetUpNow(&why);
+    settingUp = setUp == GstreamerSetUp::Pending;
+    if (settingUp) return byName;
     asked = true;
     askedAt = now;
     byName.clear();
-    if (!ensureGstreamer(&why)) return byName;
+    if (setUp == GstreamerSetUp::Failed) return byName;
     GstDeviceProvider* provider = gst_device_provider_factory_get_by_name("pipewiredeviceprovider");
     if (!provider) {
       why = "GStreamer has no PipeWire devices (gstreamer1.0-pipewire is not installed)";
@@ -183,6 +187,7 @@ struct PortalCameraService::Cameras {
   std::shared_ptr<RemoteUse> use = std::make_shared<RemoteUse>();
   std::map<std::string, DeviceRef> byName;
   bool asked = false;
+  bool settingUp = false;  // GStreamer is being set up: nothing is known yet
   Clock::time_point askedAt;
   std::string why;
 };
@@ -225,7 +230,7 @@ std::vector<CameraDevice> PortalCameraService::devices() const {
   Cameras* c = cameras();
   if (!c) return {};
   const std::map<std::string, DeviceRef>& list = c->list();
-  if (list.empty() && m_log && !std::exchange(m_toldNoCamera, true)) {
+  if (list.empty() && !c->settingUp && m_log && !std::exchange(m_toldNoCamera, true)) {
     std::string why = !c->why.empty()      ? c->why
                       : hungUp(*c->remote) ? "the desktop's media server went away"
                                            : "the camera portal shows no camera";

@@ -1,7 +1,7 @@
-// A camera's pipeline starts off the main thread. The source here is a file source on a
-// named pipe: its start waits in open() until the test opens the pipe's other end, as a
-// PipeWire stream waits for the desktop to link it, so the test decides when (and whether)
-// a start returns.
+// A camera's pipeline starts off the main thread, and GStreamer is set up off it. The
+// source here is a file source on a named pipe: its start waits in open() until the test
+// opens the pipe's other end, as a PipeWire stream waits for the desktop to link it, so
+// the test decides when (and whether) a start returns.
 #include <fcntl.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
@@ -171,6 +171,22 @@ TEST_F(CameraStartThreadTest, DroppedWhileItStartsWithItsQueueGoneLeavesNothingB
     std::this_thread::sleep_for(1ms);
   EXPECT_EQ(cameraPipelinesRunning(), running);
   EXPECT_LE(test::openDescriptors() - before, 0);
+}
+
+// Loading GStreamer's registry takes a tenth of a second: the camera lists asked every
+// frame are told "not yet" meanwhile. (Under ctest each test has a process of its own;
+// in a run of the whole binary an earlier test may have set it up already.)
+TEST(GstreamerSetUp, TheFirstQuestionStartsItOffTheMainThread) {
+  GstreamerSetUp first = gstreamerSetUpNow();
+  if (first != GstreamerSetUp::Pending) GTEST_SKIP() << "GStreamer was set up before this test";
+  auto deadline = std::chrono::steady_clock::now() + 30s;
+  GstreamerSetUp now = first;
+  while (now == GstreamerSetUp::Pending && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+    now = gstreamerSetUpNow();
+  }
+  EXPECT_EQ(now, GstreamerSetUp::Ready);
+  EXPECT_TRUE(ensureGstreamer());
 }
 
 }  // namespace
