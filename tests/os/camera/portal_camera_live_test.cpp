@@ -215,6 +215,35 @@ TEST_F(PortalCameraLiveTest, StoppedDroppedOrPlayedAgainBeforeTheDesktopLinksThe
   EXPECT_LE(openDescriptors() - before, 2);
 }
 
+TEST_F(PortalCameraLiveTest, TheServiceGoesWithoutWaitingForAStartThatWaitsToBeLinked) {
+  startPipeWire();
+  CameraPortal portal(queue, bus.address());
+  PortalPermissions permissions(desktop, portal, queue, log);
+  allowCamera(permissions);
+  ASSERT_TRUE(waitForStoppedCameras(std::chrono::seconds(5)));
+  int running = cameraPipelinesRunning();
+  pipewire->stopSessionManager();
+  {
+    PortalCameraService cameras(portal, queue, "", [] { return std::unique_ptr<CameraService>(); });
+    ASSERT_EQ(cameras.devices().size(), 1u);
+    std::unique_ptr<CameraTexture> camera = cameras.open("Test camera", 640, 480);
+    camera->play();
+    for (int frame = 0; frame < 10; ++frame) {
+      queue.drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  // The service (as at exit) waited a moment for the camera dropped with it, not for the
+  // start that waits to be linked; that one ends once it is linked.
+  EXPECT_EQ(cameraPipelinesRunning(), running + 1);
+  ASSERT_TRUE(pipewire->startSessionManager());
+  EXPECT_TRUE(waitForStoppedCameras(std::chrono::seconds(10)));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (cameraPipelinesRunning() != running && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(cameraPipelinesRunning(), running);
+}
+
 TEST_F(PortalCameraLiveTest, EachListedCameraOpensAsItsOwnNode) {
   startPipeWire(2);
   CameraPortal portal(queue, bus.address());
