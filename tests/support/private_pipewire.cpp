@@ -117,8 +117,7 @@ PrivatePipeWire::PrivatePipeWire(const fs::path& dir, const std::string& busAddr
     endProcess(m_server);
     return;
   }
-  m_sessionManager = startQuietly({"wireplumber"}, m_env, (dir / "wireplumber.log").string());
-  if (!m_sessionManager) m_why = "no wireplumber to link streams (Debian: wireplumber)";
+  if (!startSessionManager()) m_why = "no wireplumber to link streams (Debian: wireplumber)";
 }
 
 PrivatePipeWire::~PrivatePipeWire() {
@@ -146,6 +145,16 @@ int PrivatePipeWire::connect() const {
 
 void PrivatePipeWire::stopServer() {
   endProcess(m_server);
+}
+
+void PrivatePipeWire::stopSessionManager() {
+  endProcess(m_sessionManager);
+}
+
+bool PrivatePipeWire::startSessionManager() {
+  if (!m_sessionManager)
+    m_sessionManager = startQuietly({"wireplumber"}, m_env, (m_dir / "wireplumber.log").string());
+  return m_sessionManager != 0;
 }
 
 namespace {

@@ -38,6 +38,11 @@ class PrivatePipeWire {
   int connect() const;
   // Ends the server, as when it crashes (its session manager then ends by itself).
   void stopServer();
+  // Ends the session manager alone: the server still lists its cameras, but nothing links
+  // a stream to one until it is started again.
+  void stopSessionManager();
+  // Starts the session manager again (it links the streams waiting); false when it cannot.
+  bool startSessionManager();
   // The node names of the cameras that a stream is linked to now, as the server says.
   std::vector<std::string> linkedCameras() const;
   // Takes camera `n` (1 or 2) out of the server, as when it is unplugged; false when it

@@ -94,11 +94,14 @@ struct DesktopCameraService::Monitor {
     gst_object_unref(monitor);
   }
 
+  // Asked again at each question until GStreamer is set up (off the main thread).
   void start() {
     if (started) return;
-    started = true;
     std::string error;
-    if (!ensureGstreamer(&error)) {
+    GstreamerSetUp setUp = gstreamerSetUpNow(&error);
+    if (setUp == GstreamerSetUp::Pending) return;
+    started = true;
+    if (setUp == GstreamerSetUp::Failed) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return;
     }
@@ -127,7 +130,10 @@ struct DesktopCameraService::Monitor {
 DesktopCameraService::DesktopCameraService(MainThreadQueue& mainThread, std::string frontName)
     : m_monitor(std::make_unique<Monitor>(mainThread, std::move(frontName))) {}
 
-DesktopCameraService::~DesktopCameraService() = default;
+DesktopCameraService::~DesktopCameraService() {
+  // The devices of the cameras stopped a moment ago are let go before the monitor stops.
+  waitForStoppedCameras(kStoppedCamerasAtExit);
+}
 
 std::vector<CameraDevice> DesktopCameraService::devices() const {
   Monitor& m = *m_monitor;

@@ -4,9 +4,18 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,10 +53,35 @@ struct Frame {
   }
 };
 
-// What the streaming thread and the main thread share. The streaming thread fills its own
-// back frame (and turns it, off the main thread), then swaps it with `waiting` under the
-// lock; the main thread swaps `waiting` with its own frame. No copy happens under the lock
-// and no buffer is allocated once the three have their size.
+// How long a pipeline's start waits for the pipelines let go of before it to end: many
+// webcams open only once, so the camera stopped for this one must have let its device go.
+// One that does not end in this time (it is still starting: a PipeWire stream waits half a
+// minute for a camera that is never linked) is not waited for.
+constexpr auto kWaitForEarlierEnds = std::chrono::seconds(2);
+
+// The pipelines of the process, each on a thread of its own; never destroyed, so that a
+// thread still ending a pipeline at exit finds it.
+struct Pipelines {
+  std::mutex mutex;
+  std::condition_variable changed;
+  uint64_t nextId = 1;
+  int threads = 0;
+  // Pipelines whose texture let go of them, not ended yet.
+  std::set<uint64_t> letGo;
+
+  static Pipelines& all() {
+    static Pipelines* p = new Pipelines;
+    return *p;
+  }
+  // Whether every pipeline let go of before `id` was made has ended.
+  bool endedBefore(uint64_t id) const { return letGo.empty() || *letGo.begin() >= id; }
+};
+
+// What the threads of one pipeline and the main thread share. The streaming thread fills
+// its own back frame (and turns it, off the main thread), then swaps it with `waiting`
+// under the lock; the main thread swaps `waiting` with its own frame. No copy happens
+// under the lock and no buffer is allocated once the three have their size. Each pipeline
+// has a slot of its own, so a pipeline that is still ending cannot reach the next one.
 struct FrameSlot : std::enable_shared_from_this<FrameSlot> {
   explicit FrameSlot(MainThreadQueue& q) : queue(q) {}
 
@@ -57,15 +91,21 @@ struct FrameSlot : std::enable_shared_from_this<FrameSlot> {
   Frame waiting;
   bool hasWaiting = false;
   bool handoffPosted = false;
-  std::string error;  // from the pipeline's bus
+  std::string error;  // from the pipeline's bus, or why it did not start
   bool errorPosted = false;
   // How the main thread draws the texture turned, if it does: the frames are turned so.
   std::optional<TurnedShape> shape;
+  // The texture stopped, or went: the pipeline's thread ends it, and nothing more is
+  // posted (the queue may go with the texture's owner).
+  bool letGo = false;
+  std::condition_variable wake;  // for the pipeline's thread, when `letGo` is set
 
   // Streaming thread only.
   Frame back;
 
-  void postHandoff() {
+  // With `mutex` held: a handoff is posted unless one is on its way already.
+  void postHandoffLocked() {
+    if (letGo || std::exchange(handoffPosted, true)) return;
     std::weak_ptr<FrameSlot> weak = weak_from_this();
     queue.post([weak] {
       if (auto self = weak.lock(); self && self->onMainThread) self->onMainThread();
@@ -74,6 +114,49 @@ struct FrameSlot : std::enable_shared_from_this<FrameSlot> {
   // Set by the texture: what the main thread does with a handoff.
   std::function<void()> onMainThread;
 };
+
+// A pipeline's whole life off the main thread: it waits for the pipelines let go of before
+// it to end, starts this one (which returns once the source runs: a PipeWire stream once
+// it is linked, which may never happen, and the source then gives up after half a minute),
+// waits until the texture lets go of it, and ends it. Every change of the pipeline's
+// state happens here, so none waits on another: a state change asked for while one is
+// under way waits for it. A start that fails goes to the main thread as an error. The
+// thread holds the pipeline's only reference, its slot and the source's `keep`.
+void runPipeline(uint64_t id, GstElement* pipeline, std::shared_ptr<FrameSlot> slot,
+                 std::shared_ptr<const void> keep) {
+  pthread_setname_np(pthread_self(), "camera");
+  Pipelines& all = Pipelines::all();
+  {
+    std::unique_lock lock(all.mutex);
+    all.changed.wait_for(lock, kWaitForEarlierEnds, [&] { return all.endedBefore(id); });
+  }
+  bool wanted = false;
+  {
+    std::lock_guard lock(slot->mutex);
+    wanted = !slot->letGo;
+  }
+  if (wanted && gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    std::lock_guard lock(slot->mutex);
+    if (slot->error.empty()) slot->error = "it does not start";
+    if (!std::exchange(slot->errorPosted, true)) slot->postHandoffLocked();
+  }
+  {
+    std::unique_lock lock(slot->mutex);
+    slot->wake.wait(lock, [&] { return slot->letGo; });
+  }
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+  gst_object_unref(bus);
+  gst_object_unref(pipeline);
+  // Its streaming threads have ended: nothing calls into the slot any more.
+  slot.reset();
+  keep.reset();
+  std::lock_guard lock(all.mutex);
+  all.letGo.erase(id);
+  --all.threads;
+  all.changed.notify_all();
+}
 
 GstFlowReturn onNewSample(GstAppSink* sink, gpointer user) {
   auto* slot = static_cast<FrameSlot*>(user);
@@ -116,14 +199,10 @@ GstFlowReturn onNewSample(GstAppSink* sink, gpointer user) {
                                           shape->block.w * 4);
         back.hasTurned = true;
       }
-      bool post = false;
-      {
-        std::lock_guard lock(slot->mutex);
-        slot->waiting.swap(back);
-        slot->hasWaiting = true;
-        post = !std::exchange(slot->handoffPosted, true);
-      }
-      if (post) slot->postHandoff();
+      std::lock_guard lock(slot->mutex);
+      slot->waiting.swap(back);
+      slot->hasWaiting = true;
+      slot->postHandoffLocked();
     }
     gst_buffer_unmap(buffer, &map);
   }
@@ -148,14 +227,9 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user) {
   }
   gst_message_unref(message);
   if (text.empty()) return GST_BUS_DROP;
-  bool post = false;
-  {
-    std::lock_guard lock(slot->mutex);
-    if (slot->error.empty()) slot->error = text;
-    post = !std::exchange(slot->errorPosted, true) && !slot->handoffPosted;
-    slot->handoffPosted = true;
-  }
-  if (post) slot->postHandoff();
+  std::lock_guard lock(slot->mutex);
+  if (slot->error.empty()) slot->error = text;
+  if (!std::exchange(slot->errorPosted, true)) slot->postHandoffLocked();
   return GST_BUS_DROP;
 }
 
@@ -165,38 +239,70 @@ class GstCameraTexture final : public CameraTexture {
       : m_source(std::move(source)),
         // Camera pictures are opaque: drawn turned, they need no blending.
         m_texture(std::make_shared<Texture>(16, 16, TextureFormat::RGB24)),
-        m_slot(std::make_shared<FrameSlot>(queue)) {
+        m_queue(queue) {
     m_texture->setWrap(WrapMode::Clamp);
-    m_slot->onMainThread = [this] { takeHandoff(); };
   }
   ~GstCameraTexture() override {
     endPipeline();
     // A handoff still queued finds the slot gone.
-    m_slot->onMainThread = nullptr;
+    if (m_slot) m_slot->onMainThread = nullptr;
   }
 
   void play() override {
-    if (m_pipeline || !m_failure.empty()) return;
+    if (m_playing || !m_failure.empty()) return;
     std::string error;
-    if (!startPipeline(&error)) {
-      endPipeline();
-      fail(error);
-    }
+    if (!startPipeline(&error)) fail(error);
   }
   void stop() override { endPipeline(); }
-  bool isPlaying() const override { return m_pipeline != nullptr; }
+  bool isPlaying() const override { return m_playing; }
   int width() const override { return m_texture->width(); }
   int height() const override { return m_texture->height(); }
   TextureRef texture() const override { return m_texture; }
   std::string failure() const override { return m_failure; }
 
  private:
+  // Builds the pipeline here and hands it to a thread of its own, which starts it: a start
+  // waits for the source. False when it cannot be built; a start that fails later reaches
+  // the main thread as an error.
   bool startPipeline(std::string* error) {
     if (!ensureGstreamer(error)) return false;
     auto* source = static_cast<GstElement*>(m_source->makeElement(error));
     if (!source) return false;
-    m_pipeline = gst_pipeline_new(nullptr);
-    gst_bin_add(GST_BIN(m_pipeline), source);
+    if (m_slot) m_slot->onMainThread = nullptr;  // a handoff of the last pipeline's is stale
+    m_slot = std::make_shared<FrameSlot>(m_queue);
+    m_slot->onMainThread = [this] { takeHandoff(); };
+    m_slot->shape = m_shape;
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    if (!buildPipeline(pipeline, source, error)) {
+      gst_object_unref(pipeline);  // never out of its first state: no thread runs in it
+      return false;
+    }
+    Pipelines& all = Pipelines::all();
+    uint64_t id = 0;
+    {
+      std::lock_guard lock(all.mutex);
+      id = all.nextId++;
+      ++all.threads;
+    }
+    try {
+      std::thread(runPipeline, id, pipeline, m_slot, m_source->keepWhileRunning()).detach();
+    } catch (const std::system_error&) {
+      {
+        std::lock_guard lock(all.mutex);
+        --all.threads;
+      }
+      gst_object_unref(pipeline);
+      *error = "it does not start (no thread to run it on)";
+      return false;
+    }
+    m_id = id;
+    m_playing = true;
+    return true;
+  }
+
+  // Puts the source, its caps, the conversion and the sink into `pipeline`.
+  bool buildPipeline(GstElement* pipeline, GstElement* source, std::string* error) {
+    gst_bin_add(GST_BIN(pipeline), source);
     GstElement* last = source;
     if (std::string c = m_source->caps(); !c.empty()) {
       GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
@@ -209,7 +315,7 @@ class GstCameraTexture final : public CameraTexture {
       }
       g_object_set(filter, "caps", caps, nullptr);
       gst_caps_unref(caps);
-      gst_bin_add(GST_BIN(m_pipeline), filter);
+      gst_bin_add(GST_BIN(pipeline), filter);
       if (!gst_element_link(last, filter)) return failLink(error);
       last = filter;
     }
@@ -221,7 +327,7 @@ class GstCameraTexture final : public CameraTexture {
       *error = "GStreamer lacks videoconvert or appsink (gstreamer1.0-plugins-base)";
       return false;
     }
-    gst_bin_add_many(GST_BIN(m_pipeline), convert, sink, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), convert, sink, nullptr);
     GstCaps* rgba = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", nullptr);
     // One buffer, the newest: a busy main thread never makes frames pile up.
     g_object_set(sink, "caps", rgba, "drop", TRUE, "max-buffers", 1u, "sync", FALSE, "emit-signals",
@@ -232,19 +338,9 @@ class GstCameraTexture final : public CameraTexture {
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = onNewSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, m_slot.get(), nullptr);
-    GstBus* bus = gst_element_get_bus(m_pipeline);
+    GstBus* bus = gst_element_get_bus(pipeline);
     gst_bus_set_sync_handler(bus, onBusMessage, m_slot.get(), nullptr);
     gst_object_unref(bus);
-    {
-      std::lock_guard lock(m_slot->mutex);
-      m_slot->error.clear();
-      m_slot->errorPosted = false;
-    }
-    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-      std::lock_guard lock(m_slot->mutex);
-      *error = m_slot->error.empty() ? "it does not start" : m_slot->error;
-      return false;
-    }
     return true;
   }
 
@@ -253,17 +349,22 @@ class GstCameraTexture final : public CameraTexture {
     return false;
   }
 
-  // Ends the streaming threads before it returns: after it nothing calls into the slot.
+  // Lets go of the pipeline: its thread ends it, and it posts nothing more (a frame on its
+  // way is not shown: a stopped texture keeps the picture it stopped on).
   void endPipeline() {
-    if (!m_pipeline) return;
-    gst_element_set_state(m_pipeline, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(m_pipeline);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(m_pipeline);
-    m_pipeline = nullptr;
-    std::lock_guard lock(m_slot->mutex);
-    m_slot->hasWaiting = false;
+    if (!m_playing) return;
+    m_playing = false;
+    Pipelines& all = Pipelines::all();
+    {
+      std::lock_guard lock(all.mutex);
+      all.letGo.insert(m_id);
+    }
+    {
+      std::lock_guard lock(m_slot->mutex);
+      m_slot->letGo = true;
+      m_slot->hasWaiting = false;
+    }
+    m_slot->wake.notify_all();
   }
 
   void fail(const std::string& why) {
@@ -296,7 +397,7 @@ class GstCameraTexture final : public CameraTexture {
     }
     // A frame that was on its way when the texture stopped is not shown: a stopped
     // texture keeps the picture it stopped on.
-    if (have && m_pipeline) {
+    if (have && m_playing) {
       const int w = m_front.width, h = m_front.height;
       // The picture's buffer goes into the texture and the texture's old one comes back
       // for the next frame: nothing is copied on the main thread.
@@ -309,7 +410,7 @@ class GstCameraTexture final : public CameraTexture {
       if (m_front.hasTurned)
         m_texture->swapTurnedCopy(m_front.shape, m_front.turned, m_front.covered);
     }
-    if (!error.empty() && m_pipeline) {
+    if (!error.empty() && m_playing) {
       endPipeline();
       fail(error);
     }
@@ -317,16 +418,23 @@ class GstCameraTexture final : public CameraTexture {
 
   std::unique_ptr<CameraSource> m_source;
   TextureRef m_texture;
+  MainThreadQueue& m_queue;
+  // The slot of the pipeline that plays, or played last.
   std::shared_ptr<FrameSlot> m_slot;
   Frame m_front;
   // Handoffs a turned shape outlives without the texture being drawn in it.
   static constexpr int kUndrawnHandoffs = 2;
   std::optional<TurnedShape> m_shape;
   int m_handoffsUndrawn = 0;
-  GstElement* m_pipeline = nullptr;
+  bool m_playing = false;
+  uint64_t m_id = 0;  // the pipeline's, while it plays
   std::string m_failure;
 };
 
+}  // namespace
+
+namespace {
+std::atomic<bool> g_gstreamerSetUp{false};
 }  // namespace
 
 bool ensureGstreamer(std::string* error) {
@@ -339,9 +447,37 @@ bool ensureGstreamer(std::string* error) {
             (err && err->message ? err->message : "unknown error");
       if (err) g_error_free(err);
     }
+    g_gstreamerSetUp = true;
   });
   if (!why.empty() && error) *error = why;
   return why.empty();
+}
+
+GstreamerSetUp gstreamerSetUpNow(std::string* error) {
+  if (!g_gstreamerSetUp) {
+    static std::once_flag started;
+    std::call_once(started, [] {
+      try {
+        std::thread([] { ensureGstreamer(); }).detach();
+      } catch (const std::system_error&) {
+        ensureGstreamer();  // no thread to spare: here, then
+      }
+    });
+    if (!g_gstreamerSetUp) return GstreamerSetUp::Pending;
+  }
+  return ensureGstreamer(error) ? GstreamerSetUp::Ready : GstreamerSetUp::Failed;
+}
+
+int cameraPipelinesRunning() {
+  Pipelines& all = Pipelines::all();
+  std::lock_guard lock(all.mutex);
+  return all.threads;
+}
+
+bool waitForStoppedCameras(std::chrono::milliseconds limit) {
+  Pipelines& all = Pipelines::all();
+  std::unique_lock lock(all.mutex);
+  return all.changed.wait_for(lock, limit, [&] { return all.letGo.empty(); });
 }
 
 std::unique_ptr<CameraTexture> makeGstCameraTexture(std::unique_ptr<CameraSource> source,

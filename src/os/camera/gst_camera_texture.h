@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,12 @@ namespace peekshot::os {
 // False (with the reason in `error`) when it cannot be used.
 bool ensureGstreamer(std::string* error = nullptr);
 
+// The same without waiting, for the camera lists asked every frame: the first call starts
+// the set-up on a thread of its own (loading GStreamer's registry of plug-ins takes about a
+// tenth of a second), and the answer is Pending until it is done.
+enum class GstreamerSetUp { Pending, Ready, Failed };
+GstreamerSetUp gstreamerSetUpNow(std::string* error = nullptr);
+
 // Where a camera picture comes from: a GStreamer source element, made when the texture
 // starts playing (so a stopped texture holds no device open).
 class CameraSource {
@@ -28,6 +35,10 @@ class CameraSource {
   virtual std::string label() const = 0;
   // Called on the main thread when a texture on this source has stopped for good.
   virtual void failed() {}
+  // Held by the thread of each pipeline made from this source until the pipeline has
+  // ended, so that what the element uses (a connection it was handed) outlives it, and the
+  // source's owner can tell that it is still in use. Null when nothing need be held.
+  virtual std::shared_ptr<const void> keepWhileRunning() const { return nullptr; }
 };
 
 // A live camera texture on a GStreamer pipeline: source ! videoconvert ! RGBA appsink.
@@ -37,9 +48,31 @@ class CameraSource {
 // on the CPU, the streaming thread also turns each frame into that shape (TurnedCopy), so
 // the main thread only copies it; the texture itself keeps the camera's whole picture.
 // Errors from the pipeline (a device unplugged, a format it cannot give) stop it and reach
-// the main thread the same way. Stopping or dropping the texture ends the pipeline and its
-// threads before it returns.
+// the main thread the same way.
+//
+// Playing builds the pipeline on the calling thread (a source that cannot be made fails at
+// once) and hands it to a thread of its own, which starts it, and ends it once the texture
+// stops or goes: the main thread never waits for a change of the pipeline's state. A start
+// waits for the source, and a PipeWire stream waits until the desktop links it, which may
+// never happen (its source gives up after half a minute); meanwhile the texture plays
+// without a frame, and a start that fails reaches the main thread like any other error. A
+// start first waits (two seconds at most) for the pipelines stopped before it to end, so a
+// webcam that opens only once is free again. Nothing of a stopped pipeline reaches the main
+// thread, so a thread still ending one needs nothing of the texture's owner.
 std::unique_ptr<engine::CameraTexture> makeGstCameraTexture(std::unique_ptr<CameraSource> source,
                                                             engine::MainThreadQueue& mainThread);
+
+// How many camera pipelines have a thread now: those that play, and those stopped that
+// have not ended yet.
+int cameraPipelinesRunning();
+
+// Waits until every pipeline stopped so far has ended (its streaming threads, descriptors
+// and devices let go), for `limit` at most; false when some have not. For a service that
+// goes (so that its devices are free when it returns) and for tests.
+bool waitForStoppedCameras(std::chrono::milliseconds limit);
+
+// How long a camera service that goes waits for the cameras stopped before it: one still
+// starting (a stream never linked) is not waited for to the end.
+inline constexpr auto kStoppedCamerasAtExit = std::chrono::seconds(1);
 
 }  // namespace peekshot::os

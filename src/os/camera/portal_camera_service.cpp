@@ -25,14 +25,18 @@ using Clock = std::chrono::steady_clock;
 struct RemoteUse {
   // Cameras that failed, and when.
   std::map<std::string, Clock::time_point> failedAt;
-  // The textures on the remote that exist now: while one plays, its stream has the
-  // remote's connection, and the list is not asked anew over it.
-  std::vector<const CameraTexture*> textures;
-  bool streaming() const {
-    for (const CameraTexture* t : textures)
-      if (t->isPlaying()) return true;
-    return false;
-  }
+  // Held by each pipeline on the remote until it has ended (on its own thread, maybe after
+  // its texture has gone): while one runs, its stream has the remote's connection, and the
+  // list is not asked anew over it.
+  std::shared_ptr<int> pipelines = std::make_shared<int>();
+  bool streaming() const { return pipelines.use_count() > 1; }
+};
+
+// What a pipeline on the remote holds until it has ended: the remote, whose descriptor
+// its source was handed, and the remote's use.
+struct RemoteHold {
+  std::shared_ptr<PipeWireRemote> remote;
+  std::shared_ptr<int> pipelines;
 };
 
 // One camera behind the portal's PipeWire remote. Its element is made by the remote's
@@ -71,6 +75,10 @@ class PipeWireSource : public CameraSource {
   void failed() override {
     if (m_use) m_use->failedAt[m_name] = Clock::now();
   }
+  std::shared_ptr<const void> keepWhileRunning() const override {
+    return std::make_shared<RemoteHold>(
+        RemoteHold{m_remote, m_use ? m_use->pipelines : std::shared_ptr<int>()});
+  }
 
  private:
   std::string m_name;
@@ -97,12 +105,7 @@ class PortalCameraTexture final : public CameraTexture {
       : m_inner(std::move(inner)),
         m_remote(std::move(remote)),
         m_name(std::move(name)),
-        m_use(std::move(use)) {
-    if (m_use) m_use->textures.push_back(this);
-  }
-  ~PortalCameraTexture() override {
-    if (m_use) std::erase(m_use->textures, this);
-  }
+        m_use(std::move(use)) {}
 
   void play() override {
     if (failure().empty()) m_inner->play();
@@ -153,10 +156,14 @@ struct PortalCameraService::Cameras {
     }
     auto now = Clock::now();
     if ((asked && !fresh && now - askedAt < kListFor) || use->streaming()) return byName;
+    // None until GStreamer is set up, off the main thread.
+    GstreamerSetUp setUp = gstreamerSetUpNow(&why);
+    settingUp = setUp == GstreamerSetUp::Pending;
+    if (settingUp) return byName;
     asked = true;
     askedAt = now;
     byName.clear();
-    if (!ensureGstreamer(&why)) return byName;
+    if (setUp == GstreamerSetUp::Failed) return byName;
     GstDeviceProvider* provider = gst_device_provider_factory_get_by_name("pipewiredeviceprovider");
     if (!provider) {
       why = "GStreamer has no PipeWire devices (gstreamer1.0-pipewire is not installed)";
@@ -180,6 +187,7 @@ struct PortalCameraService::Cameras {
   std::shared_ptr<RemoteUse> use = std::make_shared<RemoteUse>();
   std::map<std::string, DeviceRef> byName;
   bool asked = false;
+  bool settingUp = false;  // GStreamer is being set up: nothing is known yet
   Clock::time_point askedAt;
   std::string why;
 };
@@ -192,7 +200,10 @@ PortalCameraService::PortalCameraService(CameraPortal& portal, MainThreadQueue& 
       m_makeFallback(std::move(fallback)),
       m_log(log) {}
 
-PortalCameraService::~PortalCameraService() = default;
+PortalCameraService::~PortalCameraService() {
+  // The streams stopped a moment ago let the remote's connection go first.
+  waitForStoppedCameras(kStoppedCamerasAtExit);
+}
 
 bool PortalCameraService::hasPipeWireSource() {
   if (!ensureGstreamer()) return false;
@@ -219,7 +230,7 @@ std::vector<CameraDevice> PortalCameraService::devices() const {
   Cameras* c = cameras();
   if (!c) return {};
   const std::map<std::string, DeviceRef>& list = c->list();
-  if (list.empty() && m_log && !std::exchange(m_toldNoCamera, true)) {
+  if (list.empty() && !c->settingUp && m_log && !std::exchange(m_toldNoCamera, true)) {
     std::string why = !c->why.empty()      ? c->why
                       : hungUp(*c->remote) ? "the desktop's media server went away"
                                            : "the camera portal shows no camera";

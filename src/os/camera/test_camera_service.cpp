@@ -150,7 +150,9 @@ TestCameraService::TestCameraService(MainThreadQueue& mainThread,
   }
 }
 
-TestCameraService::~TestCameraService() = default;
+TestCameraService::~TestCameraService() {
+  waitForStoppedCameras(kStoppedCamerasAtExit);
+}
 
 std::vector<CameraDevice> TestCameraService::devices() const {
   std::vector<CameraDevice> out;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/core/main_thread_queue.h"
+#include "os/camera/gst_camera_texture.h"
 #include "os/camera/test_camera_service.h"
 #include "support/open_descriptors.h"
 
@@ -57,11 +58,14 @@ struct Levels {
   long kb;
 };
 
-// Runs `cycle` n times and compares the levels after the last with those after the first.
+// Runs `cycle` n times and compares the levels after the last with those after the first,
+// each once the cameras stopped have ended on their threads.
 void expectFlat(const char* what, int n, const std::function<bool(int)>& cycle) {
   ASSERT_TRUE(cycle(0)) << what;
+  ASSERT_TRUE(waitForStoppedCameras(5s));
   Levels first{openDescriptors(), residentKb()};
   for (int i = 1; i < n; ++i) ASSERT_TRUE(cycle(i)) << what << ": cycle " << i;
+  ASSERT_TRUE(waitForStoppedCameras(5s));
   Levels last{openDescriptors(), residentKb()};
   std::printf("%s, %d cycles: descriptors %d -> %d, resident %ld -> %ld KB\n", what, n, first.fds,
               last.fds, first.kb, last.kb);

@@ -136,11 +136,112 @@ TEST_F(PortalCameraLiveTest, TheAllowedCameraShowsItsPictureAndStopsAndStartsAga
     expectBars(*camera);
   }
   // The streams are gone with what they held; the portal's remote stays for the next one.
+  ASSERT_TRUE(waitForStoppedCameras(std::chrono::seconds(5)));
   EXPECT_LE(openDescriptors() - before, 2);
   ASSERT_TRUE(portal.remote());
   EXPECT_GE(fcntl(portal.remote()->fd(), F_GETFD), 0);
   std::lock_guard lock(standIn.state.mutex);
   EXPECT_EQ(standIn.state.accessCalls, 1);
+}
+
+TEST_F(PortalCameraLiveTest, PlayingReturnsBeforeTheDesktopLinksTheCameraAndThePictureFollows) {
+  startPipeWire();
+  CameraPortal portal(queue, bus.address());
+  PortalPermissions permissions(desktop, portal, queue, log);
+  PortalCameraService cameras(portal, queue, "", [] { return std::unique_ptr<CameraService>(); });
+  allowCamera(permissions);
+  ASSERT_EQ(cameras.devices().size(), 1u);
+  // Nothing links a stream to the camera now: its start waits (half a minute before it
+  // gives up), the frames go on, and the camera plays without a picture.
+  pipewire->stopSessionManager();
+  std::unique_ptr<CameraTexture> camera = cameras.open("Test camera", 1080, 1920);
+  camera->play();
+  for (int frame = 0; frame < 20; ++frame) {
+    queue.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(camera->isPlaying());
+  EXPECT_EQ(camera->failure(), "");
+  EXPECT_EQ(camera->width(), 16);
+  EXPECT_TRUE(pipewire->linkedCameras().empty());
+  // The desktop links it: the picture comes.
+  ASSERT_TRUE(pipewire->startSessionManager());
+  ASSERT_TRUE(firstPicture(*camera)) << camera->failure();
+  expectBars(*camera);
+}
+
+TEST_F(PortalCameraLiveTest, StoppedDroppedOrPlayedAgainBeforeTheDesktopLinksTheCamera) {
+  startPipeWire();
+  CameraPortal portal(queue, bus.address());
+  PortalPermissions permissions(desktop, portal, queue, log);
+  PortalCameraService cameras(portal, queue, "", [] { return std::unique_ptr<CameraService>(); });
+  allowCamera(permissions);
+  ASSERT_EQ(cameras.devices().size(), 1u);
+  ASSERT_TRUE(waitForStoppedCameras(std::chrono::seconds(5)));
+  int before = openDescriptors();
+  int running = cameraPipelinesRunning();
+  pipewire->stopSessionManager();
+  auto frames = [&](int n) {
+    for (int frame = 0; frame < n; ++frame) {
+      queue.drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  {
+    // Stopped while it starts, and played again.
+    std::unique_ptr<CameraTexture> camera = cameras.open("Test camera", 640, 480);
+    camera->play();
+    frames(10);
+    camera->stop();
+    EXPECT_FALSE(camera->isPlaying());
+    camera->play();
+    // Dropped while it starts.
+    std::unique_ptr<CameraTexture> dropped = cameras.open("Test camera", 640, 480);
+    dropped->play();
+    frames(10);
+    dropped.reset();
+    frames(10);
+    EXPECT_GE(cameraPipelinesRunning(), running + 1);
+    EXPECT_TRUE(camera->isPlaying());
+    EXPECT_EQ(camera->failure(), "");
+    // Once the desktop links the streams, the ones let go of end, and the picture comes
+    // from the one played again.
+    ASSERT_TRUE(pipewire->startSessionManager());
+    ASSERT_TRUE(firstPicture(*camera)) << camera->failure();
+    expectBars(*camera);
+  }
+  ASSERT_TRUE(waitForStoppedCameras(std::chrono::seconds(5)));
+  EXPECT_EQ(cameraPipelinesRunning(), running);
+  EXPECT_LE(openDescriptors() - before, 2);
+}
+
+TEST_F(PortalCameraLiveTest, TheServiceGoesWithoutWaitingForAStartThatWaitsToBeLinked) {
+  startPipeWire();
+  CameraPortal portal(queue, bus.address());
+  PortalPermissions permissions(desktop, portal, queue, log);
+  allowCamera(permissions);
+  ASSERT_TRUE(waitForStoppedCameras(std::chrono::seconds(5)));
+  int running = cameraPipelinesRunning();
+  pipewire->stopSessionManager();
+  {
+    PortalCameraService cameras(portal, queue, "", [] { return std::unique_ptr<CameraService>(); });
+    ASSERT_EQ(cameras.devices().size(), 1u);
+    std::unique_ptr<CameraTexture> camera = cameras.open("Test camera", 640, 480);
+    camera->play();
+    for (int frame = 0; frame < 10; ++frame) {
+      queue.drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  // The service (as at exit) waited a moment for the camera dropped with it, not for the
+  // start that waits to be linked; that one ends once it is linked.
+  EXPECT_EQ(cameraPipelinesRunning(), running + 1);
+  ASSERT_TRUE(pipewire->startSessionManager());
+  EXPECT_TRUE(waitForStoppedCameras(std::chrono::seconds(10)));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (cameraPipelinesRunning() != running && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(cameraPipelinesRunning(), running);
 }
 
 TEST_F(PortalCameraLiveTest, EachListedCameraOpensAsItsOwnNode) {
@@ -167,7 +268,9 @@ TEST_F(PortalCameraLiveTest, EachListedCameraOpensAsItsOwnNode) {
   EXPECT_NE(nodes[0], nodes[1]);
 
   // A camera unplugged since the list was read fails at once when it opens (a stream for
-  // a node that is not there would wait half a minute for it, holding up the frame).
+  // a node that is not there would wait half a minute for it), once the streams before
+  // have let the remote's connection go.
+  ASSERT_TRUE(waitForStoppedCameras(std::chrono::seconds(5)));
   ASSERT_TRUE(pipewire->unplugCamera(2));
   std::unique_ptr<CameraTexture> gone = cameras.open(devices[1].name, 1080, 1920);
   auto start = std::chrono::steady_clock::now();
