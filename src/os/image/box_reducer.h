@@ -68,28 +68,14 @@ class BoxReducer {
       uint32_t* col = m_columns.data();
       for (size_t i = 0; i < n; ++i) col[i] += row[i];
       if (y % m_k == m_k - 1 || y == m_h - 1) {
-        addColumns<C>(sums, std::min(m_k, m_h - by * m_k));
+        addBlocks<C>(m_columns.data(), sums, std::min(m_k, m_h - by * m_k));
+        std::fill(m_columns.begin(), m_columns.end(), 0u);
         flush(by, sums);
       }
       return;
     }
     if (step == 1) {
-      // The common case, a plain picture: whole blocks of k pixels, no division per pixel.
-      const uint8_t* p = row;
-      uint32_t* s = sums;
-      for (uint32_t x = 0; x < m_w; x += m_k, s += 4) {
-        uint32_t n = std::min(m_k, m_w - x);
-        uint32_t r = 0, g = 0, b = 0, a = 0;
-        for (uint32_t i = 0; i < n; ++i, p += C) {
-          r += p[0];
-          if constexpr (C >= 3) g += p[1], b += p[2];
-          if constexpr (C == 4) a += p[3];
-          if constexpr (C == 2) a += p[1];
-        }
-        if constexpr (C < 3) g = b = r;
-        if constexpr (C == 1 || C == 3) a = 255 * n;
-        s[0] += r, s[1] += g, s[2] += b, s[3] += a;
-      }
+      addBlocks<C>(row, sums, 1);  // an interlaced picture's last pass: whole rows
     } else {
       for (uint32_t x = x0; x < m_w; x += step) {
         uint32_t* s = &sums[static_cast<size_t>(x / m_k) * 4];
@@ -116,24 +102,23 @@ class BoxReducer {
   }
 
  private:
-  // The band's column sums into its blocks' sums (`rows` rows of it), and cleared.
-  template <int C>
-  void addColumns(uint32_t* sums, uint32_t rows) {
-    uint32_t* col = m_columns.data();
+  // Adds the k-wide blocks of a row of C-channel values into the blocks' RGBA sums: the
+  // bytes of one row, or a band's column sums over `rows` rows.
+  template <int C, class T>
+  void addBlocks(const T* p, uint32_t* sums, uint32_t rows) const {
     for (uint32_t x = 0; x < m_w; x += m_k, sums += 4) {
       uint32_t n = std::min(m_k, m_w - x);
       uint32_t r = 0, g = 0, b = 0, a = 0;
-      for (uint32_t i = 0; i < n; ++i, col += C) {
-        r += col[0];
-        if constexpr (C >= 3) g += col[1], b += col[2];
-        if constexpr (C == 4) a += col[3];
-        if constexpr (C == 2) a += col[1];
+      for (uint32_t i = 0; i < n; ++i, p += C) {
+        r += p[0];
+        if constexpr (C >= 3) g += p[1], b += p[2];
+        if constexpr (C == 4) a += p[3];
+        if constexpr (C == 2) a += p[1];
       }
       if constexpr (C < 3) g = b = r;
       if constexpr (C == 1 || C == 3) a = 255 * n * rows;
       sums[0] += r, sums[1] += g, sums[2] += b, sums[3] += a;
     }
-    std::fill(m_columns.begin(), m_columns.end(), 0u);
   }
 
   void flush(uint32_t by, uint32_t* sums) {
