@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -62,16 +63,12 @@ class BoxReducer {
     uint32_t* sums = &m_sums[m_interlaced ? static_cast<size_t>(by) * m_out.width * 4 : 0];
     if (step == 1 && !m_interlaced) {
       // A plain picture: a band's rows are added up column by column, byte for byte (a loop
-      // the compiler widens), and the columns into blocks once at the band's end.
-      const size_t n = size_t{m_w} * C;
-      if (m_columns.size() != n) m_columns.assign(n, 0);
-      uint32_t* col = m_columns.data();
-      for (size_t i = 0; i < n; ++i) col[i] += row[i];
-      if (y % m_k == m_k - 1 || y == m_h - 1) {
-        addBlocks<C>(m_columns.data(), sums, std::min(m_k, m_h - by * m_k));
-        std::fill(m_columns.begin(), m_columns.end(), 0u);
-        flush(by, sums);
-      }
+      // the compiler widens), and the columns into blocks once at the band's end. Up to 257
+      // rows of 255 fit 16 bits.
+      if (m_k <= 257)
+        addToBand<C>(m_narrowColumns, row, y, sums);
+      else
+        addToBand<C>(m_columns, row, y, sums);
       return;
     }
     if (step == 1) {
@@ -102,6 +99,19 @@ class BoxReducer {
   }
 
  private:
+  template <int C, class T>
+  void addToBand(std::vector<T>& columns, const uint8_t* row, uint32_t y, uint32_t* sums) {
+    const size_t n = size_t{m_w} * C;
+    if (columns.size() != n) columns.assign(n, 0);
+    T* col = columns.data();
+    for (size_t i = 0; i < n; ++i) col[i] = static_cast<T>(col[i] + row[i]);
+    if (y % m_k != m_k - 1 && y != m_h - 1) return;
+    uint32_t by = y / m_k;
+    addBlocks<C>(col, sums, std::min(m_k, m_h - by * m_k));
+    std::fill(columns.begin(), columns.end(), T{0});
+    flush(by, sums);
+  }
+
   // Adds the k-wide blocks of a row of C-channel values into the blocks' RGBA sums: the
   // bytes of one row, or a band's column sums over `rows` rows.
   template <int C, class T>
@@ -129,11 +139,18 @@ class BoxReducer {
     // rest of the reduction). Only a narrower last block divides.
     const uint32_t outW = static_cast<uint32_t>(m_out.width);
     const uint32_t whole = m_w / m_k;  // blocks of k columns; the last may be narrower
-    const Reciprocal byFull(rows * m_k);
-    for (uint32_t i = 0; i < whole * 4; ++i) {
-      out[i] = static_cast<uint8_t>(byFull.rounded(sums[i]));
-      sums[i] = 0;
+    const uint32_t full = rows * m_k;
+    if (std::has_single_bit(full)) {
+      // The usual halvings of a power-of-two picture: a shift, which the compiler widens.
+      const int shift = std::countr_zero(full);
+      for (uint32_t i = 0; i < whole * 4; ++i)
+        out[i] = static_cast<uint8_t>((sums[i] + full / 2) >> shift);
+    } else {
+      const Reciprocal byFull(full);
+      for (uint32_t i = 0; i < whole * 4; ++i)
+        out[i] = static_cast<uint8_t>(byFull.rounded(sums[i]));
     }
+    std::fill(sums, sums + whole * 4, 0u);
     for (uint32_t bx = whole; bx < outW; ++bx) {
       uint32_t count = rows * (m_w - bx * m_k);
       for (int c = 0; c < 4; ++c) {
@@ -148,7 +165,9 @@ class BoxReducer {
   bool m_interlaced;
   engine::Bitmap& m_out;
   std::vector<uint32_t> m_sums;
-  std::vector<uint32_t> m_columns;  // a plain picture's band, added up column by column
+  // A plain picture's band, added up column by column: 16 bits a column where they fit.
+  std::vector<uint16_t> m_narrowColumns;
+  std::vector<uint32_t> m_columns;
 };
 
 }  // namespace peekshot::os
