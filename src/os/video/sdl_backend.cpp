@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/render/damage.h"
 #include "engine/render/turned_quad.h"
 #include "os/video/scaled_copies.h"
 
@@ -113,6 +114,14 @@ class SdlBackend final : public WindowRenderBackend {
     m_area = {0, 0, m_viewport.w, m_viewport.h};
   }
 
+  void limitNextDraw(IntRect visible) override {
+    SDL_Rect r{visible.x, visible.y, visible.w, visible.h};
+    SDL_Rect all{0, 0, m_viewport.w, m_viewport.h};
+    if (!SDL_IntersectRect(&r, &all, &r)) r = {0, 0, 0, 0};
+    m_limit = r;
+    m_limited = true;
+  }
+
   // Outside the areas of a partly drawn frame a draw shows wherever it lands.
   void shown(float x0, float y0, float x1, float y1) {
     if (m_whole || m_inArea) return;
@@ -146,7 +155,8 @@ class SdlBackend final : public WindowRenderBackend {
   }
 
   void draw(const QuadDraw& quad) override {
-    if (!quad.texture || (m_inArea && m_area.w <= 0)) return;
+    Limit limit(*this);
+    if (!quad.texture || limit.empty()) return;
     if (!m_whole) {
       Vec2 br = quad.topRight + quad.bottomLeft - quad.topLeft;
       shown(std::min({quad.topLeft.x, quad.topRight.x, quad.bottomLeft.x, br.x}),
@@ -155,7 +165,7 @@ class SdlBackend final : public WindowRenderBackend {
             std::max({quad.topLeft.y, quad.topRight.y, quad.bottomLeft.y, br.y}));
     }
     if (m_software && (quad.topLeft.y != quad.topRight.y || quad.topLeft.x != quad.bottomLeft.x)) {
-      drawTurnedOnCpu(quad);
+      drawTurnedOnCpu(quad, limit.block);
       return;
     }
     if (m_scaled && drawScaledCopy(quad)) return;
@@ -209,9 +219,16 @@ class SdlBackend final : public WindowRenderBackend {
   // (turned_quad.h) into a scratch texture that is copied as a plain rectangle. A texture
   // whose producer has already turned its picture this way (a camera's, TurnedCopy) is
   // copied from that.
-  void drawTurnedOnCpu(const QuadDraw& quad) {
-    IntRect r = turnedQuadBounds(quad, {m_area.x, m_area.y, m_area.w, m_area.h});
+  //
+  // The block is the quad's pixels within `within` (the part of the output the draw may
+  // touch, whatever area is being redrawn), so that the picture keeps its turned copy
+  // while the frame is redrawn in parts; only its part in the area is copied.
+  void drawTurnedOnCpu(const QuadDraw& quad, SDL_Rect within) {
+    IntRect r = turnedQuadBounds(quad, {within.x, within.y, within.w, within.h});
     if (r.empty()) return;
+    const IntRect part = intersection(r, {m_area.x, m_area.y, m_area.w, m_area.h});
+    if (part.empty()) return;
+    const size_t skip = (static_cast<size_t>(part.y - r.y) * r.w + (part.x - r.x)) * 4;
     Texture& tex = *quad.texture;
     TurnedShape shape = turnedShapeOf(quad, r, m_turnedOrder);
     // A picture drawn in the same shape twice running (an overlay, a camera's frame before
@@ -236,7 +253,7 @@ class SdlBackend final : public WindowRenderBackend {
     const bool untinted = tint.r == 255 && tint.g == 255 && tint.b == 255;
     // A kept copy that covers its whole block opaquely goes straight onto the output.
     if (copy && copy->covered && opaquePicture && untinted &&
-        copyStraight(copy->pixels.data(), static_cast<int>(row), r))
+        copyStraight(copy->pixels.data() + skip, static_cast<int>(row), part))
       return;
     if (!m_scratch || m_scratchW < r.w || m_scratchH < r.h) {
       if (m_scratch) SDL_DestroyTexture(m_scratch);
@@ -251,17 +268,22 @@ class SdlBackend final : public WindowRenderBackend {
         return;
       }
     }
-    SDL_Rect part{0, 0, r.w, r.h};
+    SDL_Rect block{0, 0, r.w, r.h};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(m_scratch, &part, &pixels, &pitch) != 0) {
+    if (SDL_LockTexture(m_scratch, &block, &pixels, &pitch) != 0) {
       warnOnce(m_warnedUpload, "upload");
       return;
     }
     auto* out = static_cast<uint8_t*>(pixels);
     bool covered = false;
+    // Parts of the block, top-left at the block's: what of it lies in the area.
+    const IntRect inArea{part.x - r.x, part.y - r.y, part.w, part.h};
     if (copy && copy->hasParts) {
-      for (const IntRect& p : copy->parts)
+      m_parts.clear();
+      for (const IntRect& whole : copy->parts)
+        if (IntRect p = intersection(whole, inArea); !p.empty()) m_parts.push_back(p);
+      for (const IntRect& p : m_parts)
         for (int y = p.y; y < p.y + p.h; ++y)
           std::memcpy(out + static_cast<size_t>(y) * pitch + static_cast<size_t>(p.x) * 4,
                       copy->pixels.data() + row * y + static_cast<size_t>(p.x) * 4,
@@ -270,15 +292,18 @@ class SdlBackend final : public WindowRenderBackend {
       SDL_SetTextureColorMod(m_scratch, tint.r, tint.g, tint.b);
       SDL_SetTextureAlphaMod(m_scratch, tint.a);
       SDL_SetTextureBlendMode(m_scratch, SDL_BLENDMODE_BLEND);
-      for (const IntRect& p : copy->parts) {
+      for (const IntRect& p : m_parts) {
         SDL_Rect from{p.x, p.y, p.w, p.h}, to{r.x + p.x, r.y + p.y, p.w, p.h};
         if (SDL_RenderCopy(m_renderer, m_scratch, &from, &to) != 0) warnOnce(m_warnedDraw, "draw");
       }
       return;
     }
     if (copy) {
-      for (int y = 0; y < r.h; ++y)
-        std::memcpy(out + static_cast<size_t>(y) * pitch, copy->pixels.data() + row * y, row);
+      // Only the part in the area: the clip keeps the rest of the scratch off the output.
+      for (int y = inArea.y; y < inArea.y + inArea.h; ++y)
+        std::memcpy(out + static_cast<size_t>(y) * pitch + static_cast<size_t>(inArea.x) * 4,
+                    copy->pixels.data() + row * y + static_cast<size_t>(inArea.x) * 4,
+                    static_cast<size_t>(inArea.w) * 4);
       covered = copy->covered;
     } else {
       covered = resampleTurnedQuad(shape, {tex.data(), tex.width(), tex.height()}, out, pitch);
@@ -296,7 +321,7 @@ class SdlBackend final : public WindowRenderBackend {
     SDL_SetTextureBlendMode(m_scratch,
                             opaquePicture && covered ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect to{r.x, r.y, r.w, r.h};
-    if (SDL_RenderCopy(m_renderer, m_scratch, &part, &to) != 0) warnOnce(m_warnedDraw, "draw");
+    if (SDL_RenderCopy(m_renderer, m_scratch, &block, &to) != 0) warnOnce(m_warnedDraw, "draw");
   }
 
   // Copies a block of pixels in the output's own format onto the output, once what was
@@ -367,8 +392,9 @@ class SdlBackend final : public WindowRenderBackend {
   }
 
   void fillRect(Rect rect, Color color) override {
+    Limit limit(*this);
     SDL_Color c = toSdl(color);
-    if (c.a == 0 || (m_inArea && m_area.w <= 0)) return;
+    if (c.a == 0 || limit.empty()) return;
     if (!m_whole) shown(rect.x, rect.y, rect.x + rect.w, rect.y + rect.h);
     // An opaque fill is a plain store; blending it would only cost time.
     SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -423,6 +449,28 @@ class SdlBackend final : public WindowRenderBackend {
   }
 
  private:
+  // The limit of one draw (limitNextDraw), taken as the draw starts: `block` is where the
+  // draw may touch the output, and the renderer's clip is the part of that in the area
+  // being drawn until the draw ends.
+  struct Limit {
+    SdlBackend& to;
+    SDL_Rect block, clip;
+    bool clipped = false;
+    explicit Limit(SdlBackend& backend) : to(backend) {
+      block = to.m_limited ? to.m_limit : SDL_Rect{0, 0, to.m_viewport.w, to.m_viewport.h};
+      if (!SDL_IntersectRect(&block, &to.m_area, &clip)) clip = {0, 0, 0, 0};
+      if (to.m_limited && clip.w > 0 && !SDL_RectEquals(&clip, &to.m_area)) {
+        SDL_RenderSetClipRect(to.m_renderer, &clip);
+        clipped = true;
+      }
+      to.m_limited = false;
+    }
+    ~Limit() {
+      if (clipped) SDL_RenderSetClipRect(to.m_renderer, to.m_inArea ? &to.m_area : nullptr);
+    }
+    bool empty() const { return clip.w <= 0 || clip.h <= 0; }
+  };
+
   // The texture's SDL copy, made or brought up to date with the pending rectangle.
   SDL_Texture* prepare(Texture& tex) {
     if (tex.width() <= 0 || tex.height() <= 0) return nullptr;
@@ -479,10 +527,12 @@ class SdlBackend final : public WindowRenderBackend {
   bool m_warnedCreate = false;
   bool m_warnedUpload = false;
   bool m_software = false;
-  bool m_kept = false;                     // the output shows the last frame presented
-  bool m_whole = false;                    // beginFrame drew the whole output since the present
-  bool m_inArea = false;                   // between beginArea and endAreas
-  SDL_Rect m_area{};                       // where draws land now (viewport pixels)
+  bool m_kept = false;    // the output shows the last frame presented
+  bool m_whole = false;   // beginFrame drew the whole output since the present
+  bool m_inArea = false;  // between beginArea and endAreas
+  SDL_Rect m_area{};      // where draws land now (viewport pixels)
+  SDL_Rect m_limit{};     // where the next draw may land, if m_limited
+  bool m_limited = false;
   std::vector<SDL_Rect> m_shown;           // what a partly drawn frame presents
   SDL_Texture* m_scratch = nullptr;        // freed with the renderer
   std::unique_ptr<ScaledCopies> m_scaled;  // a software window's; gone before the renderer
@@ -493,6 +543,7 @@ class SdlBackend final : public WindowRenderBackend {
   std::vector<uint8_t> m_turnedSpare;                 // the buffer of the next turned copy kept
   std::vector<int> m_spanLo, m_spanHi;                // a turned block's inside pixels, by row
   std::vector<SDL_Rect> m_edges;                      // its bands' blended parts
+  std::vector<IntRect> m_parts;                       // a see-through copy's parts in the area
 };
 
 void setError(std::string* error, std::string text) {
