@@ -255,6 +255,10 @@ class SdlBackend final : public WindowRenderBackend {
     if (copy && copy->covered && opaquePicture && untinted &&
         copyStraight(copy->pixels.data() + skip, static_cast<int>(row), part))
       return;
+    // One that covers part of it: its rows' inside spans go straight onto the output.
+    if (copy && !copy->hasParts && opaquePicture && untinted && srcInside(quad) &&
+        copyInsideStraight(*copy, part))
+      return;
     if (!m_scratch || m_scratchW < r.w || m_scratchH < r.h) {
       if (m_scratch) SDL_DestroyTexture(m_scratch);
       m_scratchW = std::max(m_scratchW, r.w);
@@ -345,6 +349,39 @@ class SdlBackend final : public WindowRenderBackend {
     SDL_SetClipRect(target, nullptr);
     SDL_FreeSurface(from);
     return ok;
+  }
+
+  // Copies the pixels of a kept turned copy of an opaque picture that lie inside its quad
+  // straight onto the output, row by row, within `part` (viewport pixels): the same as
+  // blending the block, whose pixels are opaque inside and wholly transparent outside,
+  // without a texture between. False as copyStraight, or when the output is smaller than
+  // the viewport (a resize the renderer has not seen yet).
+  bool copyInsideStraight(const TurnedCopy& copy, IntRect part) {
+    if (m_straightFormat == SDL_PIXELFORMAT_UNKNOWN) return false;
+    SDL_Window* shown = m_window ? SDL_RenderGetWindow(m_renderer) : nullptr;
+    SDL_Surface* target = shown ? SDL_GetWindowSurface(shown) : m_handle->surface;
+    if (!target || target->format->format != m_straightFormat || !target->pixels) return false;
+    if (m_viewport.x + part.x + part.w > target->w || m_viewport.y + part.y + part.h > target->h ||
+        m_viewport.x + part.x < 0 || m_viewport.y + part.y < 0)
+      return false;
+    const IntRect r = copy.shape.block;
+    turnedRowSpans(copy.shape, m_spanLo, m_spanHi);
+    SDL_RenderFlush(m_renderer);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+    auto* to = static_cast<uint8_t*>(target->pixels);
+    const size_t row = static_cast<size_t>(r.w) * 4;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+      const int by = y - r.y;
+      const int lo = std::max(part.x, r.x + m_spanLo[by]);
+      const int hi = std::min(part.x + part.w, r.x + m_spanHi[by]);
+      if (hi <= lo) continue;
+      std::memcpy(to + static_cast<size_t>(m_viewport.y + y) * target->pitch +
+                      static_cast<size_t>(m_viewport.x + lo) * 4,
+                  copy.pixels.data() + row * by + static_cast<size_t>(lo - r.x) * 4,
+                  static_cast<size_t>(hi - lo) * 4);
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return true;
   }
 
   static bool srcInside(const QuadDraw& q) {
