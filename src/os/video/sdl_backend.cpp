@@ -259,6 +259,27 @@ class SdlBackend final : public WindowRenderBackend {
     if (copy && !copy->hasParts && opaquePicture && untinted && srcInside(quad) &&
         copyInsideStraight(*copy, part))
       return;
+    // A see-through picture (an overlay) is blended straight onto the output where it
+    // shows, from its kept copy or from a resample made for this draw.
+    if (tex.format() != TextureFormat::RGB24 && straightTarget(part)) {
+      const uint8_t* pixels = copy ? copy->pixels.data() : nullptr;
+      if (!copy) {
+        m_turnedOnce.resize(row * r.h);
+        resampleTurnedQuad(shape, {tex.data(), tex.width(), tex.height()}, m_turnedOnce.data(),
+                           static_cast<int>(row));
+        pixels = m_turnedOnce.data();
+      }
+      const IntRect inArea{part.x - r.x, part.y - r.y, part.w, part.h};
+      SDL_RenderFlush(m_renderer);
+      if (copy && copy->hasParts) {
+        for (const IntRect& whole : copy->parts)
+          if (IntRect p = intersection(whole, inArea); !p.empty())
+            blendStraight(pixels, row, r, p, tint);
+      } else {
+        blendStraight(pixels, row, r, inArea, tint);
+      }
+      return;
+    }
     if (!m_scratch || m_scratchW < r.w || m_scratchH < r.h) {
       if (m_scratch) SDL_DestroyTexture(m_scratch);
       m_scratchW = std::max(m_scratchW, r.w);
@@ -382,6 +403,54 @@ class SdlBackend final : public WindowRenderBackend {
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return true;
+  }
+
+  // The output surface when draws can go straight into it, in its own format, over `part`
+  // (viewport pixels); null when not (another format, or a window smaller than the
+  // viewport while a resize is on its way).
+  SDL_Surface* straightTarget(IntRect part) {
+    if (m_straightFormat == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+    SDL_Window* shown = m_window ? SDL_RenderGetWindow(m_renderer) : nullptr;
+    SDL_Surface* target = shown ? SDL_GetWindowSurface(shown) : m_handle->surface;
+    if (!target || target->format->format != m_straightFormat || !target->pixels ||
+        SDL_MUSTLOCK(target))
+      return nullptr;
+    if (m_viewport.x + part.x < 0 || m_viewport.y + part.y < 0 ||
+        m_viewport.x + part.x + part.w > target->w || m_viewport.y + part.y + part.h > target->h)
+      return nullptr;
+    return target;
+  }
+
+  // Blends the `part` (block pixels) of a turned block (`row` bytes a row, placed at
+  // `block` in the viewport, in the output's byte order) onto the output surface, tinted,
+  // as SDL blends a tinted texture: the colour and alpha scaled by the tint, the colour
+  // then by the alpha, and what was there by what the alpha leaves. Clear pixels are
+  // skipped. The caller has flushed the renderer and checked the surface.
+  void blendStraight(const uint8_t* pixels, size_t row, IntRect block, IntRect part,
+                     SDL_Color tint) {
+    SDL_Surface* target = straightTarget({block.x + part.x, block.y + part.y, part.w, part.h});
+    if (!target) return;
+    // The tint in the block's byte order.
+    const bool bgra = m_turnedOrder == PixelOrder::BGRA;
+    const unsigned t0 = bgra ? tint.b : tint.r, t1 = tint.g, t2 = bgra ? tint.r : tint.b,
+                   ta = tint.a;
+    auto* to = static_cast<uint8_t*>(target->pixels);
+    for (int y = part.y; y < part.y + part.h; ++y) {
+      const uint8_t* src = pixels + row * y + static_cast<size_t>(part.x) * 4;
+      uint8_t* dst = to + static_cast<size_t>(m_viewport.y + block.y + y) * target->pitch +
+                     static_cast<size_t>(m_viewport.x + block.x + part.x) * 4;
+      for (int x = 0; x < part.w; ++x, src += 4, dst += 4) {
+        unsigned a = src[3] * ta / 255;
+        if (a == 0) continue;
+        unsigned c0 = src[0] * t0 / 255, c1 = src[1] * t1 / 255, c2 = src[2] * t2 / 255;
+        if (a < 255) c0 = c0 * a / 255, c1 = c1 * a / 255, c2 = c2 * a / 255;
+        const unsigned keep = 255 - a;
+        dst[0] = static_cast<uint8_t>(c0 + keep * dst[0] / 255);
+        dst[1] = static_cast<uint8_t>(c1 + keep * dst[1] / 255);
+        dst[2] = static_cast<uint8_t>(c2 + keep * dst[2] / 255);
+        dst[3] = static_cast<uint8_t>(a + keep * dst[3] / 255);
+      }
+    }
   }
 
   static bool srcInside(const QuadDraw& q) {
@@ -578,6 +647,7 @@ class SdlBackend final : public WindowRenderBackend {
   static constexpr int kPartBand = 16;                // rows of a see-through copy's parts
   Uint32 m_straightFormat = SDL_PIXELFORMAT_UNKNOWN;  // the output's, if copies can go there
   std::vector<uint8_t> m_turnedSpare;                 // the buffer of the next turned copy kept
+  std::vector<uint8_t> m_turnedOnce;                  // a turned block drawn without a copy
   std::vector<int> m_spanLo, m_spanHi;                // a turned block's inside pixels, by row
   std::vector<SDL_Rect> m_edges;                      // its bands' blended parts
   std::vector<IntRect> m_parts;                       // a see-through copy's parts in the area
