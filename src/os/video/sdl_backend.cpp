@@ -245,7 +245,8 @@ class SdlBackend final : public WindowRenderBackend {
       // A picture with see-through parts (an overlay) is drawn only where it shows.
       if (tex.format() != TextureFormat::RGB24)
         tex.setTurnedCopyParts(
-            visibleParts(tex.turnedCopyFor(shape)->pixels.data(), r.w, r.h, kPartBand));
+            visibleParts(tex.turnedCopyFor(shape)->pixels.data(), r.w, r.h,
+                         m_straightFormat == SDL_PIXELFORMAT_UNKNOWN ? kPartBand : 1));
       copy = tex.turnedCopyFor(shape);
     }
     SDL_Color tint = toSdl(quad.tint);
@@ -272,11 +273,23 @@ class SdlBackend final : public WindowRenderBackend {
       const IntRect inArea{part.x - r.x, part.y - r.y, part.w, part.h};
       SDL_RenderFlush(m_renderer);
       if (copy && copy->hasParts) {
-        for (const IntRect& whole : copy->parts)
+        // The parts are short runs on rows a page apart: read from one packed run of
+        // pixels, and the output a few parts on fetched while these are blended.
+        const std::vector<IntRect>& parts = copy->parts;
+        const std::vector<uint8_t>& packed = packedParts(tex, *copy);
+        size_t at = 0;
+        for (size_t k = 0; k < parts.size(); ++k) {
+          const IntRect& whole = parts[k];
+          if (k + kAhead < parts.size())
+            prefetchOutput(r.x + parts[k + kAhead].x, r.y + parts[k + kAhead].y);
           if (IntRect p = intersection(whole, inArea); !p.empty())
-            blendStraight(pixels, row, r, p, tint);
+            blendStraight(packed.data() + at +
+                              (static_cast<size_t>(p.y - whole.y) * whole.w + (p.x - whole.x)) * 4,
+                          static_cast<size_t>(whole.w) * 4, {r.x + p.x, r.y + p.y, p.w, p.h}, tint);
+          at += static_cast<size_t>(whole.w) * whole.h * 4;
+        }
       } else {
-        blendStraight(pixels, row, r, inArea, tint);
+        blendStraight(pixels + row * inArea.y + static_cast<size_t>(inArea.x) * 4, row, part, tint);
       }
       return;
     }
@@ -421,25 +434,43 @@ class SdlBackend final : public WindowRenderBackend {
     return target;
   }
 
-  // Blends the `part` (block pixels) of a turned block (`row` bytes a row, placed at
-  // `block` in the viewport, in the output's byte order) onto the output surface, tinted,
-  // as SDL blends a tinted texture: the colour and alpha scaled by the tint, the colour
-  // then by the alpha, and what was there by what the alpha leaves. Clear pixels are
-  // skipped. The caller has flushed the renderer and checked the surface.
-  void blendStraight(const uint8_t* pixels, size_t row, IntRect block, IntRect part,
-                     SDL_Color tint) {
-    SDL_Surface* target = straightTarget({block.x + part.x, block.y + part.y, part.w, part.h});
+  // The pixels of a kept see-through copy's parts one after the other, in the order of its
+  // parts, made once for each copy (one kept: the view has one overlay).
+  const std::vector<uint8_t>& packedParts(const Texture& tex, const TurnedCopy& copy) {
+    if (m_packedSerial == tex.serial() && m_packedVersion == copy.version &&
+        m_packedShape == copy.shape)
+      return m_packed;
+    m_packed.clear();
+    const size_t row = static_cast<size_t>(copy.shape.block.w) * 4;
+    for (const IntRect& p : copy.parts)
+      for (int y = p.y; y < p.y + p.h; ++y) {
+        const uint8_t* from = copy.pixels.data() + row * y + static_cast<size_t>(p.x) * 4;
+        m_packed.insert(m_packed.end(), from, from + static_cast<size_t>(p.w) * 4);
+      }
+    m_packedSerial = tex.serial(), m_packedVersion = copy.version, m_packedShape = copy.shape;
+    return m_packed;
+  }
+
+  // Blends a block of turned pixels (`row` bytes a row, in the output's byte order) onto the
+  // output surface at `to` (viewport pixels), tinted, as SDL blends a tinted texture: the
+  // colour and alpha scaled by the tint, the colour then by the alpha, and what was there
+  // by what the alpha leaves. Clear pixels are skipped. The caller has flushed the renderer.
+  void blendStraight(const uint8_t* pixels, size_t row, IntRect to, SDL_Color tint) {
+    SDL_Surface* target = straightTarget(to);
     if (!target) return;
     // The tint in the block's byte order.
     const bool bgra = m_turnedOrder == PixelOrder::BGRA;
     const unsigned t0 = bgra ? tint.b : tint.r, t1 = tint.g, t2 = bgra ? tint.r : tint.b,
                    ta = tint.a;
-    auto* to = static_cast<uint8_t*>(target->pixels);
-    for (int y = part.y; y < part.y + part.h; ++y) {
-      const uint8_t* src = pixels + row * y + static_cast<size_t>(part.x) * 4;
-      uint8_t* dst = to + static_cast<size_t>(m_viewport.y + block.y + y) * target->pitch +
-                     static_cast<size_t>(m_viewport.x + block.x + part.x) * 4;
-      for (int x = 0; x < part.w; ++x, src += 4, dst += 4) {
+    auto* out = static_cast<uint8_t*>(target->pixels);
+    for (int y = 0; y < to.h; ++y) {
+      const uint8_t* src = pixels + row * y;
+      uint8_t* dst = out + static_cast<size_t>(m_viewport.y + to.y + y) * target->pitch +
+                     static_cast<size_t>(m_viewport.x + to.x) * 4;
+      for (int x = 0; x < to.w; ++x, src += 4, dst += 4) {
+        // Runs of clear pixels four at a time.
+        while (x + 4 <= to.w && !(loadAlphas(src) & kAlphas)) x += 4, src += 16, dst += 16;
+        if (x >= to.w) break;
         unsigned a = src[3] * ta / 255;
         if (a == 0) continue;
         unsigned c0 = src[0] * t0 / 255, c1 = src[1] * t1 / 255, c2 = src[2] * t2 / 255;
@@ -451,6 +482,31 @@ class SdlBackend final : public WindowRenderBackend {
         dst[3] = static_cast<uint8_t>(a + keep * dst[3] / 255);
       }
     }
+  }
+
+  // Asks for the output's pixel at (x, y) (viewport pixels) kAhead parts before it is
+  // blended.
+  static constexpr size_t kAhead = 8;
+  void prefetchOutput(int x, int y) {
+    SDL_Window* shown = m_window ? SDL_RenderGetWindow(m_renderer) : nullptr;
+    SDL_Surface* target = shown ? SDL_GetWindowSurface(shown) : m_handle->surface;
+    if (!target || !target->pixels || m_viewport.y + y >= target->h ||
+        m_viewport.x + x >= target->w)
+      return;
+    __builtin_prefetch(static_cast<uint8_t*>(target->pixels) +
+                           static_cast<size_t>(m_viewport.y + y) * target->pitch +
+                           static_cast<size_t>(m_viewport.x + x) * 4,
+                       1);
+  }
+
+  // Four pixels' bytes or-ed into eight, so that the alpha bytes of all four are tested at
+  // once.
+  static constexpr uint64_t kAlphas = 0xff000000ff000000ull;
+  static uint64_t loadAlphas(const uint8_t* p) {
+    uint64_t a, b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 8, 8);
+    return a | b;
   }
 
   static bool srcInside(const QuadDraw& q) {
@@ -643,14 +699,19 @@ class SdlBackend final : public WindowRenderBackend {
   SDL_Texture* m_scratch = nullptr;        // freed with the renderer
   std::unique_ptr<ScaledCopies> m_scaled;  // a software window's; gone before the renderer
   int m_scratchW = 0, m_scratchH = 0;
-  PixelOrder m_turnedOrder = PixelOrder::RGBA;        // of the scratch texture
-  static constexpr int kPartBand = 16;                // rows of a see-through copy's parts
+  PixelOrder m_turnedOrder = PixelOrder::RGBA;  // of the scratch texture
+  // Rows of a see-through copy's parts when SDL copies them; blended straight onto the
+  // output (blendStraight) they are the runs of each row, so that only what shows is read.
+  static constexpr int kPartBand = 16;
   Uint32 m_straightFormat = SDL_PIXELFORMAT_UNKNOWN;  // the output's, if copies can go there
   std::vector<uint8_t> m_turnedSpare;                 // the buffer of the next turned copy kept
   std::vector<uint8_t> m_turnedOnce;                  // a turned block drawn without a copy
-  std::vector<int> m_spanLo, m_spanHi;                // a turned block's inside pixels, by row
-  std::vector<SDL_Rect> m_edges;                      // its bands' blended parts
-  std::vector<IntRect> m_parts;                       // a see-through copy's parts in the area
+  std::vector<uint8_t> m_packed;                      // packedParts, of this copy:
+  uint64_t m_packedSerial = 0, m_packedVersion = 0;
+  TurnedShape m_packedShape;
+  std::vector<int> m_spanLo, m_spanHi;  // a turned block's inside pixels, by row
+  std::vector<SDL_Rect> m_edges;        // its bands' blended parts
+  std::vector<IntRect> m_parts;         // a see-through copy's parts in the area
 };
 
 void setError(std::string* error, std::string text) {
