@@ -113,11 +113,15 @@ void FrameRecord::add(std::vector<Command>& list, const QuadDraw& quad) {
   c.filter = static_cast<int>(quad.texture->filter());
   c.bounds = quadBounds(quad.topLeft, quad.topRight, quad.bottomLeft);
   c.visible = c.bounds;
-  // Copied without blending, an upright picture replaces what is below it.
-  if (!quad.blend && quad.topLeft.y == quad.topRight.y && quad.topLeft.x == quad.bottomLeft.x)
-    c.covers = inside(
-        std::min(quad.topLeft.x, quad.topRight.x), std::min(quad.topLeft.y, quad.bottomLeft.y),
-        std::max(quad.topLeft.x, quad.topRight.x), std::max(quad.topLeft.y, quad.bottomLeft.y));
+  // Copied without blending, an upright picture, or one turned by a quarter, replaces what
+  // is below it.
+  const Vec2 tl = quad.topLeft, tr = quad.topRight, bl = quad.bottomLeft;
+  const bool upright = tl.y == tr.y && tl.x == bl.x, quarter = tl.x == tr.x && tl.y == bl.y;
+  if (!quad.blend && (upright || quarter)) {
+    const Vec2 br = tr + bl - tl;
+    c.covers = inside(std::min({tl.x, tr.x, bl.x, br.x}), std::min({tl.y, tr.y, bl.y, br.y}),
+                      std::max({tl.x, tr.x, bl.x, br.x}), std::max({tl.y, tr.y, bl.y, br.y}));
+  }
   list.push_back(c);
 }
 
