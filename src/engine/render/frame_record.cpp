@@ -15,14 +15,23 @@ bool sameVec(const Vec2& a, const Vec2& b) {
   return a.x == b.x && a.y == b.y;
 }
 
-// The pixels an unblended upright rectangle from (x0, y0) to (x1, y1) paints for certain,
-// a pixel in from its edges whatever the rounding.
+// The pixels an unblended upright rectangle from (x0, y0) to (x1, y1) paints for certain:
+// along a side that starts and ends on whole pixels, exactly those; along another, a pixel
+// in from its edges whatever the rounding.
 IntRect inside(float x0, float y0, float x1, float y1) {
   if (!(x0 <= x1) || !(y0 <= y1) || x0 < -(1 << 24) || y0 < -(1 << 24) || x1 > (1 << 24) ||
       y1 > (1 << 24))
     return {};
-  int ix0 = static_cast<int>(std::ceil(x0)) + 1, iy0 = static_cast<int>(std::ceil(y0)) + 1;
-  int ix1 = static_cast<int>(std::floor(x1)) - 1, iy1 = static_cast<int>(std::floor(y1)) - 1;
+  auto span = [](float lo, float hi, int& from, int& to) {
+    if (std::floor(lo) == lo && std::floor(hi) == hi) {
+      from = static_cast<int>(lo), to = static_cast<int>(hi);
+    } else {
+      from = static_cast<int>(std::ceil(lo)) + 1, to = static_cast<int>(std::floor(hi)) - 1;
+    }
+  };
+  int ix0, iy0, ix1, iy1;
+  span(x0, x1, ix0, ix1);
+  span(y0, y1, iy0, iy1);
   if (ix1 <= ix0 || iy1 <= iy0) return {};
   return {ix0, iy0, ix1 - ix0, iy1 - iy0};
 }
@@ -30,6 +39,42 @@ IntRect inside(float x0, float y0, float x1, float y1) {
 bool contains(IntRect outer, IntRect inner) {
   return !outer.empty() && inner.x >= outer.x && inner.y >= outer.y &&
          inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
+}
+
+int64_t areaOf(IntRect r) {
+  return r.empty() ? 0 : int64_t{r.w} * r.h;
+}
+
+// What is left of `r` once the rectangles `over` are taken away, as far as a rectangle
+// can say: a rectangle across the whole of it cuts its edge off, one over all of it
+// leaves nothing.
+IntRect trim(IntRect r, const std::vector<IntRect>& over) {
+  for (bool cut = true; cut && !r.empty();) {
+    cut = false;
+    for (const IntRect& c : over) {
+      const int rx1 = r.x + r.w, ry1 = r.y + r.h, cx1 = c.x + c.w, cy1 = c.y + c.h;
+      if (c.x <= r.x && cx1 >= rx1 && c.y < ry1 && cy1 > r.y) {  // across its width
+        if (c.y <= r.y)
+          r = {r.x, cy1, r.w, ry1 - cy1};
+        else if (cy1 >= ry1)
+          r = {r.x, r.y, r.w, c.y - r.y};
+        else
+          continue;
+      } else if (c.y <= r.y && cy1 >= ry1 && c.x < rx1 && cx1 > r.x) {  // across its height
+        if (c.x <= r.x)
+          r = {cx1, r.y, rx1 - cx1, r.h};
+        else if (cx1 >= rx1)
+          r = {r.x, r.y, c.x - r.x, r.h};
+        else
+          continue;
+      } else {
+        continue;
+      }
+      cut = true;
+      if (r.empty()) return {};
+    }
+  }
+  return r;
 }
 
 }  // namespace
@@ -67,15 +112,37 @@ void FrameRecord::add(std::vector<Command>& list, const QuadDraw& quad) {
   c.textureVersion = quad.texture->version();
   c.filter = static_cast<int>(quad.texture->filter());
   c.bounds = quadBounds(quad.topLeft, quad.topRight, quad.bottomLeft);
-  // Copied without blending, an upright picture replaces what is below it.
-  if (!quad.blend && quad.topLeft.y == quad.topRight.y && quad.topLeft.x == quad.bottomLeft.x)
-    c.covers = inside(
-        std::min(quad.topLeft.x, quad.topRight.x), std::min(quad.topLeft.y, quad.bottomLeft.y),
-        std::max(quad.topLeft.x, quad.topRight.x), std::max(quad.topLeft.y, quad.bottomLeft.y));
+  c.visible = c.bounds;
+  // Copied without blending, an upright picture, or one turned by a quarter, replaces what
+  // is below it.
+  const Vec2 tl = quad.topLeft, tr = quad.topRight, bl = quad.bottomLeft;
+  const bool upright = tl.y == tr.y && tl.x == bl.x, quarter = tl.x == tr.x && tl.y == bl.y;
+  if (!quad.blend && (upright || quarter)) {
+    const Vec2 br = tr + bl - tl;
+    c.covers = inside(std::min({tl.x, tr.x, bl.x, br.x}), std::min({tl.y, tr.y, bl.y, br.y}),
+                      std::max({tl.x, tr.x, bl.x, br.x}), std::max({tl.y, tr.y, bl.y, br.y}));
+  }
   list.push_back(c);
 }
 
+void FrameRecord::findVisible() {
+  // Only large draws are worth trimming, and only by large covers: a picture across the
+  // screen with bars over its ends (a camera's preview) draws just what shows between them.
+  const int64_t screen = int64_t{m_frame.width} * m_frame.height;
+  std::vector<IntRect> over;
+  std::vector<Command>& list = m_frame.commands;
+  for (size_t k = list.size(); k-- > 0;) {
+    Command& c = list[k];
+    c.visible = c.bounds;
+    if (!over.empty() && areaOf(c.bounds) * 16 >= screen)
+      c.visible = trim(intersection(c.bounds, {0, 0, m_frame.width, m_frame.height}), over);
+    if (areaOf(c.covers) * 32 >= screen) over.push_back(c.covers);
+  }
+}
+
 void FrameRecord::send(const Command& c) {
+  if (c.visible.empty()) return;
+  if (!(c.visible == c.bounds)) m_target.limitNextDraw(c.visible);
   if (c.fill)
     m_target.fillRect(c.rect, c.color);
   else
@@ -105,6 +172,7 @@ void FrameRecord::fillRect(Rect rect, Color color) {
   c.rect = rect;
   c.color = color;
   c.bounds = rectBounds(rect);
+  c.visible = c.bounds;
   // An opaque fill is a plain store.
   if (color.a >= 1.f)
     c.covers = inside(std::min(rect.x, rect.x + rect.w), std::min(rect.y, rect.y + rect.h),
@@ -124,6 +192,7 @@ void FrameRecord::drawScene() {
 
 void FrameRecord::endFrame() {
   m_phase = Phase::Overlay;
+  findVisible();
   if (m_target.keepsFrame() && m_drawnValid) {
     if (m_frame == m_drawn) {
       m_texturesGoneAtEnd = Texture::destroyedCount();
@@ -149,7 +218,7 @@ void FrameRecord::addTextureChange(Damage& damage, const Command& now, const Com
   IntRect part = intersection(changed, q.src);
   if (part.empty()) return;
   if (q.topLeft.y != q.topRight.y || q.topLeft.x != q.bottomLeft.x || q.src.w <= 0 || q.src.h <= 0)
-    return damage.add(now.bounds);  // turned: the whole quad
+    return damage.add(now.visible);  // turned: the whole quad
   float sx = (q.topRight.x - q.topLeft.x) / static_cast<float>(q.src.w);
   float sy = (q.bottomLeft.y - q.topLeft.y) / static_cast<float>(q.src.h);
   float x0 = q.topLeft.x + static_cast<float>(part.x - q.src.x) * sx;
@@ -159,7 +228,7 @@ void FrameRecord::addTextureChange(Damage& damage, const Command& now, const Com
   float mx = std::abs(sx), my = std::abs(sy);
   IntRect r = rectBounds({std::min(x0, x1) - mx, std::min(y0, y1) - my, std::abs(x1 - x0) + 2 * mx,
                           std::abs(y1 - y0) + 2 * my});
-  damage.add(intersection(r, now.bounds));
+  damage.add(intersection(r, now.visible));
 }
 
 bool FrameRecord::findChanges(Damage& damage) const {
@@ -194,27 +263,37 @@ bool FrameRecord::findChanges(Damage& damage) const {
         break;
       }
     if (inWas && (!inNow || inWas <= inNow)) {
-      for (size_t k = 0; k < inWas; ++k) damage.add(was[j + k].bounds);  // gone
+      for (size_t k = 0; k < inWas; ++k) damage.add(was[j + k].visible);  // gone
       j += inWas;
     } else if (inNow) {
-      for (size_t k = 0; k < inNow; ++k) damage.add(now[i + k].bounds);  // new
+      for (size_t k = 0; k < inNow; ++k) damage.add(now[i + k].visible);  // new
       i += inNow;
     } else {
-      damage.add(now[i++].bounds);  // changed
-      damage.add(was[j++].bounds);
+      damage.add(now[i++].visible);  // changed
+      damage.add(was[j++].visible);
     }
   }
-  for (; i < now.size(); ++i) damage.add(now[i].bounds);
-  for (; j < was.size(); ++j) damage.add(was[j].bounds);
+  for (; i < now.size(); ++i) damage.add(now[i].visible);
+  for (; j < was.size(); ++j) damage.add(was[j].visible);
   return true;
 }
 
 void FrameRecord::drawChanges(const Damage& damage) {
-  // Past about half of the output, one clear and one pass cost less than many clipped ones.
+  // Past about half of the output, one pass over the rectangle around the changes costs
+  // less than many clipped ones; it still saves clearing, drawing and showing the rest.
   constexpr double kMostOfIt = 0.5;
-  if (damage.share() > kMostOfIt) return drawScene();
+  std::vector<IntRect> areas = damage.rects();
+  if (damage.share() > kMostOfIt && areas.size() > 1) {
+    IntRect all = areas.front();
+    for (const IntRect& r : areas) {
+      const int x1 = std::max(all.x + all.w, r.x + r.w), y1 = std::max(all.y + all.h, r.y + r.h);
+      all.x = std::min(all.x, r.x), all.y = std::min(all.y, r.y);
+      all.w = x1 - all.x, all.h = y1 - all.y;
+    }
+    areas = {all};
+  }
   const std::vector<Command>& commands = m_frame.commands;
-  for (IntRect area : damage.rects()) {
+  for (IntRect area : areas) {
     // What lies under the last draw that covers the whole area is never seen.
     size_t first = commands.size();
     while (first > 0 && !contains(commands[first - 1].covers, area)) --first;
@@ -222,7 +301,7 @@ void FrameRecord::drawChanges(const Damage& damage) {
     if (covered) --first;
     m_target.beginArea(area, m_frame.clear, covered);
     for (size_t k = first; k < commands.size(); ++k)
-      if (intersects(commands[k].bounds, area)) send(commands[k]);
+      if (intersects(commands[k].visible, area)) send(commands[k]);
   }
   m_target.endAreas();
   m_drawn = m_frame;

@@ -56,6 +56,9 @@ class FrameRecord final : public RenderBackend {
     Color color;
     IntRect bounds;  // the output pixels it may touch
     IntRect covers;  // the output pixels it paints over whatever is below, for certain
+    // The part of `bounds` that the scene's later draws do not paint over for certain (a
+    // scene draw's; an overlay's is its bounds).
+    IntRect visible;
     bool operator==(const Command& o) const;
     // The same draw in the same place; its texture may have changed since.
     bool sameDraw(const Command& o) const;
@@ -69,6 +72,8 @@ class FrameRecord final : public RenderBackend {
   enum class Phase { Scene, Overlay };
 
   static void add(std::vector<Command>& list, const QuadDraw& quad);
+  // Finds the part of each large draw of the scene that its later draws leave showing.
+  void findVisible();
   void send(const Command& c);
   // Makes the target show this frame, its scene and the overlays so far, for certain.
   void bringUpToDate();

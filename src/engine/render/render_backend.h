@@ -58,6 +58,9 @@ class RenderBackend {
     (void)covered;
   }
   virtual void endAreas() {}
+  // The next draw or fill may leave out the output pixels outside `visible`: draws after it
+  // paint over them for certain. A backend is free to draw them all the same.
+  virtual void limitNextDraw(IntRect visible) { (void)visible; }
 };
 
 }  // namespace peekshot::engine

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/render/damage.h"
 #include "engine/render/turned_quad.h"
 #include "os/video/scaled_copies.h"
 
@@ -113,6 +114,14 @@ class SdlBackend final : public WindowRenderBackend {
     m_area = {0, 0, m_viewport.w, m_viewport.h};
   }
 
+  void limitNextDraw(IntRect visible) override {
+    SDL_Rect r{visible.x, visible.y, visible.w, visible.h};
+    SDL_Rect all{0, 0, m_viewport.w, m_viewport.h};
+    if (!SDL_IntersectRect(&r, &all, &r)) r = {0, 0, 0, 0};
+    m_limit = r;
+    m_limited = true;
+  }
+
   // Outside the areas of a partly drawn frame a draw shows wherever it lands.
   void shown(float x0, float y0, float x1, float y1) {
     if (m_whole || m_inArea) return;
@@ -146,7 +155,8 @@ class SdlBackend final : public WindowRenderBackend {
   }
 
   void draw(const QuadDraw& quad) override {
-    if (!quad.texture || (m_inArea && m_area.w <= 0)) return;
+    Limit limit(*this);
+    if (!quad.texture || limit.empty()) return;
     if (!m_whole) {
       Vec2 br = quad.topRight + quad.bottomLeft - quad.topLeft;
       shown(std::min({quad.topLeft.x, quad.topRight.x, quad.bottomLeft.x, br.x}),
@@ -155,7 +165,7 @@ class SdlBackend final : public WindowRenderBackend {
             std::max({quad.topLeft.y, quad.topRight.y, quad.bottomLeft.y, br.y}));
     }
     if (m_software && (quad.topLeft.y != quad.topRight.y || quad.topLeft.x != quad.bottomLeft.x)) {
-      drawTurnedOnCpu(quad);
+      drawTurnedOnCpu(quad, limit.block);
       return;
     }
     if (m_scaled && drawScaledCopy(quad)) return;
@@ -209,9 +219,16 @@ class SdlBackend final : public WindowRenderBackend {
   // (turned_quad.h) into a scratch texture that is copied as a plain rectangle. A texture
   // whose producer has already turned its picture this way (a camera's, TurnedCopy) is
   // copied from that.
-  void drawTurnedOnCpu(const QuadDraw& quad) {
-    IntRect r = turnedQuadBounds(quad, {m_area.x, m_area.y, m_area.w, m_area.h});
+  //
+  // The block is the quad's pixels within `within` (the part of the output the draw may
+  // touch, whatever area is being redrawn), so that the picture keeps its turned copy
+  // while the frame is redrawn in parts; only its part in the area is copied.
+  void drawTurnedOnCpu(const QuadDraw& quad, SDL_Rect within) {
+    IntRect r = turnedQuadBounds(quad, {within.x, within.y, within.w, within.h});
     if (r.empty()) return;
+    const IntRect part = intersection(r, {m_area.x, m_area.y, m_area.w, m_area.h});
+    if (part.empty()) return;
+    const size_t skip = (static_cast<size_t>(part.y - r.y) * r.w + (part.x - r.x)) * 4;
     Texture& tex = *quad.texture;
     TurnedShape shape = turnedShapeOf(quad, r, m_turnedOrder);
     // A picture drawn in the same shape twice running (an overlay, a camera's frame before
@@ -228,7 +245,8 @@ class SdlBackend final : public WindowRenderBackend {
       // A picture with see-through parts (an overlay) is drawn only where it shows.
       if (tex.format() != TextureFormat::RGB24)
         tex.setTurnedCopyParts(
-            visibleParts(tex.turnedCopyFor(shape)->pixels.data(), r.w, r.h, kPartBand));
+            visibleParts(tex.turnedCopyFor(shape)->pixels.data(), r.w, r.h,
+                         m_straightFormat == SDL_PIXELFORMAT_UNKNOWN ? kPartBand : 1));
       copy = tex.turnedCopyFor(shape);
     }
     SDL_Color tint = toSdl(quad.tint);
@@ -236,8 +254,45 @@ class SdlBackend final : public WindowRenderBackend {
     const bool untinted = tint.r == 255 && tint.g == 255 && tint.b == 255;
     // A kept copy that covers its whole block opaquely goes straight onto the output.
     if (copy && copy->covered && opaquePicture && untinted &&
-        copyStraight(copy->pixels.data(), static_cast<int>(row), r))
+        copyStraight(copy->pixels.data() + skip, static_cast<int>(row), part))
       return;
+    // One that covers part of it: its rows' inside spans go straight onto the output.
+    if (copy && !copy->hasParts && opaquePicture && untinted && srcInside(quad) &&
+        copyInsideStraight(*copy, part))
+      return;
+    // A see-through picture (an overlay) is blended straight onto the output where it
+    // shows, from its kept copy or from a resample made for this draw.
+    if (tex.format() != TextureFormat::RGB24 && straightTarget(part)) {
+      const uint8_t* pixels = copy ? copy->pixels.data() : nullptr;
+      if (!copy) {
+        m_turnedOnce.resize(row * r.h);
+        resampleTurnedQuad(shape, {tex.data(), tex.width(), tex.height()}, m_turnedOnce.data(),
+                           static_cast<int>(row));
+        pixels = m_turnedOnce.data();
+      }
+      const IntRect inArea{part.x - r.x, part.y - r.y, part.w, part.h};
+      SDL_RenderFlush(m_renderer);
+      if (copy && copy->hasParts) {
+        // The parts are short runs on rows a page apart: read from one packed run of
+        // pixels, and the output a few parts on fetched while these are blended.
+        const std::vector<IntRect>& parts = copy->parts;
+        const std::vector<uint8_t>& packed = packedParts(tex, *copy);
+        size_t at = 0;
+        for (size_t k = 0; k < parts.size(); ++k) {
+          const IntRect& whole = parts[k];
+          if (k + kAhead < parts.size())
+            prefetchOutput(r.x + parts[k + kAhead].x, r.y + parts[k + kAhead].y);
+          if (IntRect p = intersection(whole, inArea); !p.empty())
+            blendStraight(packed.data() + at +
+                              (static_cast<size_t>(p.y - whole.y) * whole.w + (p.x - whole.x)) * 4,
+                          static_cast<size_t>(whole.w) * 4, {r.x + p.x, r.y + p.y, p.w, p.h}, tint);
+          at += static_cast<size_t>(whole.w) * whole.h * 4;
+        }
+      } else {
+        blendStraight(pixels + row * inArea.y + static_cast<size_t>(inArea.x) * 4, row, part, tint);
+      }
+      return;
+    }
     if (!m_scratch || m_scratchW < r.w || m_scratchH < r.h) {
       if (m_scratch) SDL_DestroyTexture(m_scratch);
       m_scratchW = std::max(m_scratchW, r.w);
@@ -251,17 +306,22 @@ class SdlBackend final : public WindowRenderBackend {
         return;
       }
     }
-    SDL_Rect part{0, 0, r.w, r.h};
+    SDL_Rect block{0, 0, r.w, r.h};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(m_scratch, &part, &pixels, &pitch) != 0) {
+    if (SDL_LockTexture(m_scratch, &block, &pixels, &pitch) != 0) {
       warnOnce(m_warnedUpload, "upload");
       return;
     }
     auto* out = static_cast<uint8_t*>(pixels);
     bool covered = false;
+    // Parts of the block, top-left at the block's: what of it lies in the area.
+    const IntRect inArea{part.x - r.x, part.y - r.y, part.w, part.h};
     if (copy && copy->hasParts) {
-      for (const IntRect& p : copy->parts)
+      m_parts.clear();
+      for (const IntRect& whole : copy->parts)
+        if (IntRect p = intersection(whole, inArea); !p.empty()) m_parts.push_back(p);
+      for (const IntRect& p : m_parts)
         for (int y = p.y; y < p.y + p.h; ++y)
           std::memcpy(out + static_cast<size_t>(y) * pitch + static_cast<size_t>(p.x) * 4,
                       copy->pixels.data() + row * y + static_cast<size_t>(p.x) * 4,
@@ -270,15 +330,18 @@ class SdlBackend final : public WindowRenderBackend {
       SDL_SetTextureColorMod(m_scratch, tint.r, tint.g, tint.b);
       SDL_SetTextureAlphaMod(m_scratch, tint.a);
       SDL_SetTextureBlendMode(m_scratch, SDL_BLENDMODE_BLEND);
-      for (const IntRect& p : copy->parts) {
+      for (const IntRect& p : m_parts) {
         SDL_Rect from{p.x, p.y, p.w, p.h}, to{r.x + p.x, r.y + p.y, p.w, p.h};
         if (SDL_RenderCopy(m_renderer, m_scratch, &from, &to) != 0) warnOnce(m_warnedDraw, "draw");
       }
       return;
     }
     if (copy) {
-      for (int y = 0; y < r.h; ++y)
-        std::memcpy(out + static_cast<size_t>(y) * pitch, copy->pixels.data() + row * y, row);
+      // Only the part in the area: the clip keeps the rest of the scratch off the output.
+      for (int y = inArea.y; y < inArea.y + inArea.h; ++y)
+        std::memcpy(out + static_cast<size_t>(y) * pitch + static_cast<size_t>(inArea.x) * 4,
+                    copy->pixels.data() + row * y + static_cast<size_t>(inArea.x) * 4,
+                    static_cast<size_t>(inArea.w) * 4);
       covered = copy->covered;
     } else {
       covered = resampleTurnedQuad(shape, {tex.data(), tex.width(), tex.height()}, out, pitch);
@@ -296,7 +359,7 @@ class SdlBackend final : public WindowRenderBackend {
     SDL_SetTextureBlendMode(m_scratch,
                             opaquePicture && covered ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect to{r.x, r.y, r.w, r.h};
-    if (SDL_RenderCopy(m_renderer, m_scratch, &part, &to) != 0) warnOnce(m_warnedDraw, "draw");
+    if (SDL_RenderCopy(m_renderer, m_scratch, &block, &to) != 0) warnOnce(m_warnedDraw, "draw");
   }
 
   // Copies a block of pixels in the output's own format onto the output, once what was
@@ -320,6 +383,130 @@ class SdlBackend final : public WindowRenderBackend {
     SDL_SetClipRect(target, nullptr);
     SDL_FreeSurface(from);
     return ok;
+  }
+
+  // Copies the pixels of a kept turned copy of an opaque picture that lie inside its quad
+  // straight onto the output, row by row, within `part` (viewport pixels): the same as
+  // blending the block, whose pixels are opaque inside and wholly transparent outside,
+  // without a texture between. False as copyStraight, or when the output is smaller than
+  // the viewport (a resize the renderer has not seen yet).
+  bool copyInsideStraight(const TurnedCopy& copy, IntRect part) {
+    if (m_straightFormat == SDL_PIXELFORMAT_UNKNOWN) return false;
+    SDL_Window* shown = m_window ? SDL_RenderGetWindow(m_renderer) : nullptr;
+    SDL_Surface* target = shown ? SDL_GetWindowSurface(shown) : m_handle->surface;
+    if (!target || target->format->format != m_straightFormat || !target->pixels) return false;
+    if (m_viewport.x + part.x + part.w > target->w || m_viewport.y + part.y + part.h > target->h ||
+        m_viewport.x + part.x < 0 || m_viewport.y + part.y < 0)
+      return false;
+    const IntRect r = copy.shape.block;
+    turnedRowSpans(copy.shape, m_spanLo, m_spanHi);
+    SDL_RenderFlush(m_renderer);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+    auto* to = static_cast<uint8_t*>(target->pixels);
+    const size_t row = static_cast<size_t>(r.w) * 4;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+      const int by = y - r.y;
+      const int lo = std::max(part.x, r.x + m_spanLo[by]);
+      const int hi = std::min(part.x + part.w, r.x + m_spanHi[by]);
+      if (hi <= lo) continue;
+      std::memcpy(to + static_cast<size_t>(m_viewport.y + y) * target->pitch +
+                      static_cast<size_t>(m_viewport.x + lo) * 4,
+                  copy.pixels.data() + row * by + static_cast<size_t>(lo - r.x) * 4,
+                  static_cast<size_t>(hi - lo) * 4);
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return true;
+  }
+
+  // The output surface when draws can go straight into it, in its own format, over `part`
+  // (viewport pixels); null when not (another format, or a window smaller than the
+  // viewport while a resize is on its way).
+  SDL_Surface* straightTarget(IntRect part) {
+    if (m_straightFormat == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+    SDL_Window* shown = m_window ? SDL_RenderGetWindow(m_renderer) : nullptr;
+    SDL_Surface* target = shown ? SDL_GetWindowSurface(shown) : m_handle->surface;
+    if (!target || target->format->format != m_straightFormat || !target->pixels ||
+        SDL_MUSTLOCK(target))
+      return nullptr;
+    if (m_viewport.x + part.x < 0 || m_viewport.y + part.y < 0 ||
+        m_viewport.x + part.x + part.w > target->w || m_viewport.y + part.y + part.h > target->h)
+      return nullptr;
+    return target;
+  }
+
+  // The pixels of a kept see-through copy's parts one after the other, in the order of its
+  // parts, made once for each copy (one kept: the view has one overlay).
+  const std::vector<uint8_t>& packedParts(const Texture& tex, const TurnedCopy& copy) {
+    if (m_packedSerial == tex.serial() && m_packedVersion == copy.version &&
+        m_packedShape == copy.shape)
+      return m_packed;
+    m_packed.clear();
+    const size_t row = static_cast<size_t>(copy.shape.block.w) * 4;
+    for (const IntRect& p : copy.parts)
+      for (int y = p.y; y < p.y + p.h; ++y) {
+        const uint8_t* from = copy.pixels.data() + row * y + static_cast<size_t>(p.x) * 4;
+        m_packed.insert(m_packed.end(), from, from + static_cast<size_t>(p.w) * 4);
+      }
+    m_packedSerial = tex.serial(), m_packedVersion = copy.version, m_packedShape = copy.shape;
+    return m_packed;
+  }
+
+  // Blends a block of turned pixels (`row` bytes a row, in the output's byte order) onto the
+  // output surface at `to` (viewport pixels), tinted, as SDL blends a tinted texture: the
+  // colour and alpha scaled by the tint, the colour then by the alpha, and what was there
+  // by what the alpha leaves. Clear pixels are skipped. The caller has flushed the renderer.
+  void blendStraight(const uint8_t* pixels, size_t row, IntRect to, SDL_Color tint) {
+    SDL_Surface* target = straightTarget(to);
+    if (!target) return;
+    // The tint in the block's byte order.
+    const bool bgra = m_turnedOrder == PixelOrder::BGRA;
+    const unsigned t0 = bgra ? tint.b : tint.r, t1 = tint.g, t2 = bgra ? tint.r : tint.b,
+                   ta = tint.a;
+    auto* out = static_cast<uint8_t*>(target->pixels);
+    for (int y = 0; y < to.h; ++y) {
+      const uint8_t* src = pixels + row * y;
+      uint8_t* dst = out + static_cast<size_t>(m_viewport.y + to.y + y) * target->pitch +
+                     static_cast<size_t>(m_viewport.x + to.x) * 4;
+      for (int x = 0; x < to.w; ++x, src += 4, dst += 4) {
+        // Runs of clear pixels four at a time.
+        while (x + 4 <= to.w && !(loadAlphas(src) & kAlphas)) x += 4, src += 16, dst += 16;
+        if (x >= to.w) break;
+        unsigned a = src[3] * ta / 255;
+        if (a == 0) continue;
+        unsigned c0 = src[0] * t0 / 255, c1 = src[1] * t1 / 255, c2 = src[2] * t2 / 255;
+        if (a < 255) c0 = c0 * a / 255, c1 = c1 * a / 255, c2 = c2 * a / 255;
+        const unsigned keep = 255 - a;
+        dst[0] = static_cast<uint8_t>(c0 + keep * dst[0] / 255);
+        dst[1] = static_cast<uint8_t>(c1 + keep * dst[1] / 255);
+        dst[2] = static_cast<uint8_t>(c2 + keep * dst[2] / 255);
+        dst[3] = static_cast<uint8_t>(a + keep * dst[3] / 255);
+      }
+    }
+  }
+
+  // Asks for the output's pixel at (x, y) (viewport pixels) kAhead parts before it is
+  // blended.
+  static constexpr size_t kAhead = 8;
+  void prefetchOutput(int x, int y) {
+    SDL_Window* shown = m_window ? SDL_RenderGetWindow(m_renderer) : nullptr;
+    SDL_Surface* target = shown ? SDL_GetWindowSurface(shown) : m_handle->surface;
+    if (!target || !target->pixels || m_viewport.y + y >= target->h ||
+        m_viewport.x + x >= target->w)
+      return;
+    __builtin_prefetch(static_cast<uint8_t*>(target->pixels) +
+                           static_cast<size_t>(m_viewport.y + y) * target->pitch +
+                           static_cast<size_t>(m_viewport.x + x) * 4,
+                       1);
+  }
+
+  // Four pixels' bytes or-ed into eight, so that the alpha bytes of all four are tested at
+  // once.
+  static constexpr uint64_t kAlphas = 0xff000000ff000000ull;
+  static uint64_t loadAlphas(const uint8_t* p) {
+    uint64_t a, b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 8, 8);
+    return a | b;
   }
 
   static bool srcInside(const QuadDraw& q) {
@@ -367,8 +554,9 @@ class SdlBackend final : public WindowRenderBackend {
   }
 
   void fillRect(Rect rect, Color color) override {
+    Limit limit(*this);
     SDL_Color c = toSdl(color);
-    if (c.a == 0 || (m_inArea && m_area.w <= 0)) return;
+    if (c.a == 0 || limit.empty()) return;
     if (!m_whole) shown(rect.x, rect.y, rect.x + rect.w, rect.y + rect.h);
     // An opaque fill is a plain store; blending it would only cost time.
     SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -426,6 +614,28 @@ class SdlBackend final : public WindowRenderBackend {
   }
 
  private:
+  // The limit of one draw (limitNextDraw), taken as the draw starts: `block` is where the
+  // draw may touch the output, and the renderer's clip is the part of that in the area
+  // being drawn until the draw ends.
+  struct Limit {
+    SdlBackend& to;
+    SDL_Rect block, clip;
+    bool clipped = false;
+    explicit Limit(SdlBackend& backend) : to(backend) {
+      block = to.m_limited ? to.m_limit : SDL_Rect{0, 0, to.m_viewport.w, to.m_viewport.h};
+      if (!SDL_IntersectRect(&block, &to.m_area, &clip)) clip = {0, 0, 0, 0};
+      if (to.m_limited && clip.w > 0 && !SDL_RectEquals(&clip, &to.m_area)) {
+        SDL_RenderSetClipRect(to.m_renderer, &clip);
+        clipped = true;
+      }
+      to.m_limited = false;
+    }
+    ~Limit() {
+      if (clipped) SDL_RenderSetClipRect(to.m_renderer, to.m_inArea ? &to.m_area : nullptr);
+    }
+    bool empty() const { return clip.w <= 0 || clip.h <= 0; }
+  };
+
   // The texture's SDL copy, made or brought up to date with the pending rectangle.
   SDL_Texture* prepare(Texture& tex) {
     if (tex.width() <= 0 || tex.height() <= 0) return nullptr;
@@ -482,20 +692,29 @@ class SdlBackend final : public WindowRenderBackend {
   bool m_warnedCreate = false;
   bool m_warnedUpload = false;
   bool m_software = false;
-  bool m_kept = false;                     // the output shows the last frame presented
-  bool m_whole = false;                    // beginFrame drew the whole output since the present
-  bool m_inArea = false;                   // between beginArea and endAreas
-  SDL_Rect m_area{};                       // where draws land now (viewport pixels)
+  bool m_kept = false;    // the output shows the last frame presented
+  bool m_whole = false;   // beginFrame drew the whole output since the present
+  bool m_inArea = false;  // between beginArea and endAreas
+  SDL_Rect m_area{};      // where draws land now (viewport pixels)
+  SDL_Rect m_limit{};     // where the next draw may land, if m_limited
+  bool m_limited = false;
   std::vector<SDL_Rect> m_shown;           // what a partly drawn frame presents
   SDL_Texture* m_scratch = nullptr;        // freed with the renderer
   std::unique_ptr<ScaledCopies> m_scaled;  // a software window's; gone before the renderer
   int m_scratchW = 0, m_scratchH = 0;
-  PixelOrder m_turnedOrder = PixelOrder::RGBA;        // of the scratch texture
-  static constexpr int kPartBand = 16;                // rows of a see-through copy's parts
+  PixelOrder m_turnedOrder = PixelOrder::RGBA;  // of the scratch texture
+  // Rows of a see-through copy's parts when SDL copies them; blended straight onto the
+  // output (blendStraight) they are the runs of each row, so that only what shows is read.
+  static constexpr int kPartBand = 16;
   Uint32 m_straightFormat = SDL_PIXELFORMAT_UNKNOWN;  // the output's, if copies can go there
   std::vector<uint8_t> m_turnedSpare;                 // the buffer of the next turned copy kept
-  std::vector<int> m_spanLo, m_spanHi;                // a turned block's inside pixels, by row
-  std::vector<SDL_Rect> m_edges;                      // its bands' blended parts
+  std::vector<uint8_t> m_turnedOnce;                  // a turned block drawn without a copy
+  std::vector<uint8_t> m_packed;                      // packedParts, of this copy:
+  uint64_t m_packedSerial = 0, m_packedVersion = 0;
+  TurnedShape m_packedShape;
+  std::vector<int> m_spanLo, m_spanHi;  // a turned block's inside pixels, by row
+  std::vector<SDL_Rect> m_edges;        // its bands' blended parts
+  std::vector<IntRect> m_parts;         // a see-through copy's parts in the area
 };
 
 void setError(std::string* error, std::string text) {

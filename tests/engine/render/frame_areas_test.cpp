@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/render/damage.h"
@@ -36,13 +37,19 @@ class PixelBackend : public RenderBackend {
     if (!covered) fill(m_clip, clear, false);
   }
   void endAreas() override { m_clip = {0, 0, m_w, m_h}; }
+  // Honoured, so that a wrong limit shows as a wrong pixel.
+  void limitNextDraw(IntRect visible) override {
+    m_limit = visible;
+    ++limits;
+  }
   void draw(const QuadDraw& q) override {
+    IntRect clip = takeLimit();
     const Texture& t = *q.texture;
     float x0 = q.topLeft.x, y0 = q.topLeft.y, x1 = q.topRight.x, y1 = q.bottomLeft.y;
     IntRect r = intersection(
         {static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
          static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0))},
-        m_clip);
+        clip);
     for (int y = r.y; y < r.y + r.h; ++y)
       for (int x = r.x; x < r.x + r.w; ++x) {
         int u = q.src.x + static_cast<int>((x + 0.5f - x0) / (x1 - x0) * q.src.w);
@@ -56,7 +63,7 @@ class PixelBackend : public RenderBackend {
   void fillRect(Rect rect, Color color) override {
     IntRect r{static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
               static_cast<int>(std::lround(rect.w)), static_cast<int>(std::lround(rect.h))};
-    fill(intersection(r, m_clip), color, color.a < 1);
+    fill(intersection(r, takeLimit()), color, color.a < 1);
   }
   bool readPixels(IntRect rect, std::vector<uint8_t>& rgba) override {
     rgba.clear();
@@ -73,10 +80,15 @@ class PixelBackend : public RenderBackend {
 
   std::vector<uint8_t> pixels;
   bool kept = false;
-  int fullFrames = 0, areas = 0, presents = 0;
+  int fullFrames = 0, areas = 0, presents = 0, limits = 0;
   long painted = 0;
 
  private:
+  IntRect takeLimit() {
+    IntRect clip = m_limit ? intersection(*m_limit, m_clip) : m_clip;
+    m_limit.reset();
+    return clip;
+  }
   void fill(IntRect r, Color c, bool blend) {
     for (int y = r.y; y < r.y + r.h; ++y)
       for (int x = r.x; x < r.x + r.w; ++x) put(x, y, c, blend);
@@ -92,6 +104,7 @@ class PixelBackend : public RenderBackend {
   int m_w, m_h;
   bool m_areas;
   IntRect m_clip{};
+  std::optional<IntRect> m_limit;
 };
 
 std::shared_ptr<Texture> solid(int w, int h, Color c) {
@@ -187,6 +200,42 @@ TEST(FrameAreas, EachFrameDrawnInPartsShowsWhatAFreshOneShows) {
   int presents = out.presents;
   s.frame(out, &record);  // nothing changed: neither drawn nor presented
   EXPECT_EQ(out.presents, presents);
+}
+
+// A picture across the output that changes every frame under opaque bars drawn after it
+// (a camera's preview): it is drawn, and redrawn, only between the bars, in one area
+// rather than as a whole frame although most of the output changes.
+TEST(FrameAreas, APictureChangingUnderBarsIsRedrawnOnlyWhereItShows) {
+  PixelBackend out(100, 120, true);
+  FrameRecord record(out);
+  auto picture = solid(50, 60, {0, 0, 1, 1});
+  auto mark = solid(4, 4, {1, 1, 0, 1});
+  auto frame = [&](RenderBackend& to, FrameRecord* rec, float markX) {
+    RenderBackend& b = rec ? static_cast<RenderBackend&>(*rec) : to;
+    b.beginFrame({0.1f, 0.1f, 0.1f, 1});
+    b.draw(at(picture, -10, -10, 120, 140, false));  // past every edge
+    b.draw(at(mark, markX, 3, 4, 4));                // above the band, under the bar
+    b.fillRect({0, 0, 100, 30}, {0.3f, 0.3f, 0.3f, 1});
+    b.fillRect({0, 95, 100, 25}, {0.3f, 0.3f, 0.3f, 1});
+    b.fillRect({0, 50, 100, 4}, {1, 1, 1, 0.5f});  // a see-through line across
+    if (rec) rec->endFrame();
+    b.present();
+  };
+  frame(out, &record, 10);
+  EXPECT_GT(out.limits, 0);
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    picture->fill({0.2f * k, 0.1f, 1 - 0.2f * k, 1});
+    picture->apply();
+    long before = out.painted;
+    frame(out, &record, 10.f + 20 * k);
+    PixelBackend fresh(100, 120, false);
+    frame(fresh, nullptr, 10.f + 20 * k);  // the same frame drawn afresh, with no record
+    EXPECT_EQ(out.pixels, fresh.pixels);
+    EXPECT_EQ(out.fullFrames, 1);
+    // Less than one pass over the output: drawn whole, the frame paints it twice over.
+    EXPECT_LT(out.painted - before, 100 * 120);
+  }
 }
 
 TEST(FrameAreas, ALostOrResizedOutputGetsAFullFrame) {

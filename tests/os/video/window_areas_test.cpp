@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,58 @@ TEST_F(WindowAreas, AFrameDrawnInPartsMatchesItDrawnInFull) {
     backend->loseFrame();  // as a window event would: the next one is drawn in full
     frame(*backend, record);
     EXPECT_EQ(parts, rgb()) << s.what;
+  }
+}
+
+// A picture turned across the whole output that changes every frame, a see-through overlay
+// turned over it and opaque bars over their ends (the camera view): most of the output
+// changes, and each frame is drawn in one area where the pictures show between the bars.
+// It reads back as the same frame drawn in full, turned by a quarter (the picture then
+// covers what is below it) or by less.
+TEST_F(WindowAreas, ATurnedPictureChangingUnderBarsMatchesItDrawnInFull) {
+  FrameRecord record(*backend);
+  auto picture = std::make_shared<Texture>(160, 90, TextureFormat::RGB24);
+  auto guide = std::make_shared<Texture>(60, 60);
+  for (int i = 0; i < 60; ++i) guide->setPixel(i, i, {1, 1, 1, 0.7f});
+  guide->apply();
+  auto turned = [](Texture& t, float side, float degrees) {
+    // A quarter turn exactly.
+    const float a = degrees * 3.14159265f / 180;
+    const float c = degrees == 270 ? 0.f : std::cos(a), s = degrees == 270 ? -1.f : std::sin(a);
+    const float hw = side / 2 * t.width() / t.height(), hh = side / 2;
+    auto p = [&](float x, float y) { return Vec2{50 + x * c - y * s, 60 + x * s + y * c}; };
+    QuadDraw q{&t, {0, 0, t.width(), t.height()}, p(-hw, -hh), p(hw, -hh), p(-hw, hh)};
+    return q;
+  };
+  float degrees = 315;
+  auto draw = [&] {
+    record.beginFrame({0.1f, 0.1f, 0.3f, 1});
+    record.fillRect({0, 0, 100, 120}, {0.2f, 0.2f, 0.25f, 1});
+    QuadDraw p = turned(*picture, 100, degrees);
+    p.blend = false;
+    record.draw(p);
+    QuadDraw g = turned(*guide, 100, degrees);
+    g.tint = {1, 1, 1, 0.8f};
+    record.draw(g);
+    record.fillRect({0, 0, 100, 10}, {0.2f, 0.2f, 0.25f, 1});  // the bars
+    record.fillRect({0, 110, 100, 10}, {0.2f, 0.2f, 0.25f, 1});
+    record.endFrame();
+    record.present();
+  };
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    if (k == 3) degrees = 270;
+    std::vector<uint8_t> rgba(160 * 90 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4)
+      rgba[i] = static_cast<uint8_t>(i * 7 + k * 40), rgba[i + 1] = static_cast<uint8_t>(i / 640),
+      rgba[i + 2] = static_cast<uint8_t>(k * 50), rgba[i + 3] = 255;
+    picture->assign(160, 90, rgba.data());
+    draw();
+    ASSERT_TRUE(record.presented());
+    std::vector<uint8_t> parts = rgb();
+    backend->loseFrame();
+    draw();
+    EXPECT_EQ(parts, rgb());
   }
 }
 
