@@ -57,9 +57,10 @@ class RunSession final : public engine::AppControl {
   // icon): done on a worker, or at once by a headless run's inline workers.
   template <class Work>
   auto startAhead(Work work) -> std::future<std::invoke_result_t<Work&>>;
-  // Opens the preference store and builds the engine on these devices (the renderer may
-  // be null: nothing is drawn), registers the components and loads the first scene. `audioProblem`,
-  // if not empty, is logged once as the run's first line. Returns like prepare().
+  // Takes the preference store (waiting for its opening, if a worker is still on it) and
+  // builds the engine on these devices (the renderer may be null: nothing is drawn),
+  // registers the components and loads the first scene. `audioProblem`, if not empty, is
+  // logged once as the run's first line. Returns like prepare().
   int start(std::unique_ptr<engine::AudioBackend> audio, const std::string& audioProblem,
             std::unique_ptr<engine::RenderBackend> renderer, engine::Engine::Screen screen);
 
