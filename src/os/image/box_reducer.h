@@ -84,6 +84,18 @@ class BoxReducer {
     if (!m_interlaced && (y % m_k == m_k - 1 || y == m_h - 1)) flush(by, sums);
   }
 
+  // A plain picture's band of source rows, all at hand (rows `stride` bytes apart, from
+  // `first`): each block summed and averaged straight into the output, in one pass over the
+  // rows with nothing kept between them. For a decoder that holds the whole band (an
+  // inflated picture); the others add row by row.
+  template <int C>
+  void reduceBand(const uint8_t* first, size_t stride, uint32_t by) {
+    const uint32_t rows = std::min(m_k, m_h - by * m_k);
+    if (rows == m_k && m_k == 2) return reduceBlocks<C, 2>(first, stride, by, rows);
+    if (rows == m_k && m_k == 4) return reduceBlocks<C, 4>(first, stride, by, rows);
+    reduceBlocks<C, 0>(first, stride, by, rows);
+  }
+
   template <int C>
   static void expand(const uint8_t* p, uint8_t* out) {
     out[0] = p[0];
@@ -99,6 +111,49 @@ class BoxReducer {
   }
 
  private:
+  // reduceBand for blocks K wide and K high (0: m_k wide, `rows` high).
+  template <int C, int K>
+  void reduceBlocks(const uint8_t* first, size_t stride, uint32_t by, uint32_t rows) {
+    const uint32_t k = K ? K : m_k, high = K ? K : rows;
+    uint8_t* out = &m_out.rgba[static_cast<size_t>(by) * m_out.width * 4];
+    const uint32_t whole = m_w / k, full = high * k;
+    const bool halving = std::has_single_bit(full);
+    const int shift = std::countr_zero(full);
+    const Reciprocal byFull(full);
+    for (uint32_t bx = 0; bx < whole; ++bx, out += 4) {
+      uint32_t sum[4] = {0, 0, 0, 0};
+      const uint8_t* p = first + static_cast<size_t>(bx) * k * C;
+      for (uint32_t j = 0; j < high; ++j, p += stride)
+        for (uint32_t i = 0; i < k; ++i)
+          for (int c = 0; c < C; ++c) sum[c] += p[i * C + c];
+      uint8_t avg[4];
+      for (int c = 0; c < C; ++c)
+        avg[c] =
+            static_cast<uint8_t>(halving ? (sum[c] + full / 2) >> shift : byFull.rounded(sum[c]));
+      store<C>(avg, out);
+    }
+    if (whole * k == m_w) return;
+    // A narrower last block.
+    const uint32_t wide = m_w - whole * k, count = high * wide;
+    uint32_t sum[4] = {0, 0, 0, 0};
+    const uint8_t* p = first + static_cast<size_t>(whole) * k * C;
+    for (uint32_t j = 0; j < high; ++j, p += stride)
+      for (uint32_t i = 0; i < wide; ++i)
+        for (int c = 0; c < C; ++c) sum[c] += p[i * C + c];
+    uint8_t avg[4];
+    for (int c = 0; c < C; ++c) avg[c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
+    store<C>(avg, out);
+  }
+
+  // A block's averages of C channels as RGBA.
+  template <int C>
+  static void store(const uint8_t* avg, uint8_t* out) {
+    out[0] = avg[0];
+    out[1] = C >= 3 ? avg[1] : avg[0];
+    out[2] = C >= 3 ? avg[2] : avg[0];
+    out[3] = C == 4 ? avg[3] : C == 2 ? avg[1] : 255;
+  }
+
   template <int C, class T>
   void addToBand(std::vector<T>& columns, const uint8_t* row, uint32_t y, uint32_t* sums) {
     const size_t n = size_t{m_w} * C;

@@ -219,6 +219,27 @@ std::optional<Bitmap> decodePngWhole(std::span<const uint8_t> bytes, const Decod
     }
     if (!unfilterPngRow(row, prev, rowBytes, row[-1], channels)) return std::nullopt;
     prev = row;
+    if (reducer && whole) {
+      // The band's rows are all in the buffer: the band is reduced once it is unfiltered.
+      if (y % k != static_cast<uint32_t>(k - 1) && y != h - 1) continue;
+      const uint32_t by = y / k;
+      const uint8_t* first = &rows[size_t{by} * k * stride + 1];
+      switch (channels) {
+        case 1:
+          reducer->reduceBand<1>(first, stride, by);
+          break;
+        case 2:
+          reducer->reduceBand<2>(first, stride, by);
+          break;
+        case 3:
+          reducer->reduceBand<3>(first, stride, by);
+          break;
+        default:
+          reducer->reduceBand<4>(first, stride, by);
+          break;
+      }
+      continue;
+    }
     if (reducer) {
       switch (channels) {
         case 1:

@@ -396,8 +396,11 @@ Bytes splitPixelData(const Bytes& png, size_t piece) {
 // The file with a wrong Adler-32 at the end of its pixel data (the chunk's checksum
 // mended): the streaming decoder does not read it, the whole-file one declines the file.
 Bytes withWrongAdler(const Bytes& png) {
-  Bytes out = splitPixelData(png, 1 << 30);  // one IDAT, right after the header
-  const size_t idat = 33;
+  Bytes out = splitPixelData(png, 1 << 30);  // one IDAT
+  size_t idat = 8;
+  while (idat + 12 <= out.size() && std::memcmp(&out[idat + 4], "IDAT", 4) != 0)
+    idat += 12 + ((size_t{out[idat]} << 24) | (size_t{out[idat + 1]} << 16) |
+                  (size_t{out[idat + 2]} << 8) | out[idat + 3]);
   uint32_t length = (uint32_t{out[idat]} << 24) | (uint32_t{out[idat + 1]} << 16) |
                     (uint32_t{out[idat + 2]} << 8) | out[idat + 3];
   out[idat + 8 + length - 1] ^= 1;
@@ -406,35 +409,41 @@ Bytes withWrongAdler(const Bytes& png) {
 }
 
 // A picture that fits in memory is inflated whole, the others stream: both must give the
-// same pixels, under every row filter, whole size and reduced, however the data is chunked.
+// same pixels, under every row filter and every kind of pixel, whole size and reduced by
+// 2, 3, 4 and 6 (the last two with narrower blocks at the edges), however the data is
+// chunked.
 TEST(ImageCodec, TheWholeFileAndTheStreamingDecoderAgreeOnEveryRowFilter) {
   auto load = [](const std::string& name) {
-    std::ifstream in(std::string(kPngSuite) + "/filter/" + name + ".png", std::ios::binary);
+    std::ifstream in(std::string(kPngSuite) + "/" + name + ".png", std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
   const PngDecodeLimits limits{1 << 20, 4 << 20, 256, kWholeInflateMaxRawBytes};
+  std::vector<std::string> names = {"basic/basn4a08", "basic/basn6a08"};  // grey + alpha, RGBA
   for (const char* kind : {"n0g08", "n2c08"})
-    for (const char* filter : {"f00", "f01", "f02", "f03", "f04"}) {
-      std::string name = filter + std::string(kind);
-      Bytes file = load(name);
-      ASSERT_FALSE(file.empty()) << name;
-      Bytes streamed = withWrongAdler(file);
-      EXPECT_TRUE(decodePngWhole(file, DecodeBudget{}, limits)) << name;
-      EXPECT_FALSE(decodePngWhole(streamed, DecodeBudget{}, limits)) << name;
-      for (DecodeBudget budget : {DecodeBudget{}, DecodeBudget::shownAt(5, 5)}) {
-        ImageCodec::Result whole = peekshot::test::codec().decode(file, budget);
-        ImageCodec::Result pieces = peekshot::test::codec().decode(splitPixelData(file, 7), budget);
-        ImageCodec::Result stream = peekshot::test::codec().decode(streamed, budget);
-        // A row at a time, as a picture over the one-call limit is inflated.
-        PngDecodeLimits byRows = limits;
-        byRows.wholeInflateMaxRawBytes = 0;
-        std::optional<Bitmap> rows = decodePngWhole(splitPixelData(file, 5), budget, byRows);
-        ASSERT_TRUE(whole.image && pieces.image && stream.image && rows) << name;
-        EXPECT_TRUE(whole.image->rgba == stream.image->rgba) << name << " at " << budget.fitWidth;
-        EXPECT_TRUE(whole.image->rgba == pieces.image->rgba) << name << " at " << budget.fitWidth;
-        EXPECT_TRUE(whole.image->rgba == rows->rgba) << name << " at " << budget.fitWidth;
-      }
+    for (const char* filter : {"f00", "f01", "f02", "f03", "f04"})
+      names.push_back("filter/" + std::string(filter) + kind);
+  for (const std::string& name : names) {
+    Bytes file = load(name);
+    ASSERT_FALSE(file.empty()) << name;
+    Bytes streamed = withWrongAdler(file);
+    EXPECT_TRUE(decodePngWhole(file, DecodeBudget{}, limits)) << name;
+    EXPECT_FALSE(decodePngWhole(streamed, DecodeBudget{}, limits)) << name;
+    for (DecodeBudget budget :
+         {DecodeBudget{}, DecodeBudget::shownAt(16, 16), DecodeBudget::shownAt(10, 10),
+          DecodeBudget::shownAt(8, 8), DecodeBudget::shownAt(5, 5)}) {
+      ImageCodec::Result whole = peekshot::test::codec().decode(file, budget);
+      ImageCodec::Result pieces = peekshot::test::codec().decode(splitPixelData(file, 7), budget);
+      ImageCodec::Result stream = peekshot::test::codec().decode(streamed, budget);
+      // A row at a time, as a picture over the one-call limit is inflated.
+      PngDecodeLimits byRows = limits;
+      byRows.wholeInflateMaxRawBytes = 0;
+      std::optional<Bitmap> rows = decodePngWhole(splitPixelData(file, 5), budget, byRows);
+      ASSERT_TRUE(whole.image && pieces.image && stream.image && rows) << name;
+      EXPECT_TRUE(whole.image->rgba == stream.image->rgba) << name << " at " << budget.fitWidth;
+      EXPECT_TRUE(whole.image->rgba == pieces.image->rgba) << name << " at " << budget.fitWidth;
+      EXPECT_TRUE(whole.image->rgba == rows->rgba) << name << " at " << budget.fitWidth;
     }
+  }
 }
 
 // A damaged file reads as damaged whichever decoder looks at it first.
