@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -113,6 +114,17 @@ std::optional<Layout> readLayout(std::span<const uint8_t> b, const PngDecodeLimi
 
 template <int C>
 void expandRow(const uint8_t* row, uint8_t* out, uint32_t w) {
+  if constexpr (C == 3 && std::endian::native == std::endian::little) {
+    // A pixel's three bytes are read as a word (the fourth is the next pixel's, the next
+    // row's filter byte or the buffer's slack) and written with an opaque alpha.
+    for (uint32_t x = 0; x < w; ++x, row += 3, out += 4) {
+      uint32_t v;
+      std::memcpy(&v, row, 4);
+      v |= 0xff000000u;
+      std::memcpy(out, &v, 4);
+    }
+    return;
+  }
   for (uint32_t x = 0; x < w; ++x, row += C, out += 4) {
     out[0] = row[0];
     out[1] = C >= 3 ? row[1] : row[0];
