@@ -120,12 +120,15 @@ class BoxReducer {
     const bool halving = std::has_single_bit(full);
     const int shift = std::countr_zero(full);
     const Reciprocal byFull(full);
+    // The sums of the block `wide` columns wide from `p`.
+    auto blockSums = [&](const uint8_t* p, uint32_t wide, uint32_t* sum) {
+      for (uint32_t j = 0; j < high; ++j, p += stride)
+        for (uint32_t i = 0; i < wide; ++i)
+          for (int c = 0; c < C; ++c) sum[c] += p[i * C + c];
+    };
     for (uint32_t bx = 0; bx < whole; ++bx, out += 4) {
       uint32_t sum[4] = {0, 0, 0, 0};
-      const uint8_t* p = first + static_cast<size_t>(bx) * k * C;
-      for (uint32_t j = 0; j < high; ++j, p += stride)
-        for (uint32_t i = 0; i < k; ++i)
-          for (int c = 0; c < C; ++c) sum[c] += p[i * C + c];
+      blockSums(first + static_cast<size_t>(bx) * k * C, k, sum);
       uint8_t avg[4];
       for (int c = 0; c < C; ++c)
         avg[c] =
@@ -136,10 +139,7 @@ class BoxReducer {
     // A narrower last block.
     const uint32_t wide = m_w - whole * k, count = high * wide;
     uint32_t sum[4] = {0, 0, 0, 0};
-    const uint8_t* p = first + static_cast<size_t>(whole) * k * C;
-    for (uint32_t j = 0; j < high; ++j, p += stride)
-      for (uint32_t i = 0; i < wide; ++i)
-        for (int c = 0; c < C; ++c) sum[c] += p[i * C + c];
+    blockSums(first + static_cast<size_t>(whole) * k * C, wide, sum);
     uint8_t avg[4];
     for (int c = 0; c < C; ++c) avg[c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
     store<C>(avg, out);
