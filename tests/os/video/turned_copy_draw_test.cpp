@@ -5,6 +5,7 @@
 
 #include "engine/render/turned_quad.h"
 #include "os/video/sdl_backend.h"
+#include "support/turned_quads.h"
 
 namespace peekshot::os {
 
@@ -28,15 +29,7 @@ std::shared_ptr<Texture> ramp(int w, int h, int seed) {
 }
 
 QuadDraw turned(Texture& tex, float degrees) {
-  const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
-  const float hw = tex.width() / 2.f, hh = tex.height() / 2.f;
-  auto at = [&](float x, float y) { return Vec2{150 + x * c - y * s, 150 + x * s + y * c}; };
-  QuadDraw q;
-  q.texture = &tex;
-  q.src = {0, 0, tex.width(), tex.height()};
-  q.topLeft = at(-hw, -hh);
-  q.topRight = at(hw, -hh);
-  q.bottomLeft = at(-hw, hh);
+  QuadDraw q = test::turnedQuad(tex, {150, 150}, tex.width() / 2.f, tex.height() / 2.f, degrees);
   q.blend = false;
   return q;
 }
