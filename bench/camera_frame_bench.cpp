@@ -11,6 +11,7 @@
 
 #include "bench/timing_reporter.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/engine_components.h"
 #include "engine/services/service_set.h"
 #include "engine/standard_engine.h"
@@ -35,7 +36,8 @@ void cameraFrame(benchmark::State& state, Vec3 angles, int screenW, int screenH)
     return;
   }
   MainThreadQueue queue;
-  TestCameraService cameras(queue, *parseTestCameras("Desk:back@1280x720", nullptr));
+  WorkerPool workers{queue, 2};
+  TestCameraService cameras(queue, workers, *parseTestCameras("Desk:back@1280x720", nullptr));
   ServiceSet set;
   set.mainThread(queue).camera(cameras);
   StandardEngine engine(set.services(), 1, backend.get());

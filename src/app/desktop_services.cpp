@@ -49,8 +49,9 @@ DesktopServices::DesktopServices(const RunOptions& options, MainThreadQueue& mai
   if (options.cameras || options.headless) {
     // The command line has checked the list already.
     auto test = std::make_unique<TestCameraService>(
-        m_mainThread, parseTestCameras(options.cameras.value_or("none"), nullptr)
-                          .value_or(std::vector<TestCameraConfig>{}));
+        m_mainThread, m_workers,
+        parseTestCameras(options.cameras.value_or("none"), nullptr)
+            .value_or(std::vector<TestCameraConfig>{}));
     m_script.setTestCameras(test.get());
     m_camera = std::move(test);
   } else if (!options.denyPermissions && !options.askPermissions) {
@@ -58,13 +59,13 @@ DesktopServices::DesktopServices(const RunOptions& options, MainThreadQueue& mai
     m_portalPermissions =
         std::make_unique<PortalPermissions>(m_permissions, *m_cameraPortal, m_mainThread, m_log);
     m_camera = std::make_unique<PortalCameraService>(
-        *m_cameraPortal, m_mainThread, options.frontCamera,
+        *m_cameraPortal, m_mainThread, m_workers, options.frontCamera,
         [this, front = options.frontCamera]() -> std::unique_ptr<CameraService> {
-          return std::make_unique<DesktopCameraService>(m_mainThread, front);
+          return std::make_unique<DesktopCameraService>(m_mainThread, m_workers, front);
         },
         &m_log);
   } else {
-    m_camera = std::make_unique<DesktopCameraService>(m_mainThread, options.frontCamera);
+    m_camera = std::make_unique<DesktopCameraService>(m_mainThread, m_workers, options.frontCamera);
   }
   m_set.store(store)
       .audio(audio)

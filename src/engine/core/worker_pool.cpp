@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #if defined(__linux__)
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -81,7 +82,9 @@ void WorkerPool::runEntry(Entry& entry) {
 
 void WorkerPool::work(bool takesLow) {
 #if defined(__linux__)
-  // Below the game's own thread; low work only fills idle time.
+  // Below the game's own thread; low work only fills idle time. Named, for a debugger's
+  // or a profiler's list of threads.
+  pthread_setname_np(pthread_self(), "worker");
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), takesLow ? 10 : 5);
 #endif
   std::unique_lock lock(m_mutex);

@@ -75,8 +75,10 @@ GstBusSyncReply onMonitorMessage(GstBus*, GstMessage* message, gpointer user) {
 }  // namespace
 
 struct DesktopCameraService::Monitor {
-  Monitor(MainThreadQueue& q, std::string front) : mainThread(q), frontName(std::move(front)) {}
+  Monitor(MainThreadQueue& q, WorkerPool& w, std::string front)
+      : mainThread(q), workers(w), frontName(std::move(front)) {}
   MainThreadQueue& mainThread;
+  WorkerPool& workers;
   std::string frontName;
   GstDeviceMonitor* monitor = nullptr;
   bool started = false;
@@ -98,7 +100,7 @@ struct DesktopCameraService::Monitor {
   void start() {
     if (started) return;
     std::string error;
-    GstreamerSetUp setUp = gstreamerSetUpNow(&error);
+    GstreamerSetUp setUp = gstreamerSetUpNow(workers, &error);
     if (setUp == GstreamerSetUp::Pending) return;
     started = true;
     if (setUp == GstreamerSetUp::Failed) {
@@ -127,8 +129,9 @@ struct DesktopCameraService::Monitor {
   }
 };
 
-DesktopCameraService::DesktopCameraService(MainThreadQueue& mainThread, std::string frontName)
-    : m_monitor(std::make_unique<Monitor>(mainThread, std::move(frontName))) {}
+DesktopCameraService::DesktopCameraService(MainThreadQueue& mainThread, WorkerPool& workers,
+                                           std::string frontName)
+    : m_monitor(std::make_unique<Monitor>(mainThread, workers, std::move(frontName))) {}
 
 DesktopCameraService::~DesktopCameraService() {
   // The devices of the cameras stopped a moment ago are let go before the monitor stops.
@@ -158,7 +161,7 @@ std::unique_ptr<CameraTexture> DesktopCameraService::open(const std::string& dev
   if (auto it = m.byName.find(name); it != m.byName.end()) ref = it->second;
   return makeGstCameraTexture(
       std::make_unique<DeviceSource>(name.empty() ? "default" : name, ref, width, height, m.failed),
-      m.mainThread);
+      m.mainThread, m.workers);
 }
 
 }  // namespace peekshot::os

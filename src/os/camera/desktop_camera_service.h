@@ -7,6 +7,7 @@
 
 namespace peekshot::engine {
 class MainThreadQueue;
+class WorkerPool;
 }  // namespace peekshot::engine
 
 namespace peekshot::os {
@@ -21,7 +22,9 @@ class DesktopCameraService : public engine::CameraService {
  public:
   // `frontName`: the device that counts as front-facing ("none": none), empty for the
   // rule's own choice.
-  DesktopCameraService(engine::MainThreadQueue& mainThread, std::string frontName = {});
+  // The cameras start and stop on `workers`, which must outlive them.
+  DesktopCameraService(engine::MainThreadQueue& mainThread, engine::WorkerPool& workers,
+                       std::string frontName = {});
   ~DesktopCameraService() override;
   DesktopCameraService(const DesktopCameraService&) = delete;
   DesktopCameraService& operator=(const DesktopCameraService&) = delete;

@@ -4,8 +4,6 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
-#include <pthread.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,12 +12,11 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/render/turned_quad.h"
 
 namespace peekshot::os {
@@ -59,13 +56,13 @@ struct Frame {
 // minute for a camera that is never linked) is not waited for.
 constexpr auto kWaitForEarlierEnds = std::chrono::seconds(2);
 
-// The pipelines of the process, each on a thread of its own; never destroyed, so that a
-// thread still ending a pipeline at exit finds it.
+// The pipelines of the process that have not ended; never destroyed, so that a job still
+// ending a pipeline as the process goes finds it.
 struct Pipelines {
   std::mutex mutex;
   std::condition_variable changed;
   uint64_t nextId = 1;
-  int threads = 0;
+  int running = 0;
   // Pipelines whose texture let go of them, not ended yet.
   std::set<uint64_t> letGo;
 
@@ -95,10 +92,9 @@ struct FrameSlot : std::enable_shared_from_this<FrameSlot> {
   bool errorPosted = false;
   // How the main thread draws the texture turned, if it does: the frames are turned so.
   std::optional<TurnedShape> shape;
-  // The texture stopped, or went: the pipeline's thread ends it, and nothing more is
-  // posted (the queue may go with the texture's owner).
+  // The texture stopped, or went: the pipeline is ended, and nothing more is posted (the
+  // queue may go with the texture's owner).
   bool letGo = false;
-  std::condition_variable wake;  // for the pipeline's thread, when `letGo` is set
 
   // Streaming thread only.
   Frame back;
@@ -115,48 +111,68 @@ struct FrameSlot : std::enable_shared_from_this<FrameSlot> {
   std::function<void()> onMainThread;
 };
 
-// A pipeline's whole life off the main thread: it waits for the pipelines let go of before
-// it to end, starts this one (which returns once the source runs: a PipeWire stream once
-// it is linked, which may never happen, and the source then gives up after half a minute),
-// waits until the texture lets go of it, and ends it. Every change of the pipeline's
-// state happens here, so none waits on another: a state change asked for while one is
-// under way waits for it. A start that fails goes to the main thread as an error. The
-// thread holds the pipeline's only reference, its slot and the source's `keep`.
-void runPipeline(uint64_t id, GstElement* pipeline, std::shared_ptr<FrameSlot> slot,
-                 std::shared_ptr<const void> keep) {
-  pthread_setname_np(pthread_self(), "camera");
-  Pipelines& all = Pipelines::all();
-  {
-    std::unique_lock lock(all.mutex);
-    all.changed.wait_for(lock, kWaitForEarlierEnds, [&] { return all.endedBefore(id); });
+// One pipeline, shared by its texture and the jobs that start and end it on the workers.
+// Every change of its state happens on a worker, so the main thread never waits for one,
+// and never two at once: the start ends the pipeline itself when the texture let go of it
+// meanwhile, otherwise a job of its own does once the texture lets go. The run holds the
+// pipeline's only reference, its slot and the source's `keep`; the last holder ends the
+// pipeline (a job the pool dropped as it went, too).
+struct PipelineRun {
+  uint64_t id = 0;
+  GstElement* pipeline = nullptr;
+  std::shared_ptr<FrameSlot> slot;
+  std::shared_ptr<const void> keep;
+  bool started = false;  // under slot->mutex: the start is done with the pipeline
+  std::atomic<bool> ended = false;
+
+  ~PipelineRun() { end(); }
+
+  // Waits (a little) for the pipelines let go of before this one to end, then starts it,
+  // which returns once the source runs: a PipeWire stream once it is linked, which may
+  // never happen (the source then gives up after half a minute). A start that fails goes to
+  // the main thread as an error.
+  void start() {
+    Pipelines& all = Pipelines::all();
+    {
+      std::unique_lock lock(all.mutex);
+      all.changed.wait_for(lock, kWaitForEarlierEnds, [&] { return all.endedBefore(id); });
+    }
+    bool wanted = false;
+    {
+      std::lock_guard lock(slot->mutex);
+      wanted = !slot->letGo;
+    }
+    if (wanted && gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+      std::lock_guard lock(slot->mutex);
+      if (slot->error.empty()) slot->error = "it does not start";
+      if (!std::exchange(slot->errorPosted, true)) slot->postHandoffLocked();
+    }
+    bool letGo = false;
+    {
+      std::lock_guard lock(slot->mutex);
+      started = true;
+      letGo = slot->letGo;
+    }
+    if (letGo) end();
   }
-  bool wanted = false;
-  {
-    std::lock_guard lock(slot->mutex);
-    wanted = !slot->letGo;
+
+  // Once: the pipeline down, its streaming threads ended, nothing calling into the slot.
+  void end() {
+    if (ended.exchange(true)) return;
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(pipeline);
+    slot.reset();
+    keep.reset();
+    Pipelines& all = Pipelines::all();
+    std::lock_guard lock(all.mutex);
+    all.letGo.erase(id);
+    --all.running;
+    all.changed.notify_all();
   }
-  if (wanted && gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    std::lock_guard lock(slot->mutex);
-    if (slot->error.empty()) slot->error = "it does not start";
-    if (!std::exchange(slot->errorPosted, true)) slot->postHandoffLocked();
-  }
-  {
-    std::unique_lock lock(slot->mutex);
-    slot->wake.wait(lock, [&] { return slot->letGo; });
-  }
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-  gst_object_unref(bus);
-  gst_object_unref(pipeline);
-  // Its streaming threads have ended: nothing calls into the slot any more.
-  slot.reset();
-  keep.reset();
-  std::lock_guard lock(all.mutex);
-  all.letGo.erase(id);
-  --all.threads;
-  all.changed.notify_all();
-}
+};
 
 GstFlowReturn onNewSample(GstAppSink* sink, gpointer user) {
   auto* slot = static_cast<FrameSlot*>(user);
@@ -235,11 +251,13 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user) {
 
 class GstCameraTexture final : public CameraTexture {
  public:
-  GstCameraTexture(std::unique_ptr<CameraSource> source, MainThreadQueue& queue)
+  GstCameraTexture(std::unique_ptr<CameraSource> source, MainThreadQueue& queue,
+                   WorkerPool& workers)
       : m_source(std::move(source)),
         // Camera pictures are opaque: drawn turned, they need no blending.
         m_texture(std::make_shared<Texture>(16, 16, TextureFormat::RGB24)),
-        m_queue(queue) {
+        m_queue(queue),
+        m_workers(workers) {
     m_texture->setWrap(WrapMode::Clamp);
   }
   ~GstCameraTexture() override {
@@ -261,9 +279,9 @@ class GstCameraTexture final : public CameraTexture {
   std::string failure() const override { return m_failure; }
 
  private:
-  // Builds the pipeline here and hands it to a thread of its own, which starts it: a start
-  // waits for the source. False when it cannot be built; a start that fails later reaches
-  // the main thread as an error.
+  // Builds the pipeline here and hands it to the workers, which start it: a start waits for
+  // the source. False when it cannot be built; a start that fails later reaches the main
+  // thread as an error.
   bool startPipeline(std::string* error) {
     if (!ensureGstreamer(error)) return false;
     auto* source = static_cast<GstElement*>(m_source->makeElement(error));
@@ -277,25 +295,18 @@ class GstCameraTexture final : public CameraTexture {
       gst_object_unref(pipeline);  // never out of its first state: no thread runs in it
       return false;
     }
-    Pipelines& all = Pipelines::all();
-    uint64_t id = 0;
+    auto run = std::make_shared<PipelineRun>();
+    run->pipeline = pipeline;
+    run->slot = m_slot;
+    run->keep = m_source->keepWhileRunning();
     {
+      Pipelines& all = Pipelines::all();
       std::lock_guard lock(all.mutex);
-      id = all.nextId++;
-      ++all.threads;
+      run->id = all.nextId++;
+      ++all.running;
     }
-    try {
-      std::thread(runPipeline, id, pipeline, m_slot, m_source->keepWhileRunning()).detach();
-    } catch (const std::system_error&) {
-      {
-        std::lock_guard lock(all.mutex);
-        --all.threads;
-      }
-      gst_object_unref(pipeline);
-      *error = "it does not start (no thread to run it on)";
-      return false;
-    }
-    m_id = id;
+    m_run = run;
+    m_workers.submit([run = std::move(run)](const JobToken&) { run->start(); });
     m_playing = true;
     return true;
   }
@@ -349,22 +360,26 @@ class GstCameraTexture final : public CameraTexture {
     return false;
   }
 
-  // Lets go of the pipeline: its thread ends it, and it posts nothing more (a frame on its
-  // way is not shown: a stopped texture keeps the picture it stopped on).
+  // Lets go of the pipeline: a worker ends it (the start does, when it is still under way),
+  // and it posts nothing more (a frame on its way is not shown: a stopped texture keeps the
+  // picture it stopped on).
   void endPipeline() {
     if (!m_playing) return;
     m_playing = false;
-    Pipelines& all = Pipelines::all();
     {
+      Pipelines& all = Pipelines::all();
       std::lock_guard lock(all.mutex);
-      all.letGo.insert(m_id);
+      all.letGo.insert(m_run->id);
     }
+    bool started = false;
     {
       std::lock_guard lock(m_slot->mutex);
       m_slot->letGo = true;
       m_slot->hasWaiting = false;
+      started = m_run->started;
     }
-    m_slot->wake.notify_all();
+    if (started) m_workers.submit([run = std::move(m_run)](const JobToken&) { run->end(); });
+    m_run.reset();
   }
 
   void fail(const std::string& why) {
@@ -419,6 +434,8 @@ class GstCameraTexture final : public CameraTexture {
   std::unique_ptr<CameraSource> m_source;
   TextureRef m_texture;
   MainThreadQueue& m_queue;
+  WorkerPool& m_workers;
+  std::shared_ptr<PipelineRun> m_run;  // while it plays
   // The slot of the pipeline that plays, or played last.
   std::shared_ptr<FrameSlot> m_slot;
   Frame m_front;
@@ -427,7 +444,6 @@ class GstCameraTexture final : public CameraTexture {
   std::optional<TurnedShape> m_shape;
   int m_handoffsUndrawn = 0;
   bool m_playing = false;
-  uint64_t m_id = 0;  // the pipeline's, while it plays
   std::string m_failure;
 };
 
@@ -453,16 +469,11 @@ bool ensureGstreamer(std::string* error) {
   return why.empty();
 }
 
-GstreamerSetUp gstreamerSetUpNow(std::string* error) {
+GstreamerSetUp gstreamerSetUpNow(WorkerPool& workers, std::string* error) {
   if (!g_gstreamerSetUp) {
-    static std::once_flag started;
-    std::call_once(started, [] {
-      try {
-        std::thread([] { ensureGstreamer(); }).detach();
-      } catch (const std::system_error&) {
-        ensureGstreamer();  // no thread to spare: here, then
-      }
-    });
+    // Asked again if the workers that had it went before they began.
+    static JobHandle setUp;
+    if (!setUp.pending()) setUp = workers.submit([](const JobToken&) { ensureGstreamer(); });
     if (!g_gstreamerSetUp) return GstreamerSetUp::Pending;
   }
   return ensureGstreamer(error) ? GstreamerSetUp::Ready : GstreamerSetUp::Failed;
@@ -471,7 +482,7 @@ GstreamerSetUp gstreamerSetUpNow(std::string* error) {
 int cameraPipelinesRunning() {
   Pipelines& all = Pipelines::all();
   std::lock_guard lock(all.mutex);
-  return all.threads;
+  return all.running;
 }
 
 bool waitForStoppedCameras(std::chrono::milliseconds limit) {
@@ -481,8 +492,9 @@ bool waitForStoppedCameras(std::chrono::milliseconds limit) {
 }
 
 std::unique_ptr<CameraTexture> makeGstCameraTexture(std::unique_ptr<CameraSource> source,
-                                                    MainThreadQueue& mainThread) {
-  return std::make_unique<GstCameraTexture>(std::move(source), mainThread);
+                                                    MainThreadQueue& mainThread,
+                                                    WorkerPool& workers) {
+  return std::make_unique<GstCameraTexture>(std::move(source), mainThread, workers);
 }
 
 }  // namespace peekshot::os

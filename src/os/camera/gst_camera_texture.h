@@ -8,6 +8,7 @@
 
 namespace peekshot::engine {
 class MainThreadQueue;
+class WorkerPool;
 }  // namespace peekshot::engine
 
 namespace peekshot::os {
@@ -16,11 +17,11 @@ namespace peekshot::os {
 // False (with the reason in `error`) when it cannot be used.
 bool ensureGstreamer(std::string* error = nullptr);
 
-// The same without waiting, for the camera lists asked every frame: the first call starts
-// the set-up on a thread of its own (loading GStreamer's registry of plug-ins takes about a
-// tenth of a second), and the answer is Pending until it is done.
+// The same without waiting, for the camera lists asked every frame: the first call hands
+// the set-up to the workers (loading GStreamer's registry of plug-ins takes about a tenth
+// of a second), and the answer is Pending until it is done.
 enum class GstreamerSetUp { Pending, Ready, Failed };
-GstreamerSetUp gstreamerSetUpNow(std::string* error = nullptr);
+GstreamerSetUp gstreamerSetUpNow(engine::WorkerPool& workers, std::string* error = nullptr);
 
 // Where a camera picture comes from: a GStreamer source element, made when the texture
 // starts playing (so a stopped texture holds no device open).
@@ -35,7 +36,7 @@ class CameraSource {
   virtual std::string label() const = 0;
   // Called on the main thread when a texture on this source has stopped for good.
   virtual void failed() {}
-  // Held by the thread of each pipeline made from this source until the pipeline has
+  // Held for each pipeline made from this source until the pipeline has
   // ended, so that what the element uses (a connection it was handed) outlives it, and the
   // source's owner can tell that it is still in use. Null when nothing need be held.
   virtual std::shared_ptr<const void> keepWhileRunning() const { return nullptr; }
@@ -51,19 +52,21 @@ class CameraSource {
 // the main thread the same way.
 //
 // Playing builds the pipeline on the calling thread (a source that cannot be made fails at
-// once) and hands it to a thread of its own, which starts it, and ends it once the texture
-// stops or goes: the main thread never waits for a change of the pipeline's state. A start
-// waits for the source, and a PipeWire stream waits until the desktop links it, which may
-// never happen (its source gives up after half a minute); meanwhile the texture plays
+// once) and hands it to the workers, which start it, and end it once the texture stops or
+// goes: the main thread never waits for a change of the pipeline's state. A start waits for
+// the source, and a PipeWire stream waits until the desktop links it, which may never happen
+// (its source gives up after half a minute, holding a worker meanwhile); the texture plays
 // without a frame, and a start that fails reaches the main thread like any other error. A
 // start first waits (two seconds at most) for the pipelines stopped before it to end, so a
 // webcam that opens only once is free again. Nothing of a stopped pipeline reaches the main
-// thread, so a thread still ending one needs nothing of the texture's owner.
+// thread, so a job still ending one needs nothing of the texture's owner. The workers must
+// outlive the texture.
 std::unique_ptr<engine::CameraTexture> makeGstCameraTexture(std::unique_ptr<CameraSource> source,
-                                                            engine::MainThreadQueue& mainThread);
+                                                            engine::MainThreadQueue& mainThread,
+                                                            engine::WorkerPool& workers);
 
-// How many camera pipelines have a thread now: those that play, and those stopped that
-// have not ended yet.
+// How many camera pipelines have not ended: those that play, and those stopped that are
+// still being ended.
 int cameraPipelinesRunning();
 
 // Waits until every pipeline stopped so far has ended (its streaming threads, descriptors

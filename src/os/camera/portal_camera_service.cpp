@@ -143,7 +143,7 @@ class PortalCameraTexture final : public CameraTexture {
 struct PortalCameraService::Cameras {
   static constexpr auto kListFor = std::chrono::seconds(2);
 
-  explicit Cameras(std::shared_ptr<PipeWireRemote> r) : remote(std::move(r)) {}
+  Cameras(std::shared_ptr<PipeWireRemote> r, WorkerPool& w) : remote(std::move(r)), workers(w) {}
 
   // The cameras by their names, a second of the same model numbered.
   // `fresh`: asked anew even if asked a moment ago (before a camera opens, so that it is
@@ -157,7 +157,7 @@ struct PortalCameraService::Cameras {
     auto now = Clock::now();
     if ((asked && !fresh && now - askedAt < kListFor) || use->streaming()) return byName;
     // None until GStreamer is set up, off the main thread.
-    GstreamerSetUp setUp = gstreamerSetUpNow(&why);
+    GstreamerSetUp setUp = gstreamerSetUpNow(workers, &why);
     settingUp = setUp == GstreamerSetUp::Pending;
     if (settingUp) return byName;
     asked = true;
@@ -184,6 +184,7 @@ struct PortalCameraService::Cameras {
   }
 
   std::shared_ptr<PipeWireRemote> remote;
+  WorkerPool& workers;
   std::shared_ptr<RemoteUse> use = std::make_shared<RemoteUse>();
   std::map<std::string, DeviceRef> byName;
   bool asked = false;
@@ -193,9 +194,11 @@ struct PortalCameraService::Cameras {
 };
 
 PortalCameraService::PortalCameraService(CameraPortal& portal, MainThreadQueue& mainThread,
-                                         std::string frontName, Fallback fallback, Log* log)
+                                         WorkerPool& workers, std::string frontName,
+                                         Fallback fallback, Log* log)
     : m_portal(portal),
       m_mainThread(mainThread),
+      m_workers(workers),
       m_frontName(std::move(frontName)),
       m_makeFallback(std::move(fallback)),
       m_log(log) {}
@@ -221,7 +224,8 @@ CameraService* PortalCameraService::fallback() const {
 PortalCameraService::Cameras* PortalCameraService::cameras() const {
   std::shared_ptr<PipeWireRemote> remote = m_portal.remote();
   if (!remote) return nullptr;
-  if (!m_cameras || m_cameras->remote != remote) m_cameras = std::make_unique<Cameras>(remote);
+  if (!m_cameras || m_cameras->remote != remote)
+    m_cameras = std::make_unique<Cameras>(remote, m_workers);
   return m_cameras.get();
 }
 
@@ -262,7 +266,7 @@ std::unique_ptr<CameraTexture> PortalCameraService::open(const std::string& devi
   // No such camera: a source that fails when it starts, like a missing device.
   return std::make_unique<PortalCameraTexture>(
       makeGstCameraTexture(std::make_unique<PipeWireSource>(name, ref, remote, width, height, use),
-                           m_mainThread),
+                           m_mainThread, m_workers),
       remote, name, use);
 }
 

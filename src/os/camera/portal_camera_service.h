@@ -10,6 +10,7 @@
 namespace peekshot::engine {
 class Log;
 class MainThreadQueue;
+class WorkerPool;
 }  // namespace peekshot::engine
 
 namespace peekshot::os {
@@ -26,8 +27,10 @@ class PortalCameraService : public engine::CameraService {
   using Fallback = std::function<std::unique_ptr<engine::CameraService>()>;
 
   // `log` (may be null) hears, once, that the portal's remote shows no camera.
+  // The cameras start and stop on `workers`, which must outlive them.
   PortalCameraService(CameraPortal& portal, engine::MainThreadQueue& mainThread,
-                      std::string frontName, Fallback fallback, engine::Log* log = nullptr);
+                      engine::WorkerPool& workers, std::string frontName, Fallback fallback,
+                      engine::Log* log = nullptr);
   ~PortalCameraService() override;
 
   // Whether GStreamer can open a PipeWire remote at all (gstreamer1.0-pipewire).
@@ -45,6 +48,7 @@ class PortalCameraService : public engine::CameraService {
 
   CameraPortal& m_portal;
   engine::MainThreadQueue& m_mainThread;
+  engine::WorkerPool& m_workers;
   std::string m_frontName;
   Fallback m_makeFallback;
   engine::Log* m_log;

@@ -139,9 +139,9 @@ const char* TestCameraService::patternFor(size_t index) {
   return kPatterns[index % std::size(kPatterns)];
 }
 
-TestCameraService::TestCameraService(MainThreadQueue& mainThread,
+TestCameraService::TestCameraService(MainThreadQueue& mainThread, WorkerPool& workers,
                                      std::vector<TestCameraConfig> cameras)
-    : m_mainThread(mainThread) {
+    : m_mainThread(mainThread), m_workers(workers) {
   for (TestCameraConfig& config : cameras) {
     auto c = std::make_shared<Camera>();
     c->config = std::move(config);
@@ -174,7 +174,7 @@ std::unique_ptr<CameraTexture> TestCameraService::open(const std::string& device
     camera->config.name = device.empty() ? "default" : device;
     camera->plugged = false;
   }
-  return makeGstCameraTexture(std::make_unique<TestSource>(camera), m_mainThread);
+  return makeGstCameraTexture(std::make_unique<TestSource>(camera), m_mainThread, m_workers);
 }
 
 void TestCameraService::plug(const std::string& name, bool plugged) {

@@ -9,6 +9,7 @@
 
 namespace peekshot::engine {
 class MainThreadQueue;
+class WorkerPool;
 }  // namespace peekshot::engine
 
 namespace peekshot::os {
@@ -35,7 +36,9 @@ std::optional<std::vector<TestCameraConfig>> parseTestCameras(const std::string&
 // does.
 class TestCameraService : public engine::CameraService {
  public:
-  TestCameraService(engine::MainThreadQueue& mainThread, std::vector<TestCameraConfig> cameras);
+  // The cameras start and stop on `workers`, which must outlive them.
+  TestCameraService(engine::MainThreadQueue& mainThread, engine::WorkerPool& workers,
+                    std::vector<TestCameraConfig> cameras);
   ~TestCameraService() override;
   TestCameraService(const TestCameraService&) = delete;
   TestCameraService& operator=(const TestCameraService&) = delete;
@@ -54,6 +57,7 @@ class TestCameraService : public engine::CameraService {
 
  private:
   engine::MainThreadQueue& m_mainThread;
+  engine::WorkerPool& m_workers;
   std::vector<std::shared_ptr<Camera>> m_cameras;
 };
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "os/camera/gst_camera_texture.h"
 #include "os/camera/test_camera_service.h"
 #include "support/open_descriptors.h"
@@ -79,7 +80,9 @@ void expectFlat(const char* what, int n, const std::function<bool(int)>& cycle) 
 
 TEST(CameraRelease, OpenAndCloseLeavesDescriptorsAndMemoryFlat) {
   MainThreadQueue queue;
-  TestCameraService cameras(queue, *parseTestCameras("Desk:back@64x48,Face:front@64x48", nullptr));
+  WorkerPool workers{queue, 2};
+  TestCameraService cameras(queue, workers,
+                            *parseTestCameras("Desk:back@64x48,Face:front@64x48", nullptr));
   expectFlat("open/close", cycles(), [&](int i) {
     auto camera = cameras.open(i % 2 ? "Face" : "Desk", 64, 48);
     bool ok = firstFrame(queue, *camera);
@@ -92,7 +95,9 @@ TEST(CameraRelease, OpenAndCloseLeavesDescriptorsAndMemoryFlat) {
 
 TEST(CameraRelease, SwitchingLeavesDescriptorsAndMemoryFlat) {
   MainThreadQueue queue;
-  TestCameraService cameras(queue, *parseTestCameras("Desk:back@64x48,Face:front@64x48", nullptr));
+  WorkerPool workers{queue, 2};
+  TestCameraService cameras(queue, workers,
+                            *parseTestCameras("Desk:back@64x48,Face:front@64x48", nullptr));
   std::unique_ptr<CameraTexture> current = cameras.open("Desk", 64, 48);
   ASSERT_TRUE(firstFrame(queue, *current));
   // As the change button does: the new camera replaces the playing one.
@@ -106,7 +111,8 @@ TEST(CameraRelease, SwitchingLeavesDescriptorsAndMemoryFlat) {
 
 TEST(CameraRelease, UnpluggedCamerasLeaveNothingBehind) {
   MainThreadQueue queue;
-  TestCameraService cameras(queue, *parseTestCameras("Desk:back@64x48", nullptr));
+  WorkerPool workers{queue, 2};
+  TestCameraService cameras(queue, workers, *parseTestCameras("Desk:back@64x48", nullptr));
   expectFlat("unplug", cycles() / 3 + 2, [&](int) {
     cameras.plug("Desk", true);
     auto camera = cameras.open("Desk", 64, 48);

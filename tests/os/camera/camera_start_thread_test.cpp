@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "os/camera/gst_camera_texture.h"
 #include "support/open_descriptors.h"
 #include "support/temp_folder.h"
@@ -54,17 +55,17 @@ class CameraStartThreadTest : public ::testing::Test {
     running = cameraPipelinesRunning();
   }
   std::unique_ptr<CameraTexture> open(MainThreadQueue& q) {
-    return makeGstCameraTexture(std::make_unique<PipeSource>(pipe.string()), q);
+    return makeGstCameraTexture(std::make_unique<PipeSource>(pipe.string()), q, workers);
   }
 
-  // How many camera threads wait in open() now: the starts under way.
+  // How many workers wait in open() now: the camera starts under way.
   static int startsWaiting() {
     int n = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
       std::string name, call;
       std::getline(std::ifstream(task.path() / "comm"), name);
       std::getline(std::ifstream(task.path() / "syscall"), call);
-      n += name == "camera" && std::atol(call.c_str()) == SYS_openat;
+      n += name == "worker" && std::atol(call.c_str()) == SYS_openat;
     }
     return n;
   }
@@ -98,6 +99,7 @@ class CameraStartThreadTest : public ::testing::Test {
   std::filesystem::path pipe = dir.path() / "camera";
   int running = 0;
   MainThreadQueue queue;
+  WorkerPool workers{queue, 2};
 };
 
 TEST_F(CameraStartThreadTest, PlayingReturnsWhileTheStartWaitsAndAFailedStartIsToldLater) {
@@ -177,13 +179,15 @@ TEST_F(CameraStartThreadTest, DroppedWhileItStartsWithItsQueueGoneLeavesNothingB
 // frame are told "not yet" meanwhile. (Under ctest each test has a process of its own;
 // in a run of the whole binary an earlier test may have set it up already.)
 TEST(GstreamerSetUp, TheFirstQuestionStartsItOffTheMainThread) {
-  GstreamerSetUp first = gstreamerSetUpNow();
+  MainThreadQueue queue;
+  WorkerPool workers{queue, 2};
+  GstreamerSetUp first = gstreamerSetUpNow(workers);
   if (first != GstreamerSetUp::Pending) GTEST_SKIP() << "GStreamer was set up before this test";
   auto deadline = std::chrono::steady_clock::now() + 30s;
   GstreamerSetUp now = first;
   while (now == GstreamerSetUp::Pending && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(1ms);
-    now = gstreamerSetUpNow();
+    now = gstreamerSetUpNow(workers);
   }
   EXPECT_EQ(now, GstreamerSetUp::Ready);
   EXPECT_TRUE(ensureGstreamer());

@@ -5,9 +5,11 @@
 #include <thread>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/render/turned_quad.h"
 #include "os/camera/test_camera_service.h"
 #include "os/video/sdl_backend.h"
+#include "support/turned_quads.h"
 
 namespace peekshot::os {
 
@@ -33,20 +35,7 @@ bool nextFrame(MainThreadQueue& queue, const Texture& tex) {
 // The camera view's preview: the 16:9 picture across the screen's width, turned about
 // the screen's centre (a turn by 180 about the vertical axis shows it mirrored).
 QuadDraw preview(Texture& tex, float degrees, bool mirrored) {
-  const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
-  const float hw = 569, hh = 320;
-  const float m = mirrored ? -1.f : 1.f;
-  auto at = [&](float x, float y) {
-    x *= m;
-    return Vec2{kW / 2.f + x * c - y * s, kH / 2.f + x * s + y * c};
-  };
-  QuadDraw q;
-  q.texture = &tex;
-  q.src = {0, 0, tex.width(), tex.height()};
-  q.topLeft = at(-hw, -hh);
-  q.topRight = at(hw, -hh);
-  q.bottomLeft = at(-hw, hh);
-  return q;
+  return test::turnedQuad(tex, {kW / 2.f, kH / 2.f}, 569, 320, degrees, mirrored);
 }
 
 // What the preview must show for the pixels the texture holds now: its own resample over
@@ -73,7 +62,8 @@ int differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 // turn, and the texture keeps the camera's whole picture for the photo.
 TEST(CameraTurnedFrames, EachFrameShownIsTheFrameTheTextureHoldsAtEveryTurn) {
   MainThreadQueue queue;
-  TestCameraService cameras(queue, *parseTestCameras("Desk:back@1280x720", nullptr));
+  WorkerPool workers{queue, 2};
+  TestCameraService cameras(queue, workers, *parseTestCameras("Desk:back@1280x720", nullptr));
   std::string error;
   auto backend = createSoftwareBackend(kW, kH, &error);
   ASSERT_TRUE(backend) << error;
@@ -112,8 +102,9 @@ TEST(CameraTurnedFrames, EachFrameShownIsTheFrameTheTextureHoldsAtEveryTurn) {
 // nothing touches the texture or its buffers afterwards (run under the sanitizers).
 TEST(CameraTurnedFrames, StoppingOrDroppingWhileAFrameIsBeingTurnedIsSafe) {
   MainThreadQueue queue;
-  auto cameras =
-      std::make_unique<TestCameraService>(queue, *parseTestCameras("Desk:back@1280x720", nullptr));
+  WorkerPool workers{queue, 2};
+  auto cameras = std::make_unique<TestCameraService>(
+      queue, workers, *parseTestCameras("Desk:back@1280x720", nullptr));
   for (int round = 0; round < 6; ++round) {
     auto camera = cameras->open("Desk", kW, kH);
     camera->play();

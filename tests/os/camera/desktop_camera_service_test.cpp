@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 
 namespace peekshot::os {
 
@@ -16,7 +17,8 @@ namespace {
 // camera that is not there fails when played, and nothing hangs or crashes.
 TEST(DesktopCamera, AMissingDeviceFailsWhenPlayed) {
   MainThreadQueue queue;
-  DesktopCameraService service(queue);
+  WorkerPool workers{queue, 2};
+  DesktopCameraService service(queue, workers);
   for (const CameraDevice& d : service.devices()) EXPECT_FALSE(d.name.empty());
   auto texture = service.open("no such camera", 640, 480);
   EXPECT_EQ(texture->width(), 16);

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/render/texture.h"
 #include "engine/services/camera_service.h"
 #include "os/camera/camera_portal.h"
@@ -102,6 +103,7 @@ class PortalCameraLiveTest : public ::testing::Test {
   std::optional<PrivatePipeWire> pipewire;
   test::StandInCameraPortal standIn;
   MainThreadQueue queue;
+  WorkerPool workers{queue, 2};
   Log log;
   DesktopPermissions desktop;
 };
@@ -110,7 +112,7 @@ TEST_F(PortalCameraLiveTest, TheAllowedCameraShowsItsPictureAndStopsAndStartsAga
   startPipeWire();
   CameraPortal portal(queue, bus.address());
   PortalPermissions permissions(desktop, portal, queue, log);
-  PortalCameraService cameras(portal, queue, "", [] {
+  PortalCameraService cameras(portal, queue, workers, "", [] {
     ADD_FAILURE() << "the device monitor is not asked while there is a portal";
     return std::unique_ptr<CameraService>();
   });
@@ -148,7 +150,8 @@ TEST_F(PortalCameraLiveTest, PlayingReturnsBeforeTheDesktopLinksTheCameraAndTheP
   startPipeWire();
   CameraPortal portal(queue, bus.address());
   PortalPermissions permissions(desktop, portal, queue, log);
-  PortalCameraService cameras(portal, queue, "", [] { return std::unique_ptr<CameraService>(); });
+  PortalCameraService cameras(portal, queue, workers, "",
+                              [] { return std::unique_ptr<CameraService>(); });
   allowCamera(permissions);
   ASSERT_EQ(cameras.devices().size(), 1u);
   // Nothing links a stream to the camera now: its start waits (half a minute before it
@@ -174,7 +177,8 @@ TEST_F(PortalCameraLiveTest, StoppedDroppedOrPlayedAgainBeforeTheDesktopLinksThe
   startPipeWire();
   CameraPortal portal(queue, bus.address());
   PortalPermissions permissions(desktop, portal, queue, log);
-  PortalCameraService cameras(portal, queue, "", [] { return std::unique_ptr<CameraService>(); });
+  PortalCameraService cameras(portal, queue, workers, "",
+                              [] { return std::unique_ptr<CameraService>(); });
   allowCamera(permissions);
   ASSERT_EQ(cameras.devices().size(), 1u);
   ASSERT_TRUE(waitForStoppedCameras(std::chrono::seconds(5)));
@@ -224,7 +228,8 @@ TEST_F(PortalCameraLiveTest, TheServiceGoesWithoutWaitingForAStartThatWaitsToBeL
   int running = cameraPipelinesRunning();
   pipewire->stopSessionManager();
   {
-    PortalCameraService cameras(portal, queue, "", [] { return std::unique_ptr<CameraService>(); });
+    PortalCameraService cameras(portal, queue, workers, "",
+                                [] { return std::unique_ptr<CameraService>(); });
     ASSERT_EQ(cameras.devices().size(), 1u);
     std::unique_ptr<CameraTexture> camera = cameras.open("Test camera", 640, 480);
     camera->play();
@@ -248,7 +253,8 @@ TEST_F(PortalCameraLiveTest, EachListedCameraOpensAsItsOwnNode) {
   startPipeWire(2);
   CameraPortal portal(queue, bus.address());
   PortalPermissions permissions(desktop, portal, queue, log);
-  PortalCameraService cameras(portal, queue, "", [] { return std::unique_ptr<CameraService>(); });
+  PortalCameraService cameras(portal, queue, workers, "",
+                              [] { return std::unique_ptr<CameraService>(); });
   allowCamera(permissions);
   // Two cameras of one model: told apart by a number, as the device monitor does.
   std::vector<CameraDevice> devices = cameras.devices();
@@ -284,7 +290,8 @@ TEST_F(PortalCameraLiveTest, ACameraWhoseServerWentAwayFailsLikeAnUnpluggedOne) 
   startPipeWire();
   CameraPortal portal(queue, bus.address());
   PortalPermissions permissions(desktop, portal, queue, log);
-  PortalCameraService cameras(portal, queue, "", [] { return std::unique_ptr<CameraService>(); });
+  PortalCameraService cameras(portal, queue, workers, "",
+                              [] { return std::unique_ptr<CameraService>(); });
   allowCamera(permissions);
   std::unique_ptr<CameraTexture> camera = cameras.open("", 640, 480);
   ASSERT_TRUE(firstPicture(*camera)) << camera->failure();
@@ -318,7 +325,7 @@ TEST_F(PortalCameraLiveTest, NoCameraBehindTheRemoteIsToldOnceAndNothingIsOpened
     CameraPortal portal(queue, bus.address());
     PortalPermissions permissions(desktop, portal, queue, caseLog);
     PortalCameraService cameras(
-        portal, queue, "", [] { return std::unique_ptr<CameraService>(); }, &caseLog);
+        portal, queue, workers, "", [] { return std::unique_ptr<CameraService>(); }, &caseLog);
     allowCamera(permissions);
     if (c.serverGoes) {
       ASSERT_EQ(cameras.devices().size(), 1u);

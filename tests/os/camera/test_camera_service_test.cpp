@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/services/camera_facing.h"
 
 namespace peekshot::os {
@@ -92,7 +93,8 @@ TEST(CameraFacingRule, DecidesAndOrdersMainCamerasFirst) {
 
 TEST(TestCamera, TextureIs16By16UntilTheFirstFrameThenTheCameraSize) {
   MainThreadQueue queue;
-  TestCameraService service(queue, *parseTestCameras("Desk:back@320x240", nullptr));
+  WorkerPool workers{queue, 2};
+  TestCameraService service(queue, workers, *parseTestCameras("Desk:back@320x240", nullptr));
   auto texture = service.open("Desk", 640, 960);
   EXPECT_EQ(texture->width(), 16);
   EXPECT_EQ(texture->height(), 16);
@@ -121,7 +123,8 @@ TEST(TestCamera, TextureIs16By16UntilTheFirstFrameThenTheCameraSize) {
 
 TEST(TestCamera, ABusyMainThreadHasAtMostOneHandoffWaiting) {
   MainThreadQueue queue;
-  TestCameraService service(queue, *parseTestCameras("Desk:back@160x120", nullptr));
+  WorkerPool workers{queue, 2};
+  TestCameraService service(queue, workers, *parseTestCameras("Desk:back@160x120", nullptr));
   auto texture = service.open("Desk", 0, 0);
   texture->play();
   // Ten frames' worth of time without draining.
@@ -132,7 +135,9 @@ TEST(TestCamera, ABusyMainThreadHasAtMostOneHandoffWaiting) {
 
 TEST(TestCamera, UnpluggedWhilePlayingFailsAndComesBackWhenPlugged) {
   MainThreadQueue queue;
-  TestCameraService service(queue, *parseTestCameras("Desk:back@160x120,Face:front", nullptr));
+  WorkerPool workers{queue, 2};
+  TestCameraService service(queue, workers,
+                            *parseTestCameras("Desk:back@160x120,Face:front", nullptr));
   auto texture = service.open("Face", 0, 0);
   texture->play();
   ASSERT_TRUE(drainUntil(queue, [&] { return texture->width() == 640; }));
@@ -159,7 +164,8 @@ TEST(TestCamera, UnpluggedWhilePlayingFailsAndComesBackWhenPlugged) {
 
 TEST(TestCamera, DroppingAPlayingTextureEndsItsPipeline) {
   MainThreadQueue queue;
-  TestCameraService service(queue, *parseTestCameras("Desk:back@160x120", nullptr));
+  WorkerPool workers{queue, 2};
+  TestCameraService service(queue, workers, *parseTestCameras("Desk:back@160x120", nullptr));
   for (int i = 0; i < 3; ++i) {
     auto texture = service.open("Desk", 0, 0);
     texture->play();
@@ -172,7 +178,8 @@ TEST(TestCamera, DroppingAPlayingTextureEndsItsPipeline) {
 
 TEST(TestCamera, PluggingAnUnknownNameAddsAMainCamera) {
   MainThreadQueue queue;
-  TestCameraService service(queue, {});
+  WorkerPool workers{queue, 2};
+  TestCameraService service(queue, workers, {});
   EXPECT_TRUE(service.devices().empty());
   service.plug("Late", true);
   ASSERT_EQ(service.devices().size(), 1u);

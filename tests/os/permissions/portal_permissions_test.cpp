@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/worker_pool.h"
 #include "engine/services/camera_service.h"
 #include "os/camera/camera_portal.h"
 #include "os/camera/portal_camera_service.h"
@@ -59,6 +60,7 @@ class PortalPermissionsTest : public ::testing::Test {
   test::StandInCameraPortal standIn;
   test::StandInCameraPortal::State& portal = standIn.state;
   MainThreadQueue queue;
+  WorkerPool workers{queue, 2};
   Log log;
   DesktopPermissions desktop;
 };
@@ -73,7 +75,7 @@ TEST_F(PortalPermissionsTest, AnAllowedCameraOpensFromThePortalsRemote) {
   startPortal();
   CameraPortal cameraPortal(queue, address);
   PortalPermissions permissions(desktop, cameraPortal, queue, log);
-  PortalCameraService cameras(cameraPortal, queue, "", [] {
+  PortalCameraService cameras(cameraPortal, queue, workers, "", [] {
     ADD_FAILURE() << "the device monitor is not asked while there is a portal";
     return std::make_unique<FallbackCameras>();
   });
@@ -110,7 +112,7 @@ TEST_F(PortalPermissionsTest, ARefusedCameraStaysRefusedAndIsAskedForAgain) {
     }
     CameraPortal cameraPortal(queue, address);
     PortalPermissions permissions(desktop, cameraPortal, queue, log);
-    PortalCameraService cameras(cameraPortal, queue, "",
+    PortalCameraService cameras(cameraPortal, queue, workers, "",
                                 [] { return std::make_unique<FallbackCameras>(); });
     EXPECT_EQ(requestCamera(permissions), std::optional<bool>(false));
     EXPECT_FALSE(permissions.isGranted(kCameraPermission));
@@ -148,7 +150,7 @@ TEST_F(PortalPermissionsTest, WithoutAPortalTheDesktopAnswersAndTheSystemsCamera
     }
     CameraPortal cameraPortal(queue, c.bus ? address : "");
     PortalPermissions permissions(desktop, cameraPortal, queue, log);
-    PortalCameraService cameras(cameraPortal, queue, "",
+    PortalCameraService cameras(cameraPortal, queue, workers, "",
                                 [] { return std::make_unique<FallbackCameras>(); });
     pumpUntil([&] { return cameraPortal.state() != CameraPortal::State::Probing; });
     EXPECT_EQ(cameraPortal.state(), CameraPortal::State::Absent);
